@@ -224,3 +224,26 @@ TEST(DrawText, WrappedLinesAreDrawnOneBelowTheOtherAndPrefixesUnderline) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dialog base units as the game screen measures them: the extent of the 52 letters.
+TEST(Font, DialogBaseUnitsOfTheDialogFontAreStable) {
+  auto font = SansPoints(8);
+  ASSERT_TRUE(font);
+  const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const gfx::Size extent = font->TextExtent(letters, 52);
+  const int x = (extent.cx / 26 + 1) / 2;
+  const int y = extent.cy;
+  std::printf("Dialog base units of \"MS Sans Serif\" 8: x = %d, y = %d (letters %d x %d)\n", x, y, extent.cx,
+              extent.cy);
+  RecordProperty("baseUnitX", x);
+  RecordProperty("baseUnitY", y);
+  EXPECT_EQ(7, x);
+  EXPECT_EQ(13, y);
+  EXPECT_EQ(352, extent.cx);
+  // The same again from a font made anew.
+  EXPECT_EQ(extent, SansPoints(8)->TextExtent(letters, 52));
+}
+
+}  // namespace
