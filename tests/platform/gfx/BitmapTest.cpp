@@ -89,7 +89,7 @@ TEST(Bitmap, LoadsByPathIgnoringCaseAndReportsErrorsOnce) {
   EXPECT_EQ(0, gfx::TakeLastError()) << "reading the error clears it";
 
   std::vector<std::uint8_t> truncated = HandMadeBmp(kOddPicture, false);
-  truncated.resize(truncated.size() - 3);
+  truncated.erase(truncated.end() - 3, truncated.end());
   std::vector<std::uint8_t> notBitmap = HandMadeBmp(kOddPicture, false);
   notBitmap[0] = 'X';
   const struct {
