@@ -88,8 +88,8 @@ TEST(Bitmap, LoadsByPathIgnoringCaseAndReportsErrorsOnce) {
   EXPECT_EQ(-23, gfx::TakeLastError());
   EXPECT_EQ(0, gfx::TakeLastError()) << "reading the error clears it";
 
-  const std::vector<std::uint8_t> whole = HandMadeBmp(kOddPicture, false);
-  const std::vector<std::uint8_t> truncated(whole.begin(), whole.end() - 3);
+  std::vector<std::uint8_t> truncated = HandMadeBmp(kOddPicture, false);
+  truncated.erase(truncated.end() - 3, truncated.end());
   std::vector<std::uint8_t> notBitmap = HandMadeBmp(kOddPicture, false);
   notBitmap[0] = 'X';
   const struct {
