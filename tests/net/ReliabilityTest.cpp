@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <vector>
 
 #include "NetTestKit.h"
@@ -32,6 +33,8 @@ struct Profile {
   int size;      // request bytes
   int requests;  // per direction
 };
+
+void PrintTo(const Profile& profile, std::ostream* out) { *out << profile.name; }
 
 struct Outcome {
   int sent = 0;
