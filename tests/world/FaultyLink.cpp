@@ -133,7 +133,8 @@ bool FaultyLink::Send(const NetAddress& to, const std::vector<std::uint8_t>& byt
 
 bool FaultyLink::Receive(Datagram* datagram, std::uint32_t timeoutMs) {
   const plat::Tick deadline = plat::TickCount() + timeoutMs;
-  for (;;) {
+  // The inner link is asked at least once, also with no time to wait.
+  for (bool first = true;; first = false) {
     std::vector<Held> sendNow;
     bool ready = false;
     bool expired = false;
@@ -154,7 +155,7 @@ bool FaultyLink::Receive(Datagram* datagram, std::uint32_t timeoutMs) {
     }
     Pass(sendNow);
     if (ready) return true;
-    if (expired) return false;
+    if (expired && !first) return false;
 
     DatagramLink* inner = m_inner;
     Datagram incoming;

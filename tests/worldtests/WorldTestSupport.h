@@ -54,6 +54,27 @@ class CaptureLink final : public DatagramLink {
   std::vector<Datagram> m_sent;  // `from` holds the destination
 };
 
+// A link that keeps what is sent and receives what a test puts in its incoming queue.
+class QueueLink final : public DatagramLink {
+ public:
+  bool Send(const NetAddress& to, const std::vector<std::uint8_t>& bytes) override {
+    m_sent.push_back({to, bytes});
+    return true;
+  }
+  bool Receive(Datagram* datagram, std::uint32_t) override {
+    if (m_incoming.empty()) return false;
+    *datagram = std::move(m_incoming.front());
+    m_incoming.erase(m_incoming.begin());
+    return true;
+  }
+  void Wake() override {}
+  std::vector<Datagram>& Sent() { return m_sent; }  // `from` holds the destination
+  std::vector<Datagram>& Incoming() { return m_incoming; }
+
+ private:
+  std::vector<Datagram> m_sent, m_incoming;
+};
+
 // A datagram as the client sends it.
 inline Datagram ClientPacket(std::uint8_t type, std::uint32_t seq, std::uint8_t flags,
                              const std::vector<std::uint8_t>& payload = {}, std::uint8_t split = 0x10,
