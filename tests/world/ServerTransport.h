@@ -48,6 +48,7 @@ class ServerTransport {
   void SetDeliver(DeliverFn deliver) { m_deliver = std::move(deliver); }
   void SetLog(LogFn log) { m_log = std::move(log); }
   TransportOptions& Options() { return m_options; }
+  const TransportOptions& Options() const { return m_options; }
 
   // Applies the receive rules to one datagram.
   void OnDatagram(const Datagram& datagram);

@@ -23,6 +23,17 @@ void TestWorld::Log(const std::string& line) {
   if (m_options.log) m_options.log(line);
 }
 
+bool TestWorld::Start(plat::DatagramNetwork& network) {
+  if (m_thread.joinable()) return false;
+  m_ownLink = EndpointLink::Open(network, m_options.port);
+  if (!m_ownLink) return false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_transport->Options().ownPort = m_ownLink->LocalAddress().port;
+  }
+  return Start(*m_ownLink);
+}
+
 bool TestWorld::Start(DatagramLink& link) {
   if (m_thread.joinable()) return false;
   m_link->SetInner(&link);
@@ -37,6 +48,7 @@ void TestWorld::Stop() {
   m_link->Wake();
   m_thread.join();
   m_link->SetInner(nullptr);
+  m_ownLink.reset();
 }
 
 void TestWorld::Serve() {
@@ -52,6 +64,11 @@ void TestWorld::Serve() {
     if (received) m_transport->OnDatagram(datagram);
     m_transport->OnTimer();
   }
+}
+
+std::uint16_t TestWorld::Port() const {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  return m_transport->Options().ownPort;
 }
 
 std::optional<NetAddress> TestWorld::Target(std::optional<NetAddress> to) const {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "DatagramLink.h"
+#include "EndpointLink.h"
 #include "FaultyLink.h"
 #include "RequestRecord.h"
 #include "ServerTransport.h"
@@ -21,7 +22,7 @@
 namespace testworld {
 
 struct TestWorldOptions {
-  std::uint16_t port = kDefaultServerPort;
+  std::uint16_t port = kDefaultServerPort;  // 0: any free port
   std::uint32_t seed = 1;  // seeds the fault injection
   TransportOptions transport;  // its ownPort follows `port`
   std::function<void(const std::string&)> log;  // one line per event; none when empty
@@ -34,11 +35,16 @@ class TestWorld {
   TestWorld(const TestWorld&) = delete;
   TestWorld& operator=(const TestWorld&) = delete;
 
+  // Serves on the options' port of `network` (the machine's UDP unless said otherwise) until
+  // Stop. False when it runs already or the port cannot be opened.
+  bool Start(plat::DatagramNetwork& network = plat::SystemNetwork());
   // Serves on `link` (owned by the caller, outliving Stop) until Stop. False when running.
   bool Start(DatagramLink& link);
   void Stop();
 
   RequestRecord& Record() { return m_record; }
+  // The port it serves on (the one the system chose when the options asked for port 0).
+  std::uint16_t Port() const;
 
   // Sends a request to the client (the last one heard from, unless `to` is given). False when
   // no client is known or the payload cannot be sent.
@@ -81,6 +87,7 @@ class TestWorld {
   TestWorldOptions m_options;
   mutable std::recursive_mutex m_mutex;  // the transport and the world
   RequestRecord m_record;
+  std::unique_ptr<EndpointLink> m_ownLink;  // the port opened by Start(network)
   std::unique_ptr<FaultyLink> m_link;
   std::unique_ptr<ServerTransport> m_transport;
   std::unique_ptr<WorldServer> m_server;

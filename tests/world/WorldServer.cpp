@@ -87,18 +87,24 @@ std::uint16_t WorldServer::ViewerOf(const NetAddress& peer) const {
 }
 
 bool WorldServer::SendTo(const NetAddress& to, const Payload& payload, bool critical) {
+  ++m_answered.requests;
   return m_transport.Send(to, payload, critical);
 }
 
 void WorldServer::Reply(const NetAddress& to, std::uint8_t code, std::uint8_t result, const Payload& data) {
-  SendTo(to, EncodeReply(code, result, data));
+  m_transport.Send(to, EncodeReply(code, result, data), true);
+  m_answered.reply = result;
 }
 
 std::string WorldServer::Summary(const RecordedRequest& request) const {
   const std::vector<std::uint8_t>& bytes = request.bytes;
   switch (request.code) {
     case NR_TIMEOUT:
-      return std::to_string(m_transport.ClientTimeout(request.from)) + " ms";
+      return "resend timeout " + std::to_string(m_transport.ClientTimeout(request.from)) + " ms";
+    case NR_CONNECT:
+      return "receive windows reset";
+    case NR_LOGOFF:
+      return "logged off";
     case NR_CREATE_PLAYER:
     case NR_CONNECT_PLAYER: {
       // Never the password.
@@ -134,9 +140,21 @@ void WorldServer::OnRequest(RecordedRequest&& request) {
   const std::uint8_t code = request.code;
   const std::vector<std::uint8_t> bytes = request.bytes;
   m_lastClient = from;
-  Log(Hex(code) + " " + RequestName(code) + " from " + FormatAddress(from) +
-      (request.critical ? " (critical)" : "") + ": " + Summary(request));
+  std::string line = Hex(code) + " " + RequestName(code) + " from " + FormatAddress(from) +
+                     (request.critical ? " (critical)" : "") + ": " + Summary(request);
   m_record.Add(std::move(request));
+  m_answered = {};
+  Answer(from, code, bytes);
+  if (m_ignored.count(code)) {
+    line += " -> ignored";
+  } else if (m_answered.reply) {
+    line += " -> result " + std::to_string(*m_answered.reply);
+  }
+  if (m_answered.requests > 0) line += " (+" + std::to_string(m_answered.requests) + " requests)";
+  Log(line);
+}
+
+void WorldServer::Answer(const NetAddress& from, std::uint8_t code, const std::vector<std::uint8_t>& bytes) {
   if (m_ignored.count(code)) return;
   switch (code) {
     case NR_CREATE_PLAYER:

@@ -53,6 +53,7 @@ class WorldServer {
 
  private:
   void Log(const std::string& line);
+  void Answer(const NetAddress& from, std::uint8_t code, const std::vector<std::uint8_t>& bytes);
   std::string Summary(const RecordedRequest& request) const;
   void Reply(const NetAddress& to, std::uint8_t code, std::uint8_t result, const Payload& data = {});
   std::optional<std::uint8_t> ForcedResult(std::uint8_t code) const;
@@ -79,6 +80,11 @@ class WorldServer {
   std::set<std::uint8_t> m_ignored;
   std::set<std::uint8_t> m_startupSkipped;
   std::optional<NetAddress> m_lastClient;
+  // What the request being handled was answered with, for its log line.
+  struct {
+    std::optional<std::uint8_t> reply;
+    int requests = 0;  // besides the reply
+  } m_answered;
 };
 
 }  // namespace testworld
