@@ -18,30 +18,20 @@ CellAddr ReadAddr(CWireReader& r) {
 // Reads what remains as a whole request: anything short or left over makes it malformed.
 bool Complete(const CWireReader& r) { return r.Ok() && r.Remaining() == 0; }
 
+// A list of a count byte and records of `recordBytes` each, read by `readOne`; the count is
+// capped by the bytes that remain.
+template <typename T, typename F>
+void ReadList(CWireReader& r, size_t recordBytes, std::vector<T>* list, F readOne) {
+  const size_t n = r.CapCount(r.U8(), recordBytes);
+  for (size_t i = 0; i < n; ++i) list->push_back(readOne());
+}
+
 void ReadDeposits(CWireReader& r, std::vector<Deposit>* deposits) {
-  const size_t n = r.CapCount(r.U8(), 4);
-  for (size_t i = 0; i < n; ++i) {
-    Deposit d;
-    d.resource = r.U8();
-    d.amount = r.BE16();
-    d.miners = r.U8();
-    deposits->push_back(d);
-  }
+  ReadList(r, 4, deposits, [&r] { return Deposit{r.U8(), r.BE16(), r.U8()}; });
 }
 
 void ReadItems(CWireReader& r, std::vector<ItemUnits>* items) {
-  const size_t n = r.CapCount(r.U8(), 3);
-  for (size_t i = 0; i < n; ++i) {
-    ItemUnits item;
-    item.item = r.U8();
-    item.units = r.BE16();
-    items->push_back(item);
-  }
-}
-
-void ReadIds(CWireReader& r, std::vector<std::uint8_t>* ids) {
-  const size_t n = r.CapCount(r.U8(), 1);
-  for (size_t i = 0; i < n; ++i) ids->push_back(r.U8());
+  ReadList(r, 3, items, [&r] { return ItemUnits{r.U8(), r.BE16()}; });
 }
 
 void ReadUploadedCells(CWireReader& r, std::vector<UploadedCell>* cells) {
@@ -118,25 +108,11 @@ std::optional<StatusUpload> ReadStatusUpload(const std::vector<std::uint8_t>& re
   upload.farCorner = ReadAddr(r);
   for (std::int32_t& statistic : upload.statistics) statistic = r.I32();
   upload.score = r.U8();
-  const size_t sciences = r.CapCount(r.U8(), 4);
-  for (size_t i = 0; i < sciences; ++i) {
-    ScienceLevel s;
-    s.science = r.U8();
-    s.level = r.U8();
-    s.scientists = r.BE16();
-    upload.sciences.push_back(s);
-  }
-  const size_t resources = r.CapCount(r.U8(), 6);
-  for (size_t i = 0; i < resources; ++i) {
-    ResourceStock stock;
-    stock.resource = r.U8();
-    stock.producerPercent = r.U8();
-    stock.stock = r.I32();
-    upload.resources.push_back(stock);
-  }
+  ReadList(r, 4, &upload.sciences, [&r] { return ScienceLevel{r.U8(), r.U8(), r.BE16()}; });
+  ReadList(r, 6, &upload.resources, [&r] { return ResourceStock{r.U8(), r.U8(), r.I32()}; });
   ReadItems(r, &upload.items);
-  ReadIds(r, &upload.technologiesInEffect);
-  ReadIds(r, &upload.knownTechnologies);
+  ReadList(r, 1, &upload.technologiesInEffect, [&r] { return r.U8(); });
+  ReadList(r, 1, &upload.knownTechnologies, [&r] { return r.U8(); });
   const std::uint64_t low = r.BE32();
   const std::uint64_t high = r.BE32();
   upload.serverFlags = low | (high << 32);

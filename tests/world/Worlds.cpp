@@ -30,12 +30,12 @@ TerrainDef Terrain(std::uint8_t id, const TerrainKind& k) {
 
 std::vector<ProfessionDef> Professions() {
   return {
-      {1, "Farmer", "ProfFarmer", "Grows the food that feeds the nation."},
-      {2, "Miner", "ProfMiner", "Digs resources out of the ground."},
-      {3, "Producer", "ProfProducer", "Turns resources into resource points and goods."},
-      {4, "Scientist", "ProfScientist", "Researches the sciences."},
-      {5, "Healer", "ProfHealer", "Keeps the people healthy."},
-      {6, "Soldier", "ProfSoldier", "Defends the nation's cells and attacks others."},
+      {1, "Farmer", "ProfFarmer32", "Grows the food that feeds the nation."},
+      {2, "Miner", "ProfMiner32", "Digs resources out of the ground."},
+      {3, "Producer", "ProfProducer32", "Turns resources into resource points and goods."},
+      {4, "Scientist", "ProfScientist32", "Researches the sciences."},
+      {5, "Healer", "ProfHealer32", "Keeps the people healthy."},
+      {6, "Soldier", "ProfSoldier32", "Defends the nation's cells and attacks others."},
   };
 }
 
@@ -138,7 +138,7 @@ WorldDescription DefaultWorld() {
   world.sciences = {
       Science(1, "Agriculture", "Better ways to grow food.", 2, {1}, {}, {}),
       Science(2, "Mining", "Finding and digging ore.", 2, {2}, {1, 2, 3}, {}),
-      Science(3, "Metallurgy", "Working metals in fire.", 4, {3}, {4}, {{2, 1}}),
+      Science(3, "Metallurgy", "Working metals in fire.", 4, {3, 6}, {4}, {{2, 1}}),
       Science(4, "Medicine", "Herbs and care for the sick.", 3, {4}, {}, {{1, 1}}),
       Science(5, "Engineering", "Wheels, axles and roads.", 5, {5}, {}, {{1, 1}, {3, 1}}),
   };
@@ -148,15 +148,16 @@ WorldDescription DefaultWorld() {
       Item(1, "Plough", "ItemPlough", "Farmers grow half as much again.", 300, true, {{1, 1}}, {{1, 3, 2}}, {{1, 10}}, std::pair{1, 1}, "Needs one farmer to run."),
       Item(2, "Pickaxe", "ItemPickaxe", "Miners dig a quarter more.", 200, true, {{2, 1}}, {{2, 5, 4}}, {{1, 5}}, std::nullopt, ""),
       Item(3, "Forge", "ItemForge", "Turns ore into tools.", 800, false, {{3, 1}}, {{3, 4, 3}}, {{1, 20}, {3, 10}}, std::pair{3, 2}, "Needs two producers."),
-      Item(4, "Herbal Remedy", "ItemRemedy", "Healers cure more people.", 150, true, {{4, 1}}, {{5, 3, 2}}, {}, std::nullopt, ""),
+      Item(4, "Herbs", "ItemHerbs", "Healers cure more people.", 150, true, {{4, 1}}, {{5, 3, 2}}, {}, std::nullopt, ""),
       Item(5, "Wagon", "ItemWagon", "Caravans travel faster.", 400, true, {{5, 1}}, {{8, 3, 2}}, {{1, 5}, {2, 5}}, std::nullopt, ""),
+      Item(6, "Sword", "ItemSword", "Soldiers strike harder.", 250, true, {{3, 1}}, {{4, 5, 4}}, {{1, 8}}, std::pair{6, 1}, "Carried by one soldier."),
   };
   world.items[2].buildable = {2};
   world.items[1].mineable = {1, 2, 3};
   world.scenarios = {
-      {1, "Frontier", "Grow your nation to ten cells.", {}, {{13, 5, 10, 0}}},
-      {2, "Merchant Republic", "Gather 5000 resource points.", {}, {{3, 5, 5000, 0}}},
-      {3, "Age of Iron", "Build a forge and grow to 500 people.", {3}, {{2, 5, 500, 0}}},
+      {1, "Green Valley", "Grow your nation to ten cells.", {}, {{13, 5, 10, 0}}},
+      {2, "Island Kingdoms", "Gather 5000 resource points.", {}, {{3, 5, 5000, 0}}},
+      {3, "Iron Age", "Build a forge and grow to 500 people.", {3}, {{2, 5, 500, 0}}},
   };
   world.nations = {{1, "Guest"}, {2, "Arvenia"}, {3, "Coldmarch"}};
   world.accounts = {MakeAccount("Guest", "guest", 1, 1), MakeAccount("Newcomer", "newcomer", -1, 0)};
@@ -223,7 +224,7 @@ WorldDescription SmallWorld() {
                     Science(2, "Mining", "Finding and digging ore.", 2, {}, {1}, {})};
   world.items = {Item(1, "Plough", "ItemPlough", "Farmers grow half as much again.", 300, true, {{1, 1}},
                       {{1, 3, 2}}, {{1, 10}}, std::pair{1, 1}, "")};
-  world.scenarios = {{1, "Frontier", "Grow your nation to ten cells.", {}, {{13, 5, 10, 0}}}};
+  world.scenarios = {{1, "Green Valley", "Grow your nation to ten cells.", {}, {{13, 5, 10, 0}}}};
   world.nations = {{1, "Tester"}};
   world.accounts = {MakeAccount("Tester", "tester", 1, 1)};
   world.simulationParameters = {50, 20, 50, 300, 15000, 7500, 3};
