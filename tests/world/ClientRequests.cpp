@@ -87,7 +87,8 @@ std::optional<CellCommand> ReadCellCommand(const std::vector<std::uint8_t>& requ
   const bool columnMark = r.U8() == 1;
   command.cell.d = r.U8();
   command.argument = r.U8();
-  if (!framed || !rowMark || !columnMark || !Complete(r) || !command.cell.IsValid()) return std::nullopt;
+  if (!framed || !rowMark || !columnMark || !Complete(r) || !command.cell.IsValid())
+    return std::nullopt;
   return command;
 }
 
@@ -121,4 +122,3 @@ std::optional<StatusUpload> ReadStatusUpload(const std::vector<std::uint8_t>& re
 }
 
 }  // namespace testworld
-

@@ -5,7 +5,8 @@ namespace testworld {
 EndpointLink::EndpointLink(std::unique_ptr<plat::DatagramEndpoint> endpoint)
     : m_endpoint(std::move(endpoint)), m_buffer(plat::kMaxDatagram) {}
 
-std::unique_ptr<EndpointLink> EndpointLink::Open(plat::DatagramNetwork& network, std::uint16_t port) {
+std::unique_ptr<EndpointLink> EndpointLink::Open(plat::DatagramNetwork& network,
+                                                 std::uint16_t port) {
   std::unique_ptr<plat::DatagramEndpoint> endpoint = network.Open(port);
   if (!endpoint) return nullptr;
   return std::make_unique<EndpointLink>(std::move(endpoint));

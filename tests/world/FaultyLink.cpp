@@ -115,7 +115,8 @@ std::uint32_t FaultyLink::TimeToNextDue(plat::Tick now) const {
 bool FaultyLink::Pass(const std::vector<Held>& outbound) {
   DatagramLink* inner = m_inner;
   bool ok = inner != nullptr;
-  for (const Held& h : outbound) ok = inner != nullptr && inner->Send(h.datagram.from, h.datagram.bytes) && ok;
+  for (const Held& h : outbound)
+    ok = inner != nullptr && inner->Send(h.datagram.from, h.datagram.bytes) && ok;
   return ok;
 }
 

@@ -15,16 +15,16 @@
 namespace testworld {
 
 struct LinkFaults {
-  double loss = 0;              // chance that a datagram is dropped
-  double burstStart = 0;        // chance that a burst of losses starts at a datagram
-  int burstLength = 0;          // datagrams dropped in a row by a burst, this one included
-  double duplicate = 0;         // chance that a datagram goes out twice
-  std::uint32_t delayMs = 0;    // every datagram waits this long ...
-  std::uint32_t jitterMs = 0;   // ... plus up to this much more
-  double reorder = 0;           // chance that a datagram is held back so later ones overtake it
-  std::uint32_t reorderMs = 50; // how long a held-back datagram waits
-  double truncate = 0;          // chance that a datagram is cut short
-  double corrupt = 0;           // chance that one byte of a datagram is changed
+  double loss = 0;               // chance that a datagram is dropped
+  double burstStart = 0;         // chance that a burst of losses starts at a datagram
+  int burstLength = 0;           // datagrams dropped in a row by a burst, this one included
+  double duplicate = 0;          // chance that a datagram goes out twice
+  std::uint32_t delayMs = 0;     // every datagram waits this long ...
+  std::uint32_t jitterMs = 0;    // ... plus up to this much more
+  double reorder = 0;            // chance that a datagram is held back so later ones overtake it
+  std::uint32_t reorderMs = 50;  // how long a held-back datagram waits
+  double truncate = 0;           // chance that a datagram is cut short
+  double corrupt = 0;            // chance that one byte of a datagram is changed
 };
 
 struct LinkStats {
@@ -75,7 +75,9 @@ class FaultyLink final : public DatagramLink {
   std::uint32_t TimeToNextDue(plat::Tick now) const;
   // Hands outbound datagrams to the inner link; false when one did not leave.
   bool Pass(const std::vector<Held>& outbound);
-  Side& SideOf(LinkDirection direction) { return direction == LinkDirection::Outbound ? m_out : m_in; }
+  Side& SideOf(LinkDirection direction) {
+    return direction == LinkDirection::Outbound ? m_out : m_in;
+  }
 
   std::atomic<DatagramLink*> m_inner;
   mutable std::mutex m_mutex;
@@ -84,8 +86,8 @@ class FaultyLink final : public DatagramLink {
   bool m_silent = false;
   std::uint64_t m_order = 0;
   std::vector<Held> m_held;
-  std::vector<Datagram> m_ready;   // inbound datagrams due for the receiver
-  std::vector<Held> m_sendNow;     // outbound datagrams to pass on outside the lock
+  std::vector<Datagram> m_ready;  // inbound datagrams due for the receiver
+  std::vector<Held> m_sendNow;    // outbound datagrams to pass on outside the lock
   std::atomic<bool> m_woken{false};
 };
 

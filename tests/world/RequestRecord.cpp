@@ -33,8 +33,9 @@ std::vector<RecordedRequest> RequestRecord::WithCode(std::uint8_t code) const {
 
 int RequestRecord::Count(std::uint8_t code) const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
-                                        [code](const RecordedRequest& e) { return e.code == code; }));
+  return static_cast<int>(
+      std::count_if(m_entries.begin(), m_entries.end(),
+                    [code](const RecordedRequest& e) { return e.code == code; }));
 }
 
 bool RequestRecord::WaitUntil(const std::function<bool(const std::vector<RecordedRequest>&)>& ready,

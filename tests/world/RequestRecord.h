@@ -14,8 +14,8 @@
 namespace testworld {
 
 struct RecordedRequest {
-  std::uint8_t code = 0;        // request code, or the transport type
-  std::uint32_t seq = 0;        // the sender's sequence number
+  std::uint8_t code = 0;  // request code, or the transport type
+  std::uint32_t seq = 0;  // the sender's sequence number
   bool critical = false;
   std::vector<std::uint8_t> bytes;  // the payload, code byte first (empty for transport types)
   plat::Tick time = 0;

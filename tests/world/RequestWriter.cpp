@@ -16,7 +16,8 @@ RequestWriter& RequestWriter::BE16(unsigned v) {
 }
 
 RequestWriter& RequestWriter::BE32(std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) m_bytes.push_back(static_cast<std::uint8_t>(v >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    m_bytes.push_back(static_cast<std::uint8_t>(v >> shift));
   return *this;
 }
 

@@ -38,8 +38,8 @@ void ServerTransport::OnDatagram(const Datagram& datagram) {
     ++m_counters.invalid;
     return;
   }
-  std::vector<std::uint8_t> payload(datagram.bytes.begin(),
-                                    datagram.bytes.end() - static_cast<std::ptrdiff_t>(kTrailerBytes));
+  std::vector<std::uint8_t> payload(
+      datagram.bytes.begin(), datagram.bytes.end() - static_cast<std::ptrdiff_t>(kTrailerBytes));
   Peer& peer = PeerOf(datagram.from);
   ApplyAck(datagram.from, t);
   if (t.flags & kFlagAck) return;
@@ -48,7 +48,9 @@ void ServerTransport::OnDatagram(const Datagram& datagram) {
     return;
   }
   // Packets only a server sends, or the client's own wake-up: nothing to do.
-  if (t.type == NR_KEEPALIVE || t.type == NR_SERVER_BUSY || t.type == NR_SELFWAKE || t.type == NR_ACK) return;
+  if (t.type == NR_KEEPALIVE || t.type == NR_SERVER_BUSY || t.type == NR_SELFWAKE ||
+      t.type == NR_ACK)
+    return;
   // Acknowledge before any duplicate check, so a lost acknowledgement is answered again.
   if (t.IsCritical()) SendAck(datagram.from, t);
   if (t.type >= kTypeCount) return;
@@ -98,7 +100,8 @@ void ServerTransport::SendAck(const NetAddress& to, const Trailer& acked) {
   m_link.Send(to, MakeDatagram(nullptr, 0, t));
 }
 
-bool ServerTransport::ValidateSequence(Peer& peer, std::uint8_t type, std::uint32_t seq, bool critical) {
+bool ServerTransport::ValidateSequence(Peer& peer, std::uint8_t type, std::uint32_t seq,
+                                       bool critical) {
   std::uint32_t& base = peer.receiveBase[type];
   std::uint32_t& bits = peer.receiveBits[type];
   if (!critical) {
@@ -146,9 +149,9 @@ void ServerTransport::Reassemble(const NetAddress& from, Peer& peer, const Trail
   }
   Reassembly& r = it->second;
   const bool last = index == r.chunkCount - 1;
-  const bool fits = index < r.chunkCount && count == r.chunkCount && !chunk.empty() &&
-                    (last ? chunk.size() <= r.buffer.size() - kChunkBytes * index
-                          : chunk.size() == kChunkBytes);
+  const bool fits =
+      index < r.chunkCount && count == r.chunkCount && !chunk.empty() &&
+      (last ? chunk.size() <= r.buffer.size() - kChunkBytes * index : chunk.size() == kChunkBytes);
   if (!fits) {
     ++m_counters.dropped;
     return;
@@ -158,7 +161,8 @@ void ServerTransport::Reassemble(const NetAddress& from, Peer& peer, const Trail
     ++m_counters.dropped;
     return;
   }
-  std::copy(chunk.begin(), chunk.end(), r.buffer.begin() + static_cast<std::ptrdiff_t>(kChunkBytes * index));
+  std::copy(chunk.begin(), chunk.end(),
+            r.buffer.begin() + static_cast<std::ptrdiff_t>(kChunkBytes * index));
   if (last) r.lastLength = chunk.size();
   r.missing &= static_cast<std::uint16_t>(~bit);
   if (r.missing != 0) return;
@@ -168,9 +172,11 @@ void ServerTransport::Reassemble(const NetAddress& from, Peer& peer, const Trail
   Deliver(from, t, std::move(whole));
 }
 
-void ServerTransport::Deliver(const NetAddress& from, const Trailer& t, std::vector<std::uint8_t> payload) {
+void ServerTransport::Deliver(const NetAddress& from, const Trailer& t,
+                              std::vector<std::uint8_t> payload) {
   if (t.type == NR_TIMEOUT && payload.size() >= 4) {
-    m_peers[from].clientTimeout = (std::uint32_t{payload[0]} << 24) | (std::uint32_t{payload[1]} << 16) |
+    m_peers[from].clientTimeout = (std::uint32_t{payload[0]} << 24) |
+                                  (std::uint32_t{payload[1]} << 16) |
                                   (std::uint32_t{payload[2]} << 8) | payload[3];
   }
   if (!m_deliver) return;
@@ -184,7 +190,8 @@ void ServerTransport::Deliver(const NetAddress& from, const Trailer& t, std::vec
   m_deliver(std::move(request));
 }
 
-bool ServerTransport::Send(const NetAddress& to, const std::vector<std::uint8_t>& payload, bool critical) {
+bool ServerTransport::Send(const NetAddress& to, const std::vector<std::uint8_t>& payload,
+                           bool critical) {
   if (payload.empty()) return false;
   return SendPacket(to, payload[0], payload, critical);
 }
@@ -197,7 +204,9 @@ bool ServerTransport::SendPacket(const NetAddress& to, std::uint8_t type,
   t.type = type;
   t.seq = ++peer.lastSent[type];
   t.flags = critical ? kFlagCritical : 0;
-  const int count = payload.size() <= kChunkBytes ? 1 : static_cast<int>((payload.size() + kChunkBytes - 1) / kChunkBytes);
+  const int count = payload.size() <= kChunkBytes
+                        ? 1
+                        : static_cast<int>((payload.size() + kChunkBytes - 1) / kChunkBytes);
   Pending pending;
   for (int i = 0; i < count; ++i) {
     const size_t start = kChunkBytes * i;
@@ -209,7 +218,8 @@ bool ServerTransport::SendPacket(const NetAddress& to, std::uint8_t type,
     pending.chunks.push_back(MakeDatagram(payload.data() + start, length, t));
   }
   bool sent = true;
-  for (const std::vector<std::uint8_t>& chunk : pending.chunks) sent = m_link.Send(to, chunk) && sent;
+  for (const std::vector<std::uint8_t>& chunk : pending.chunks)
+    sent = m_link.Send(to, chunk) && sent;
   if (type == NR_KEEPALIVE) ++m_counters.keepAlivesSent;
   if (!critical) return sent;
   pending.to = to;
@@ -230,8 +240,8 @@ void ServerTransport::OnTimer() {
     }
     if (it->resends >= kMaxResends) {
       ++m_counters.givenUp;
-      Log("No acknowledgement from " + FormatAddress(it->to) + " for type " + std::to_string(it->type) +
-          ", seq " + std::to_string(it->seq) + ": given up");
+      Log("No acknowledgement from " + FormatAddress(it->to) + " for type " +
+          std::to_string(it->type) + ", seq " + std::to_string(it->seq) + ": given up");
       it = m_pending.erase(it);
       continue;
     }
@@ -254,7 +264,8 @@ void ServerTransport::OnTimer() {
 std::uint32_t ServerTransport::TimeToNextEvent(std::uint32_t cap) const {
   const plat::Tick now = plat::TickCount();
   std::int64_t wait = cap;
-  for (const Pending& p : m_pending) wait = std::min<std::int64_t>(wait, plat::TickDiff(p.due, now));
+  for (const Pending& p : m_pending)
+    wait = std::min<std::int64_t>(wait, plat::TickDiff(p.due, now));
   if (m_options.keepAlivePeriodMs != 0) {
     for (const auto& [address, peer] : m_peers) {
       wait = std::min<std::int64_t>(wait, plat::TickDiff(peer.nextKeepAlive, now));

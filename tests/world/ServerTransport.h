@@ -23,19 +23,19 @@ struct TransportOptions {
   std::uint16_t ownPort = kDefaultServerPort;  // written into every trailer
   std::uint8_t versionMajor = kVersionMajor;
   std::uint8_t versionMinor = kVersionMinor;
-  std::uint32_t keepAlivePeriodMs = 20000;     // 0: no keep-alives
+  std::uint32_t keepAlivePeriodMs = 20000;  // 0: no keep-alives
   std::uint32_t resendTimeoutMs = 2000;
   bool answerProbes = true;
 };
 
 struct TransportCounters {
-  int invalid = 0;          // datagrams without a valid trailer
-  int dropped = 0;          // stale or duplicate packets and unusable chunks
+  int invalid = 0;  // datagrams without a valid trailer
+  int dropped = 0;  // stale or duplicate packets and unusable chunks
   int acksSent = 0;
   int probesAnswered = 0;
   int keepAlivesSent = 0;
   int resends = 0;
-  int givenUp = 0;          // own critical packets never acknowledged
+  int givenUp = 0;  // own critical packets never acknowledged
 };
 
 class ServerTransport {

@@ -7,12 +7,14 @@ constexpr std::uint32_t kLongestWaitMs = 200;  // the serving loop looks at its 
 
 }  // namespace
 
-TestWorld::TestWorld(WorldDescription world, TestWorldOptions options) : m_options(std::move(options)) {
+TestWorld::TestWorld(WorldDescription world, TestWorldOptions options)
+    : m_options(std::move(options)) {
   m_options.transport.ownPort = m_options.port;
   m_link = std::make_unique<FaultyLink>(nullptr, m_options.seed);
   m_transport = std::make_unique<ServerTransport>(*m_link, m_options.transport);
   m_server = std::make_unique<WorldServer>(std::move(world), *m_transport, m_record);
-  m_transport->SetDeliver([this](RecordedRequest&& request) { m_server->OnRequest(std::move(request)); });
+  m_transport->SetDeliver(
+      [this](RecordedRequest&& request) { m_server->OnRequest(std::move(request)); });
   m_transport->SetLog([this](const std::string& line) { Log(line); });
   m_server->SetLog([this](const std::string& line) { Log(line); });
 }
@@ -87,7 +89,8 @@ bool TestWorld::SendRequest(const Payload& payload, bool critical, std::optional
   return target && m_transport->Send(*target, payload, critical);
 }
 
-bool TestWorld::SendPacket(std::uint8_t type, const Payload& payload, bool critical, std::optional<NetAddress> to) {
+bool TestWorld::SendPacket(std::uint8_t type, const Payload& payload, bool critical,
+                           std::optional<NetAddress> to) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   auto target = Target(to);
   return target && m_transport->SendPacket(*target, type, payload, critical);
@@ -131,7 +134,9 @@ int TestWorld::PendingCount() const {
   return m_transport->PendingCount();
 }
 
-void TestWorld::SetFaults(LinkDirection direction, const LinkFaults& faults) { m_link->SetFaults(direction, faults); }
+void TestWorld::SetFaults(LinkDirection direction, const LinkFaults& faults) {
+  m_link->SetFaults(direction, faults);
+}
 
 void TestWorld::Silence(std::uint32_t ms) { m_link->Silence(ms); }
 

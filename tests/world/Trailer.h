@@ -19,8 +19,8 @@ struct Trailer {
   std::uint16_t port = 0;
   std::uint8_t versionMajor = kVersionMajor;
   std::uint8_t versionMinor = kVersionMinor;
-  std::uint8_t split = 0x10;    // low nibble chunk index, high nibble chunk count
-  std::uint8_t lastSize = 0;    // last chunk's length in 32-byte units (0 unsplit)
+  std::uint8_t split = 0x10;  // low nibble chunk index, high nibble chunk count
+  std::uint8_t lastSize = 0;  // last chunk's length in 32-byte units (0 unsplit)
 
   int ChunkIndex() const { return split & 0x0F; }
   int ChunkCount() const { return split >> 4; }

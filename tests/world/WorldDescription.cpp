@@ -69,7 +69,8 @@ std::vector<std::pair<int, int>> WorldDescription::Blocks() const {
 std::vector<CellAddr> WorldDescription::CellsOf(std::uint16_t nation) const {
   std::vector<CellAddr> owned;
   for (const auto& [xy, cell] : cells) {
-    if (nation != 0 && cell.owner == nation) owned.push_back(CellAddr::FromGlobal(xy.first, xy.second));
+    if (nation != 0 && cell.owner == nation)
+      owned.push_back(CellAddr::FromGlobal(xy.first, xy.second));
   }
   return owned;
 }

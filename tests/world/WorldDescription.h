@@ -29,7 +29,7 @@ struct TerrainDef {
 struct ScienceDef {
   std::uint8_t id = 0;
   std::string name, description;
-  std::uint8_t researchTime = 1;  // the client multiplies by 60
+  std::uint8_t researchTime = 1;                         // the client multiplies by 60
   std::vector<std::uint8_t> items, resources, sciences;  // what it unlocks
   std::vector<Requirement> prerequisites;
 };
@@ -89,11 +89,11 @@ struct CellRecord {
 };
 
 struct MapCell {
-  std::uint8_t terrain = 0;     // terrain id 1..15
-  std::uint16_t owner = 0;      // nation id, 0 = free
+  std::uint8_t terrain = 0;  // terrain id 1..15
+  std::uint16_t owner = 0;   // nation id, 0 = free
   bool explored = false;
   std::string name;
-  CellRecord record;            // meaningful for owned cells
+  CellRecord record;              // meaningful for owned cells
   std::vector<Deposit> deposits;  // what a resource search finds
 };
 

@@ -110,7 +110,8 @@ Payload EncodeWorldBlocks(const std::vector<std::pair<int, int>>& blocks) {
   RequestWriter w(NR_WORLD_BLOCKS);
   const size_t n = std::min(blocks.size(), kMaxListed);
   w.U8(static_cast<unsigned>(n));
-  for (size_t i = 0; i < n; ++i) w.U8(static_cast<unsigned>(blocks[i].first)).U8(static_cast<unsigned>(blocks[i].second));
+  for (size_t i = 0; i < n; ++i)
+    w.U8(static_cast<unsigned>(blocks[i].first)).U8(static_cast<unsigned>(blocks[i].second));
   return w.Take();
 }
 
@@ -143,8 +144,9 @@ Payload EncodeNationCells(const WorldDescription& world, std::uint16_t nation) {
   std::vector<std::vector<CellAddr>> groups;
   for (auto& [block, cells] : byBlock) {
     for (size_t i = 0; i < cells.size(); i += kMaxListed) {
-      groups.emplace_back(cells.begin() + static_cast<std::ptrdiff_t>(i),
-                          cells.begin() + static_cast<std::ptrdiff_t>(std::min(cells.size(), i + kMaxListed)));
+      groups.emplace_back(
+          cells.begin() + static_cast<std::ptrdiff_t>(i),
+          cells.begin() + static_cast<std::ptrdiff_t>(std::min(cells.size(), i + kMaxListed)));
     }
   }
   if (groups.size() > kMaxListed) groups.resize(kMaxListed);
@@ -174,7 +176,8 @@ Payload EncodeNationData(const NationData& data) {
   for (const ItemUnits& i : data.items) w.U8(i.item).BE16(i.units);
   CountedBytes(w, data.technologiesInEffect);
   CountedBytes(w, data.knownTechnologies);
-  w.BE32(static_cast<std::uint32_t>(data.serverFlags)).BE32(static_cast<std::uint32_t>(data.serverFlags >> 32));
+  w.BE32(static_cast<std::uint32_t>(data.serverFlags))
+      .BE32(static_cast<std::uint32_t>(data.serverFlags >> 32));
   w.Addr(data.home);
   return w.Take();
 }
@@ -184,7 +187,8 @@ Payload EncodeGoals(const Scenario& scenario) {
   w.Text8(scenario.goalText).Text8(scenario.name);
   CountedBytes(w, scenario.goalItems);
   w.U8(static_cast<unsigned>(scenario.conditions.size()));
-  for (const GoalCondition& c : scenario.conditions) w.U8(c.statistic).U8(c.op).I32(c.target).I32(c.parameter);
+  for (const GoalCondition& c : scenario.conditions)
+    w.U8(c.statistic).U8(c.op).I32(c.target).I32(c.parameter);
   return w.Take();
 }
 
@@ -230,11 +234,17 @@ Payload EncodeExploreResult(const CellAddr& cell, const std::vector<Deposit>& de
 
 StateRect MakeStateRect(const WorldDescription& world, std::uint16_t viewer, std::uint8_t a,
                         std::uint8_t b, int c1, int d1, int c2, int d2) {
-  StateRect rect{a, b, static_cast<std::uint8_t>(c1), static_cast<std::uint8_t>(d1),
-                 static_cast<std::uint8_t>(c2), static_cast<std::uint8_t>(d2), {}};
+  StateRect rect{a,
+                 b,
+                 static_cast<std::uint8_t>(c1),
+                 static_cast<std::uint8_t>(d1),
+                 static_cast<std::uint8_t>(c2),
+                 static_cast<std::uint8_t>(d2),
+                 {}};
   for (int c = c1; c <= c2; ++c) {
     for (int d = d1; d <= d2; ++d) {
-      rect.states.push_back(world.StateByte({a, b, static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(d)}, viewer));
+      rect.states.push_back(world.StateByte(
+          {a, b, static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(d)}, viewer));
     }
   }
   return rect;
@@ -259,8 +269,9 @@ std::vector<StateRect> MapStateRects(const WorldDescription& world, std::uint16_
     // Keep each rectangle far below the request limit.
     const int rowsPerRect = std::max(1, 8000 / (d2 - d1 + 1) / 8 * 8);
     for (int c = c1; c <= c2; c += rowsPerRect) {
-      rects.push_back(MakeStateRect(world, viewer, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b),
-                                    c, d1, std::min(c2, c + rowsPerRect - 1), d2));
+      rects.push_back(MakeStateRect(world, viewer, static_cast<std::uint8_t>(a),
+                                    static_cast<std::uint8_t>(b), c, d1,
+                                    std::min(c2, c + rowsPerRect - 1), d2));
     }
   }
   return rects;

@@ -8,26 +8,41 @@
 namespace testworld {
 namespace {
 
-constexpr int kMaxSettleCost = 32;  // terrains above it cannot be settled
+constexpr int kMaxSettleCost = 32;          // terrains above it cannot be settled
 constexpr int kMaxAnsweredCells = 64 * 64;  // largest tile or region answered
 
 const char* RequestName(std::uint8_t code) {
   switch (code) {
-    case NR_TIMEOUT: return "NR_TIMEOUT";
-    case NR_CONNECT: return "NR_CONNECT";
-    case NR_LOGOFF: return "NR_LOGOFF";
-    case NR_CREATE_PLAYER: return "NR_CREATE_PLAYER";
-    case NR_CONNECT_PLAYER: return "NR_CONNECT_PLAYER";
-    case NR_REGION: return "NR_REGION";
-    case NR_PLAYER_LOGOFF: return "NR_PLAYER_LOGOFF";
-    case NR_TILE_REQUEST: return "NR_TILE_REQUEST";
-    case NR_NATION_STATUS: return "NR_NATION_STATUS";
-    case NR_CELL_FLAG: return "NR_CELL_FLAG";
-    case NR_CLAIM_CELL: return "NR_CLAIM_CELL";
-    case NR_EXPLORE_CELL: return "NR_EXPLORE_CELL";
-    case NR_ABANDON_CELL: return "NR_ABANDON_CELL";
-    case NR_CONTACTS: return "NR_CONTACTS";
-    default: return "request";
+    case NR_TIMEOUT:
+      return "NR_TIMEOUT";
+    case NR_CONNECT:
+      return "NR_CONNECT";
+    case NR_LOGOFF:
+      return "NR_LOGOFF";
+    case NR_CREATE_PLAYER:
+      return "NR_CREATE_PLAYER";
+    case NR_CONNECT_PLAYER:
+      return "NR_CONNECT_PLAYER";
+    case NR_REGION:
+      return "NR_REGION";
+    case NR_PLAYER_LOGOFF:
+      return "NR_PLAYER_LOGOFF";
+    case NR_TILE_REQUEST:
+      return "NR_TILE_REQUEST";
+    case NR_NATION_STATUS:
+      return "NR_NATION_STATUS";
+    case NR_CELL_FLAG:
+      return "NR_CELL_FLAG";
+    case NR_CLAIM_CELL:
+      return "NR_CLAIM_CELL";
+    case NR_EXPLORE_CELL:
+      return "NR_EXPLORE_CELL";
+    case NR_ABANDON_CELL:
+      return "NR_ABANDON_CELL";
+    case NR_CONTACTS:
+      return "NR_CONTACTS";
+    default:
+      return "request";
   }
 }
 
@@ -91,7 +106,8 @@ bool WorldServer::SendTo(const NetAddress& to, const Payload& payload, bool crit
   return m_transport.Send(to, payload, critical);
 }
 
-void WorldServer::Reply(const NetAddress& to, std::uint8_t code, std::uint8_t result, const Payload& data) {
+void WorldServer::Reply(const NetAddress& to, std::uint8_t code, std::uint8_t result,
+                        const Payload& data) {
   m_transport.Send(to, EncodeReply(code, result, data), true);
   m_answered.reply = result;
 }
@@ -111,7 +127,8 @@ std::string WorldServer::Summary(const RecordedRequest& request) const {
       auto login = ReadLoginRequest(bytes);
       if (!login) return "malformed";
       std::string text = "name \"" + login->name + "\"";
-      if (login->create) text += " scenario " + std::to_string(login->scenario) + (login->reset ? " reset" : "");
+      if (login->create)
+        text += " scenario " + std::to_string(login->scenario) + (login->reset ? " reset" : "");
       return text;
     }
     case NR_CELL_FLAG:
@@ -154,21 +171,31 @@ void WorldServer::OnRequest(RecordedRequest&& request) {
   Log(line);
 }
 
-void WorldServer::Answer(const NetAddress& from, std::uint8_t code, const std::vector<std::uint8_t>& bytes) {
+void WorldServer::Answer(const NetAddress& from, std::uint8_t code,
+                         const std::vector<std::uint8_t>& bytes) {
   if (m_ignored.count(code)) return;
   switch (code) {
     case NR_CREATE_PLAYER:
-    case NR_CONNECT_PLAYER: return OnLogin(from, code, bytes);
-    case NR_PLAYER_LOGOFF: return OnLogOff(from);
+    case NR_CONNECT_PLAYER:
+      return OnLogin(from, code, bytes);
+    case NR_PLAYER_LOGOFF:
+      return OnLogOff(from);
     case NR_CELL_FLAG:
     case NR_CLAIM_CELL:
     case NR_EXPLORE_CELL:
-    case NR_ABANDON_CELL: return OnCellCommand(from, code, bytes);
-    case NR_TILE_REQUEST: return OnTileRequest(from, bytes);
-    case NR_REGION: return OnRegion(from, bytes);
-    case NR_NATION_STATUS: return OnStatusUpload(from, bytes);
-    case NR_CONTACTS: SendTo(from, EncodeContacts(ContactsOf(ViewerOf(from)))); return;
-    default: return;
+    case NR_ABANDON_CELL:
+      return OnCellCommand(from, code, bytes);
+    case NR_TILE_REQUEST:
+      return OnTileRequest(from, bytes);
+    case NR_REGION:
+      return OnRegion(from, bytes);
+    case NR_NATION_STATUS:
+      return OnStatusUpload(from, bytes);
+    case NR_CONTACTS:
+      SendTo(from, EncodeContacts(ContactsOf(ViewerOf(from))));
+      return;
+    default:
+      return;
   }
 }
 
@@ -178,10 +205,12 @@ bool WorldServer::LoggedInElsewhere(const std::string& account, const NetAddress
   });
 }
 
-void WorldServer::OnLogin(const NetAddress& from, std::uint8_t code, const std::vector<std::uint8_t>& bytes) {
+void WorldServer::OnLogin(const NetAddress& from, std::uint8_t code,
+                          const std::vector<std::uint8_t>& bytes) {
   if (auto forced = ForcedResult(code)) return Reply(from, code, *forced);
   auto login = ReadLoginRequest(bytes);
-  if (!login || login->create != (code == NR_CREATE_PLAYER)) return Reply(from, code, RC_BAD_PARAMETER);
+  if (!login || login->create != (code == NR_CREATE_PLAYER))
+    return Reply(from, code, RC_BAD_PARAMETER);
   Account* account = m_world.FindAccount(login->name);
   std::uint8_t result = RC_NONE;
   if (account == nullptr) {
@@ -209,10 +238,11 @@ std::uint8_t WorldServer::CreatePlayer(Account& account, const LoginRequest& log
   if (m_world.FindScenario(login.scenario) == nullptr) return RC_BAD_PARAMETER;
   // A reset gives the old nation's cells back to the world.
   const std::uint16_t old = account.nation;
-  auto start = std::find_if(m_world.startCells.begin(), m_world.startCells.end(), [&](const CellAddr& cell) {
-    const MapCell* found = m_world.FindCell(cell);
-    return found != nullptr && (found->owner == 0 || found->owner == old);
-  });
+  auto start =
+      std::find_if(m_world.startCells.begin(), m_world.startCells.end(), [&](const CellAddr& cell) {
+        const MapCell* found = m_world.FindCell(cell);
+        return found != nullptr && (found->owner == 0 || found->owner == old);
+      });
   if (start == m_world.startCells.end()) return RC_TOO_MANY_PLAYERS;
   for (const CellAddr& cell : m_world.CellsOf(old)) {
     MapCell& freed = *m_world.FindCell(cell);
@@ -240,15 +270,18 @@ std::uint8_t WorldServer::CreatePlayer(Account& account, const LoginRequest& log
 void WorldServer::SendStartupData(const NetAddress& to, const Account& account) {
   const std::uint16_t nation = account.nation;
   std::vector<Payload> startup = {
-      EncodeTerrainTable(m_world.terrains),     EncodeProfessionTable(m_world.professions),
-      EncodeResourceTable(m_world.resources),   EncodeItemTable(m_world.items),
-      EncodeScienceTable(m_world.sciences),     EncodeWorldBlocks(m_world.Blocks()),
+      EncodeTerrainTable(m_world.terrains),   EncodeProfessionTable(m_world.professions),
+      EncodeResourceTable(m_world.resources), EncodeItemTable(m_world.items),
+      EncodeScienceTable(m_world.sciences),   EncodeWorldBlocks(m_world.Blocks()),
   };
-  for (Payload& states : EncodeCellStateRequests(MapStateRects(m_world, nation))) startup.push_back(std::move(states));
-  startup.push_back(EncodeCellOwnership(MapStateRuns(m_world, nation, 0, 0, kWorldCells - 1, kWorldCells - 1)));
+  for (Payload& states : EncodeCellStateRequests(MapStateRects(m_world, nation)))
+    startup.push_back(std::move(states));
+  startup.push_back(
+      EncodeCellOwnership(MapStateRuns(m_world, nation, 0, 0, kWorldCells - 1, kWorldCells - 1)));
   startup.push_back(EncodeNationCells(m_world, nation));
   startup.push_back(EncodeNationData(account.data));
-  if (const Scenario* scenario = m_world.FindScenario(account.scenario)) startup.push_back(EncodeGoals(*scenario));
+  if (const Scenario* scenario = m_world.FindScenario(account.scenario))
+    startup.push_back(EncodeGoals(*scenario));
   startup.push_back(EncodeNationNote("", "", m_world.simulationParameters));
   startup.push_back(EncodeWorldTime(m_world.worldTime, 0));
   startup.push_back(EncodeContacts(ContactsOf(nation)));
@@ -264,7 +297,8 @@ void WorldServer::OnLogOff(const NetAddress& from) {
   if (it != m_sessions.end()) it->second.loggedIn = false;
 }
 
-void WorldServer::OnCellCommand(const NetAddress& from, std::uint8_t code, const std::vector<std::uint8_t>& bytes) {
+void WorldServer::OnCellCommand(const NetAddress& from, std::uint8_t code,
+                                const std::vector<std::uint8_t>& bytes) {
   auto command = ReadCellCommand(bytes);
   const std::uint16_t nation = ViewerOf(from);
   if (!command || nation == 0) return Reply(from, code, RC_BAD_PARAMETER);
@@ -285,7 +319,8 @@ void WorldServer::OnCellCommand(const NetAddress& from, std::uint8_t code, const
       return Reply(from, code, RC_NONE, data);
     case NR_CLAIM_CELL: {
       const TerrainDef* terrain = m_world.FindTerrain(found->terrain);
-      const bool settleable = terrain != nullptr && terrain->land && terrain->settleCost <= kMaxSettleCost;
+      const bool settleable =
+          terrain != nullptr && terrain->land && terrain->settleCost <= kMaxSettleCost;
       const bool free = found->owner == 0 || found->owner == nation;
       if (!settleable || !free) {
         data.push_back(0);
@@ -314,7 +349,8 @@ void WorldServer::OnCellCommand(const NetAddress& from, std::uint8_t code, const
 void WorldServer::OnTileRequest(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
   auto range = ReadCellRange(bytes);
   if (!range) return;
-  const int x1 = range->first.X(), y1 = range->first.Y(), x2 = range->last.X(), y2 = range->last.Y();
+  const int x1 = range->first.X(), y1 = range->first.Y(), x2 = range->last.X(),
+            y2 = range->last.Y();
   if (x2 < x1 || y2 < y1 || (x2 - x1 + 1) * (y2 - y1 + 1) > kMaxAnsweredCells) {
     Log("  tile request too large or empty, not answered");
     return;
@@ -337,8 +373,8 @@ void WorldServer::OnTileRequest(const NetAddress& from, const std::vector<std::u
 void WorldServer::OnRegion(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
   auto range = ReadCellRange(bytes);
   if (!range) return;
-  std::vector<BlockRuns> runs =
-      MapStateRuns(m_world, ViewerOf(from), range->first.X(), range->first.Y(), range->last.X(), range->last.Y());
+  std::vector<BlockRuns> runs = MapStateRuns(m_world, ViewerOf(from), range->first.X(),
+                                             range->first.Y(), range->last.X(), range->last.Y());
   if (!runs.empty()) SendTo(from, EncodeCellOwnership(runs));
 }
 

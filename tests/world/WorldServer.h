@@ -55,14 +55,16 @@ class WorldServer {
   void Log(const std::string& line);
   void Answer(const NetAddress& from, std::uint8_t code, const std::vector<std::uint8_t>& bytes);
   std::string Summary(const RecordedRequest& request) const;
-  void Reply(const NetAddress& to, std::uint8_t code, std::uint8_t result, const Payload& data = {});
+  void Reply(const NetAddress& to, std::uint8_t code, std::uint8_t result,
+             const Payload& data = {});
   std::optional<std::uint8_t> ForcedResult(std::uint8_t code) const;
 
   void OnLogin(const NetAddress& from, std::uint8_t code, const std::vector<std::uint8_t>& bytes);
   std::uint8_t CreatePlayer(Account& account, const LoginRequest& login);
   void SendStartupData(const NetAddress& to, const Account& account);
   void OnLogOff(const NetAddress& from);
-  void OnCellCommand(const NetAddress& from, std::uint8_t code, const std::vector<std::uint8_t>& bytes);
+  void OnCellCommand(const NetAddress& from, std::uint8_t code,
+                     const std::vector<std::uint8_t>& bytes);
   void OnTileRequest(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void OnRegion(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void OnStatusUpload(const NetAddress& from, const std::vector<std::uint8_t>& bytes);

@@ -14,18 +14,39 @@ struct TerrainKind {
   bool land;
 };
 
-constexpr TerrainKind kOcean{"Ocean", "TerOcean", "Deep water that no nation settles.", 26, 72, 140, 0, 255, 255, 0, false};
-constexpr TerrainKind kShallows{"Shallows", "TerShallows", "Shallow water along the coasts.", 40, 130, 150, 1, 255, 255, 0, false};
-constexpr TerrainKind kGrass{"Grassland", "TerGrass", "Open grassland, easy to farm and to settle.", 86, 140, 44, 6, 1, 10, 1, true};
-constexpr TerrainKind kForest{"Forest", "TerForest", "Woods that give timber and some food.", 30, 92, 40, 3, 3, 16, 2, true};
-constexpr TerrainKind kHills{"Hills", "TerHills", "Rolling hills with ore below.", 130, 120, 58, 2, 4, 20, 4, true};
-constexpr TerrainKind kMountains{"Mountains", "TerMountains", "High peaks, rich in ore and too steep to settle.", 110, 102, 98, 1, 8, 40, 6, true};
-constexpr TerrainKind kDesert{"Desert", "TerDesert", "Dry sand that feeds few.", 212, 166, 88, 1, 5, 28, 3, true};
-constexpr TerrainKind kTundra{"Tundra", "TerTundra", "Cold plains with a short summer.", 132, 140, 120, 2, 4, 24, 2, true};
-constexpr TerrainKind kSwamp{"Swamp", "TerSwamp", "Wet ground, slow to cross.", 72, 88, 46, 2, 6, 30, 1, true};
+constexpr TerrainKind kOcean{
+    "Ocean", "TerOcean", "Deep water that no nation settles.", 26, 72, 140, 0, 255, 255, 0, false};
+constexpr TerrainKind kShallows{
+    "Shallows", "TerShallows", "Shallow water along the coasts.", 40, 130, 150, 1, 255, 255,
+    0,          false};
+constexpr TerrainKind kGrass{
+    "Grassland", "TerGrass", "Open grassland, easy to farm and to settle.", 86, 140, 44, 6, 1, 10,
+    1,           true};
+constexpr TerrainKind kForest{
+    "Forest", "TerForest", "Woods that give timber and some food.", 30, 92, 40, 3, 3, 16, 2, true};
+constexpr TerrainKind kHills{
+    "Hills", "TerHills", "Rolling hills with ore below.", 130, 120, 58, 2, 4, 20, 4, true};
+constexpr TerrainKind kMountains{"Mountains",
+                                 "TerMountains",
+                                 "High peaks, rich in ore and too steep to settle.",
+                                 110,
+                                 102,
+                                 98,
+                                 1,
+                                 8,
+                                 40,
+                                 6,
+                                 true};
+constexpr TerrainKind kDesert{
+    "Desert", "TerDesert", "Dry sand that feeds few.", 212, 166, 88, 1, 5, 28, 3, true};
+constexpr TerrainKind kTundra{
+    "Tundra", "TerTundra", "Cold plains with a short summer.", 132, 140, 120, 2, 4, 24, 2, true};
+constexpr TerrainKind kSwamp{
+    "Swamp", "TerSwamp", "Wet ground, slow to cross.", 72, 88, 46, 2, 6, 30, 1, true};
 
 TerrainDef Terrain(std::uint8_t id, const TerrainKind& k) {
-  return {id, k.name, k.description, k.picture, k.red, k.green, k.blue, k.food, k.travel, k.settleCost, k.scrap, k.land};
+  return {id,     k.name, k.description, k.picture,    k.red,   k.green,
+          k.blue, k.food, k.travel,      k.settleCost, k.scrap, k.land};
 }
 
 std::vector<ProfessionDef> Professions() {
@@ -53,15 +74,16 @@ ScienceDef Science(std::uint8_t id, const char* name, const char* description, s
   return s;
 }
 
-ResourceDef Resource(std::uint8_t id, const char* name, const char* description, std::uint8_t miners,
-                     std::uint8_t units, std::uint8_t cost, std::uint8_t value, std::vector<Requirement> needs = {}) {
+ResourceDef Resource(std::uint8_t id, const char* name, const char* description,
+                     std::uint8_t miners, std::uint8_t units, std::uint8_t cost, std::uint8_t value,
+                     std::vector<Requirement> needs = {}) {
   return {id, name, description, miners, units, cost, value, std::move(needs)};
 }
 
-ItemDef Item(std::uint8_t id, const char* name, const char* picture, const char* description, std::uint16_t cost,
-             bool technology, std::vector<Requirement> sciences, std::vector<Modifier> modifiers,
-             std::vector<ResourceNeed> resources, std::optional<std::pair<std::uint8_t, std::uint8_t>> operators,
-             const char* note) {
+ItemDef Item(std::uint8_t id, const char* name, const char* picture, const char* description,
+             std::uint16_t cost, bool technology, std::vector<Requirement> sciences,
+             std::vector<Modifier> modifiers, std::vector<ResourceNeed> resources,
+             std::optional<std::pair<std::uint8_t, std::uint8_t>> operators, const char* note) {
   ItemDef item;
   item.id = id;
   item.name = name;
@@ -106,14 +128,17 @@ void Settle(WorldDescription& world, std::uint16_t nation, const std::vector<Cel
     found->explored = true;
     for (int dx = -3; dx <= 3; ++dx) {
       for (int dy = -3; dy <= 3; ++dy) {
-        if (MapCell* near = world.FindCell(CellAddr::FromGlobal(cell.X() + dx, cell.Y() + dy))) near->explored = true;
+        if (MapCell* near = world.FindCell(CellAddr::FromGlobal(cell.X() + dx, cell.Y() + dy)))
+          near->explored = true;
       }
     }
   }
-  if (!cells.empty() && world.FindCell(cells.front())) world.FindCell(cells.front())->name = firstName;
+  if (!cells.empty() && world.FindCell(cells.front()))
+    world.FindCell(cells.front())->name = firstName;
 }
 
-CellRecord Record(std::array<std::uint8_t, 6> people, std::uint8_t morale, std::vector<ItemUnits> items = {}) {
+CellRecord Record(std::array<std::uint8_t, 6> people, std::uint8_t morale,
+                  std::vector<ItemUnits> items = {}) {
   CellRecord record;
   record.people = people;
   record.morale = morale;
@@ -126,7 +151,8 @@ CellRecord Record(std::array<std::uint8_t, 6> people, std::uint8_t morale, std::
 WorldDescription DefaultWorld() {
   WorldDescription world;
   world.name = "default";
-  const TerrainKind* kinds[] = {&kOcean, &kShallows, &kGrass, &kForest, &kHills, &kMountains, &kDesert, &kTundra, &kSwamp};
+  const TerrainKind* kinds[] = {&kOcean,     &kShallows, &kGrass,  &kForest, &kHills,
+                                &kMountains, &kDesert,   &kTundra, &kSwamp};
   for (std::uint8_t id = 1; id <= 9; ++id) world.terrains.push_back(Terrain(id, *kinds[id - 1]));
   world.professions = Professions();
   world.resources = {
@@ -145,12 +171,18 @@ WorldDescription DefaultWorld() {
   world.sciences[0].sciences = {4};
   world.sciences[2].sciences = {5};
   world.items = {
-      Item(1, "Plough", "ItemPlough", "Farmers grow half as much again.", 300, true, {{1, 1}}, {{1, 3, 2}}, {{1, 10}}, std::pair{1, 1}, "Needs one farmer to run."),
-      Item(2, "Pickaxe", "ItemPickaxe", "Miners dig a quarter more.", 200, true, {{2, 1}}, {{2, 5, 4}}, {{1, 5}}, std::nullopt, ""),
-      Item(3, "Forge", "ItemForge", "Turns ore into tools.", 800, false, {{3, 1}}, {{3, 4, 3}}, {{1, 20}, {3, 10}}, std::pair{3, 2}, "Needs two producers."),
-      Item(4, "Herbs", "ItemHerbs", "Healers cure more people.", 150, true, {{4, 1}}, {{5, 3, 2}}, {}, std::nullopt, ""),
-      Item(5, "Wagon", "ItemWagon", "Caravans travel faster.", 400, true, {{5, 1}}, {{8, 3, 2}}, {{1, 5}, {2, 5}}, std::nullopt, ""),
-      Item(6, "Sword", "ItemSword", "Soldiers strike harder.", 250, true, {{3, 1}}, {{4, 5, 4}}, {{1, 8}}, std::pair{6, 1}, "Carried by one soldier."),
+      Item(1, "Plough", "ItemPlough", "Farmers grow half as much again.", 300, true, {{1, 1}},
+           {{1, 3, 2}}, {{1, 10}}, std::pair{1, 1}, "Needs one farmer to run."),
+      Item(2, "Pickaxe", "ItemPickaxe", "Miners dig a quarter more.", 200, true, {{2, 1}},
+           {{2, 5, 4}}, {{1, 5}}, std::nullopt, ""),
+      Item(3, "Forge", "ItemForge", "Turns ore into tools.", 800, false, {{3, 1}}, {{3, 4, 3}},
+           {{1, 20}, {3, 10}}, std::pair{3, 2}, "Needs two producers."),
+      Item(4, "Herbs", "ItemHerbs", "Healers cure more people.", 150, true, {{4, 1}}, {{5, 3, 2}},
+           {}, std::nullopt, ""),
+      Item(5, "Wagon", "ItemWagon", "Caravans travel faster.", 400, true, {{5, 1}}, {{8, 3, 2}},
+           {{1, 5}, {2, 5}}, std::nullopt, ""),
+      Item(6, "Sword", "ItemSword", "Soldiers strike harder.", 250, true, {{3, 1}}, {{4, 5, 4}},
+           {{1, 8}}, std::pair{6, 1}, "Carried by one soldier."),
   };
   world.items[2].buildable = {2};
   world.items[1].mineable = {1, 2, 3};
@@ -160,7 +192,8 @@ WorldDescription DefaultWorld() {
       {3, "Iron Age", "Build a forge and grow to 500 people.", {3}, {{2, 5, 500, 0}}},
   };
   world.nations = {{1, "Guest"}, {2, "Arvenia"}, {3, "Coldmarch"}};
-  world.accounts = {MakeAccount("Guest", "guest", 1, 1), MakeAccount("Newcomer", "newcomer", -1, 0)};
+  world.accounts = {MakeAccount("Guest", "guest", 1, 1),
+                    MakeAccount("Newcomer", "newcomer", -1, 0)};
   world.simulationParameters = {50, 20, 50, 300, 15000, 7500, 3};
   world.worldTime = 86400;
 
@@ -173,7 +206,8 @@ WorldDescription DefaultWorld() {
       const int ring = std::max(distance(x), distance(y));  // 0 in the middle, 11 at the edge
       std::uint8_t terrain = 1;
       if (ring < 10) {
-        terrain = static_cast<std::uint8_t>(3 + Scramble((x - centre + 12) / 3, (y - centre + 12) / 3) % 7);
+        terrain = static_cast<std::uint8_t>(
+            3 + Scramble((x - centre + 12) / 3, (y - centre + 12) / 3) % 7);
       } else if (ring == 10) {
         terrain = 2;
       }
@@ -192,8 +226,10 @@ WorldDescription DefaultWorld() {
   }
   auto at = [centre](int dx, int dy) { return CellAddr::FromGlobal(centre + dx, centre + dy); };
   for (const CellAddr& cell : {at(0, 0), at(0, 1), at(1, 0)}) world.SetCell(cell, 3);
-  Settle(world, 1, {at(0, 0), at(0, 1), at(1, 0)}, Record({10, 5, 5, 3, 2, 5}, 180, {{1, 2}}), "Firsthold");
-  Settle(world, 2, {at(-7, -7), at(-7, -6), at(-6, -7), at(-6, -6)}, Record({8, 4, 4, 2, 2, 8}, 150), "Arvenhall");
+  Settle(world, 1, {at(0, 0), at(0, 1), at(1, 0)}, Record({10, 5, 5, 3, 2, 5}, 180, {{1, 2}}),
+         "Firsthold");
+  Settle(world, 2, {at(-7, -7), at(-7, -6), at(-6, -7), at(-6, -6)},
+         Record({8, 4, 4, 2, 2, 8}, 150), "Arvenhall");
   Settle(world, 3, {at(7, 6), at(7, 7), at(6, 7)}, Record({6, 6, 3, 1, 1, 6}, 140), "Coldkeep");
 
   NationData& guest = world.accounts[0].data;
@@ -222,8 +258,8 @@ WorldDescription SmallWorld() {
   world.resources = {Resource(1, "Iron", "Ore for tools and weapons.", 2, 3, 2, 5)};
   world.sciences = {Science(1, "Agriculture", "Better ways to grow food.", 2, {1}, {}, {}),
                     Science(2, "Mining", "Finding and digging ore.", 2, {}, {1}, {})};
-  world.items = {Item(1, "Plough", "ItemPlough", "Farmers grow half as much again.", 300, true, {{1, 1}},
-                      {{1, 3, 2}}, {{1, 10}}, std::pair{1, 1}, "")};
+  world.items = {Item(1, "Plough", "ItemPlough", "Farmers grow half as much again.", 300, true,
+                      {{1, 1}}, {{1, 3, 2}}, {{1, 10}}, std::pair{1, 1}, "")};
   world.scenarios = {{1, "Green Valley", "Grow your nation to ten cells.", {}, {{13, 5, 10, 0}}}};
   world.nations = {{1, "Tester"}};
   world.accounts = {MakeAccount("Tester", "tester", 1, 1)};
@@ -232,7 +268,8 @@ WorldDescription SmallWorld() {
   for (int c = 0; c < 16; ++c) {
     for (int d = 0; d < 16; ++d) {
       const bool land = c > 0 && c < 15 && d > 0 && d < 15;
-      MapCell& cell = world.SetCell({3, 4, static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(d)}, land ? 2 : 1);
+      MapCell& cell = world.SetCell(
+          {3, 4, static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(d)}, land ? 2 : 1);
       if (land && (c + d) % 5 == 0) cell.deposits.push_back({1, 250, 0});
     }
   }

@@ -90,7 +90,9 @@ TEST_F(FaultyLinkTest, DuplicatesTruncatesAndCorrupts) {
   corrupt.corrupt = 1;
   const Case cases[] = {
       {"duplicate", duplicate,
-       [](const std::vector<Datagram>& out) { EXPECT_NEAR(static_cast<double>(out.size()), 1250, 60); }},
+       [](const std::vector<Datagram>& out) {
+         EXPECT_NEAR(static_cast<double>(out.size()), 1250, 60);
+       }},
       {"truncate", truncate,
        [](const std::vector<Datagram>& out) {
          ASSERT_EQ(out.size(), 1000u);

@@ -84,10 +84,18 @@ TEST_F(ServerTransportTest, ReceiveWindowsFollowTheSequenceRules) {
     std::vector<bool> delivered;
   };
   const Case cases[] = {
-      {"critical out of order", {{3, true}, {1, true}, {2, true}, {1, true}}, {true, true, true, false}},
-      {"40 ahead moves the window by 8", {{1, true}, {41, true}, {9, true}, {10, true}}, {true, true, false, true}},
-      {"100 ahead empties the window", {{5, true}, {105, true}, {73, true}, {74, true}}, {true, true, false, true}},
-      {"unreliable keeps only newer", {{7, false}, {5, false}, {8, false}, {8, false}}, {true, false, true, false}},
+      {"critical out of order",
+       {{3, true}, {1, true}, {2, true}, {1, true}},
+       {true, true, true, false}},
+      {"40 ahead moves the window by 8",
+       {{1, true}, {41, true}, {9, true}, {10, true}},
+       {true, true, false, true}},
+      {"100 ahead empties the window",
+       {{5, true}, {105, true}, {73, true}, {74, true}},
+       {true, true, false, true}},
+      {"unreliable keeps only newer",
+       {{7, false}, {5, false}, {8, false}, {8, false}},
+       {true, false, true, false}},
   };
   for (const Case& c : cases) {
     m_transport->OnDatagram(ClientPacket(NR_CONNECT, 1, kFlagCritical));  // fresh windows
@@ -106,15 +114,16 @@ TEST_F(ServerTransportTest, ConnectResetsTheClientsReceiveWindows) {
   const std::vector<std::uint8_t> login = {0x0C, 1, 'a', 1, 'b', 1, 1};
   m_transport->OnDatagram(ClientPacket(NR_CONNECT, 1, kFlagCritical));
   m_transport->OnDatagram(ClientRequest(login, 1));
-  m_transport->OnDatagram(ClientRequest(login, 1));  // a resend: dropped
+  m_transport->OnDatagram(ClientRequest(login, 1));                     // a resend: dropped
   m_transport->OnDatagram(ClientPacket(NR_CONNECT, 1, kFlagCritical));  // the next log-in
   m_transport->OnDatagram(ClientRequest(login, 1));
   EXPECT_EQ(Codes(), (std::vector<std::uint8_t>{NR_CONNECT, 0x0C, NR_CONNECT, 0x0C}));
   // Every NR_CONNECT was acknowledged by type and seq.
   const auto acks = m_link.Packets(NR_ACK);
-  EXPECT_EQ(std::count_if(acks.begin(), acks.end(), [](const auto& a) {
-              return a.trailer.ackType == NR_CONNECT && a.trailer.ackSeq == 1;
-            }),
+  EXPECT_EQ(std::count_if(acks.begin(), acks.end(),
+                          [](const auto& a) {
+                            return a.trailer.ackType == NR_CONNECT && a.trailer.ackSeq == 1;
+                          }),
             2);
 }
 
@@ -129,7 +138,8 @@ TEST_F(ServerTransportTest, ReassemblesASixtyThousandByteRequestAndAcknowledgesE
   order.insert(order.begin() + 5, 3);
   for (int i : order) {
     const std::vector<std::uint8_t> chunk(big.begin() + 4000 * i, big.begin() + 4000 * (i + 1));
-    m_transport->OnDatagram(ClientPacket(0x23, 1, kFlagCritical, chunk, static_cast<std::uint8_t>(i | 0xF0), 126));
+    m_transport->OnDatagram(
+        ClientPacket(0x23, 1, kFlagCritical, chunk, static_cast<std::uint8_t>(i | 0xF0), 126));
   }
   ASSERT_EQ(m_delivered.size(), 1u);
   EXPECT_EQ(m_delivered[0].bytes, big);
@@ -140,7 +150,8 @@ TEST_F(ServerTransportTest, ReassemblesASixtyThousandByteRequestAndAcknowledgesE
 
 TEST_F(ServerTransportTest, RefusesChunksThatDoNotFitTheirPlace) {
   // Two chunks of a 4001-byte request; room for the last is 32 bytes.
-  const std::vector<std::uint8_t> first(4000, 0x2D), shortFirst(3999, 0x2D), last(1, 7), tooLong(33, 7);
+  const std::vector<std::uint8_t> first(4000, 0x2D), shortFirst(3999, 0x2D), last(1, 7),
+      tooLong(33, 7);
   m_transport->OnDatagram(ClientPacket(0x2D, 1, kFlagCritical, shortFirst, 0x20, 1));
   m_transport->OnDatagram(ClientPacket(0x2D, 1, kFlagCritical, tooLong, 0x21, 1));
   EXPECT_TRUE(m_delivered.empty());
@@ -185,7 +196,8 @@ TEST_F(ServerTransportTest, NumbersEachTypeFromOne) {
   m_transport->SendPacket(kClient, NR_KEEPALIVE, {}, false);
   std::vector<std::pair<int, std::uint32_t>> numbered;
   for (const auto& p : m_link.Packets()) numbered.emplace_back(p.trailer.type, p.trailer.seq);
-  EXPECT_EQ(numbered, (std::vector<std::pair<int, std::uint32_t>>{{0x0D, 1}, {0x0D, 2}, {0x0F, 1}, {NR_KEEPALIVE, 1}}));
+  EXPECT_EQ(numbered, (std::vector<std::pair<int, std::uint32_t>>{
+                          {0x0D, 1}, {0x0D, 2}, {0x0F, 1}, {NR_KEEPALIVE, 1}}));
   EXPECT_EQ(m_link.Packets()[2].trailer.flags, kFlagCritical);
 }
 

@@ -49,7 +49,8 @@ class RawClient {
         Packet p;
         if (!ReadTrailer(buffer.data(), static_cast<size_t>(n), &p.trailer)) continue;
         if (p.trailer.type == NR_KEEPALIVE && !keepAlives) continue;
-        p.payload.assign(buffer.begin(), buffer.begin() + n - static_cast<std::ptrdiff_t>(kTrailerBytes));
+        p.payload.assign(buffer.begin(),
+                         buffer.begin() + n - static_cast<std::ptrdiff_t>(kTrailerBytes));
         return p;
       }
       const std::int32_t left = plat::TickDiff(deadline, plat::TickCount());
@@ -149,7 +150,8 @@ TEST_F(TestWorldTest, SendsKeepAlivesOnItsPeriod) {
   }
   ASSERT_GE(times.size(), 5u);
   EXPECT_LE(times.size(), 7u);
-  for (size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(plat::TickDiff(times[i], times[i - 1]), 100, 40);
+  for (size_t i = 1; i < times.size(); ++i)
+    EXPECT_NEAR(plat::TickDiff(times[i], times[i - 1]), 100, 40);
 }
 
 TEST_F(TestWorldTest, ResetsTheClientsWindowsOnConnect) {
@@ -178,7 +180,8 @@ TEST_F(TestWorldTest, DeliversTheStartUpDataThroughALossyLink) {
   login.insert(login.end(), password.begin(), password.end());
   login.insert(login.end(), {1, 1});
   // The log-in goes out again until its reply arrives, as the client's resends would.
-  const Bytes expected{0x0F, 0x24, 0x27, 0x26, 0x28, 0x25, 0x48, 0x21, 0x22, 0x23, 0x30, 0x1F, 0x46, 0x3F, 0x2E, 0x13};
+  const Bytes expected{0x0F, 0x24, 0x27, 0x26, 0x28, 0x25, 0x48, 0x21,
+                       0x22, 0x23, 0x30, 0x1F, 0x46, 0x3F, 0x2E, 0x13};
   std::map<std::pair<int, std::uint32_t>, Bytes> received;  // by type and seq, chunks joined
   Bytes order;
   for (int round = 0; round < 100 && order.size() < expected.size(); ++round) {

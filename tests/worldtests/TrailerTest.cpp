@@ -20,10 +20,10 @@ TEST(TrailerTest, WritesEveryFieldAtItsOffsetBigEndian) {
   t.lastSize = 126;
   const std::vector<std::uint8_t> payload = {0x21, 9};
   const std::vector<std::uint8_t> d = MakeDatagram(payload.data(), payload.size(), t);
-  const std::vector<std::uint8_t> expected = {0x21, 9,                                  // payload
-                                              1,    2,    3,    4,    0x0A, 0x0B, 0x0C, 0x0D,
-                                              0x21, 3,    0xC0, 7,    0x07, 0xAD, 15,   1,
-                                              0x2F, 126,  23,   'N',  'M',  'P',  'H'};
+  const std::vector<std::uint8_t> expected = {0x21, 9,  // payload
+                                              1,    2,   3,    4,   0x0A, 0x0B, 0x0C, 0x0D,
+                                              0x21, 3,   0xC0, 7,   0x07, 0xAD, 15,   1,
+                                              0x2F, 126, 23,   'N', 'M',  'P',  'H'};
   EXPECT_EQ(d, expected);
 
   Trailer back;
@@ -55,7 +55,8 @@ TEST(TrailerTest, RefusesDatagramsWithoutAValidTrailer) {
 }
 
 TEST(TrailerTest, LastChunkSizeCountsThirtyTwoByteUnits) {
-  const std::pair<size_t, int> cases[] = {{4001, 1}, {4031, 1}, {4032, 2}, {7999, 125}, {8000, 126}, {60000, 126}};
+  const std::pair<size_t, int> cases[] = {{4001, 1},   {4031, 1},   {4032, 2},
+                                          {7999, 125}, {8000, 126}, {60000, 126}};
   for (const auto& [length, field] : cases) EXPECT_EQ(LastChunkSizeField(length), field) << length;
 }
 

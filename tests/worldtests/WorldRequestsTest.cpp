@@ -14,13 +14,16 @@ TEST(WorldRequestsTest, RulesTablesFollowTheirRecordLayouts) {
             (Bytes{0x24, 0, 1, 3, 2, 'H', 'i', 1, 'D', 1, 'P', 1, 2, 3, 4, 5, 6, 7, 1}));
 
   ScienceDef science{2, "S", "", 9, {4}, {5, 6}, {}, {{1, 2}}};
-  EXPECT_EQ(EncodeScienceTable({science}), (Bytes{0x25, 0, 1, 2, 1, 'S', 0, 9, 1, 4, 2, 5, 6, 0, 1, 1, 2}));
+  EXPECT_EQ(EncodeScienceTable({science}),
+            (Bytes{0x25, 0, 1, 2, 1, 'S', 0, 9, 1, 4, 2, 5, 6, 0, 1, 1, 2}));
 
   ResourceDef resource{1, "R", "d", 4, 6, 2, 5, {{3, 1}}};
-  EXPECT_EQ(EncodeResourceTable({resource}), (Bytes{0x26, 0, 1, 1, 1, 'R', 1, 'd', 4, 6, 2, 5, 1, 3, 1}));
+  EXPECT_EQ(EncodeResourceTable({resource}),
+            (Bytes{0x26, 0, 1, 1, 1, 'R', 1, 'd', 4, 6, 2, 5, 1, 3, 1}));
 
   ProfessionDef profession{6, "So", "Pic", "x"};
-  EXPECT_EQ(EncodeProfessionTable({profession}), (Bytes{0x27, 0, 1, 6, 2, 'S', 'o', 3, 'P', 'i', 'c', 1, 'x'}));
+  EXPECT_EQ(EncodeProfessionTable({profession}),
+            (Bytes{0x27, 0, 1, 6, 2, 'S', 'o', 3, 'P', 'i', 'c', 1, 'x'}));
 
   ItemDef item;
   item.id = 1;
@@ -37,10 +40,20 @@ TEST(WorldRequestsTest, RulesTablesFollowTheirRecordLayouts) {
   item.note = "n";
   ItemDef plain;
   plain.id = 2;
-  EXPECT_EQ(EncodeItemTable({item, plain}),
-            (Bytes{0x28, 0, 2,
-                   1, 1, 'I', 0, 0x01, 0x2C, 0, 2, 1, 1, 'p', 1, 2, 0, 1, 1, 1, 1, 1, 3, 2, 1, 1, 0x01, 0x02, 1, 3, 2, 1, 'n',
-                   2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  Bytes expected{0x28, 0, 2};
+  const Bytes first[] = {{1, 1, 'I', 0},      // id, name, description
+                         {0x01, 0x2C, 0, 2},  // cost 300, second value 2
+                         {1, 1, 'p'},         // flags, picture
+                         {1, 2, 0},           // buildable items, mineable resources
+                         {1, 1, 1},           // required sciences
+                         {1, 1, 3, 2},        // modifiers
+                         {1, 1, 0x01, 0x02},  // required resources
+                         {1, 3, 2},           // operators
+                         {1, 'n'}};           // note
+  for (const Bytes& part : first) expected.insert(expected.end(), part.begin(), part.end());
+  const Bytes second{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  expected.insert(expected.end(), second.begin(), second.end());
+  EXPECT_EQ(EncodeItemTable({item, plain}), expected);
 }
 
 TEST(WorldRequestsTest, NationRequestsFollowTheirLayouts) {
@@ -54,7 +67,8 @@ TEST(WorldRequestsTest, NationRequestsFollowTheirLayouts) {
   data.serverFlags = 0x0000000200000001ull;
   data.home = {6, 5, 4, 3};
   Bytes expected{0x30};
-  for (int v = 1; v <= 7; ++v) expected.insert(expected.end(), {0, 0, 0, static_cast<std::uint8_t>(v)});
+  for (int v = 1; v <= 7; ++v)
+    expected.insert(expected.end(), {0, 0, 0, static_cast<std::uint8_t>(v)});
   expected.insert(expected.end(), {0xFF, 0xFF, 0xFF, 0xFF});
   expected.insert(expected.end(), {1, 2, 1, 0x01, 0x2C});
   expected.insert(expected.end(), {1, 1, 50, 0xFF, 0xFF, 0xFF, 0xFE});
@@ -82,15 +96,18 @@ TEST(WorldRequestsTest, NationRequestsFollowTheirLayouts) {
   cell.record.items = {{9, 10}};
   cell.deposits = {{1, 500, 2}};
   EXPECT_EQ(EncodeNationCells(world, 1),
-            (Bytes{0x23, 0, 1, 3, 4, 1, 10, 20, 1, 2, 3, 4, 5, 6, 7, 2, 128, 1, 1, 0x01, 0xF4, 2, 1, 9, 0, 10, 1, 'N'}));
+            (Bytes{0x23, 0, 1,   3, 4, 1,    10,   20, 1, 2, 3, 4,  5, 6,
+                   7,    2, 128, 1, 1, 0x01, 0xF4, 2,  1, 9, 0, 10, 1, 'N'}));
 }
 
 TEST(WorldRequestsTest, MapRequestsFollowTheirLayouts) {
   EXPECT_EQ(EncodeWorldBlocks({{5, 6}, {6, 6}}), (Bytes{0x48, 2, 5, 6, 6, 6}));
   EXPECT_EQ(EncodeCellStates({{1, 2, 3, 4, 4, 5, {0x81, 0x82, 0x83, 0x84}}}),
             (Bytes{0x21, 0, 1, 1, 2, 3, 4, 4, 5, 0x81, 0x82, 0x83, 0x84}));
-  EXPECT_EQ(EncodeCellOwnership({{1, 2, {{3, 4, {0xC1, 0xA2}}}}}), (Bytes{0x22, 0, 1, 1, 2, 1, 3, 4, 2, 0xC1, 0xA2}));
-  EXPECT_EQ(EncodeExploreResult({1, 2, 3, 4}, {{2, 300, 1}}), (Bytes{0x20, 0, 1, 2, 3, 4, 1, 2, 0x01, 0x2C, 1}));
+  EXPECT_EQ(EncodeCellOwnership({{1, 2, {{3, 4, {0xC1, 0xA2}}}}}),
+            (Bytes{0x22, 0, 1, 1, 2, 1, 3, 4, 2, 0xC1, 0xA2}));
+  EXPECT_EQ(EncodeExploreResult({1, 2, 3, 4}, {{2, 300, 1}}),
+            (Bytes{0x20, 0, 1, 2, 3, 4, 1, 2, 0x01, 0x2C, 1}));
   EXPECT_EQ(EncodeRegion({1, 2, 3, 4}, {5, 6, 7, 8}), (Bytes{0x13, 1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(EncodeWorldTime(100000, -1), (Bytes{0x3F, 0, 1, 0x86, 0xA0, 0xFF, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(EncodeServerLogOff("Bye"), (Bytes{0x14, 0, 3, 'B', 'y', 'e'}));

@@ -18,8 +18,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr NetAddress kOtherClient{0x7F000002u, 1966};
 
-Bytes Login(bool create, const std::string& name, const std::string& password, std::uint8_t scenario = 1,
-            bool reset = false) {
+Bytes Login(bool create, const std::string& name, const std::string& password,
+            std::uint8_t scenario = 1, bool reset = false) {
   Bytes b{static_cast<std::uint8_t>(create ? 0x0B : 0x0C), static_cast<std::uint8_t>(name.size())};
   b.insert(b.end(), name.begin(), name.end());
   b.push_back(static_cast<std::uint8_t>(password.size()));
@@ -43,7 +43,8 @@ Bytes Range(std::uint8_t code, const CellAddr& first, const CellAddr& last) {
 
 class WorldServerTest : public ::testing::Test {
  protected:
-  WorldServerTest() : m_transport(m_link, Options()), m_server(DefaultWorld(), m_transport, m_record) {
+  WorldServerTest()
+      : m_transport(m_link, Options()), m_server(DefaultWorld(), m_transport, m_record) {
     m_transport.SetDeliver([this](RecordedRequest&& r) { m_server.OnRequest(std::move(r)); });
     m_server.SetLog([this](const std::string& line) { m_log += line + "\n"; });
   }
@@ -102,7 +103,8 @@ TEST_F(WorldServerTest, AnswersLogInWithTheResultCodesTheClientKnows) {
       {"already in the game elsewhere", Login(false, "Guest", "guest"), 18},
   };
   for (const Case& c : cases) {
-    const NetAddress from = std::string(c.name).find("elsewhere") != std::string::npos ? kOtherClient : kClient;
+    const NetAddress from =
+        std::string(c.name).find("elsewhere") != std::string::npos ? kOtherClient : kClient;
     const auto answers = Ask(c.request, from);
     ASSERT_FALSE(answers.empty()) << c.name;
     EXPECT_EQ(answers[0], (Bytes{0x0F, c.request[0], c.result, 0})) << c.name;
@@ -115,7 +117,8 @@ TEST_F(WorldServerTest, SendsTheStartUpDataInTheOrderTheClientWaitsFor) {
   const auto requests = LogInAsGuest();
   Bytes codes;
   for (const Bytes& r : requests) codes.push_back(r[0]);
-  EXPECT_EQ(codes, (Bytes{0x0F, 0x24, 0x27, 0x26, 0x28, 0x25, 0x48, 0x21, 0x22, 0x23, 0x30, 0x1F, 0x46, 0x3F, 0x2E, 0x13}));
+  EXPECT_EQ(codes, (Bytes{0x0F, 0x24, 0x27, 0x26, 0x28, 0x25, 0x48, 0x21, 0x22, 0x23, 0x30, 0x1F,
+                          0x46, 0x3F, 0x2E, 0x13}));
   for (const auto& p : m_link.Packets()) {
     EXPECT_TRUE(p.trailer.type == NR_ACK || p.trailer.IsCritical()) << int(p.trailer.type);
   }
@@ -143,7 +146,8 @@ TEST_F(WorldServerTest, StartUpCellsAgreeWithTheMap) {
   ASSERT_TRUE(own.Ok());
   EXPECT_EQ(own.Remaining(), 0u);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_NE(std::find(covered.begin(), covered.end(), std::make_pair(int(blocks[2 + 2 * i]), int(blocks[3 + 2 * i]))),
+    EXPECT_NE(std::find(covered.begin(), covered.end(),
+                        std::make_pair(int(blocks[2 + 2 * i]), int(blocks[3 + 2 * i]))),
               covered.end());
   }
   // The nation's cell data list the player's own cells and no others.
@@ -173,7 +177,8 @@ TEST_F(WorldServerTest, StartUpCellsAgreeWithTheMap) {
   // The nation's data end with the home cell, which the centring request names too.
   const Bytes data = FindCode(requests, 0x30);
   const Bytes home(data.end() - 4, data.end());
-  EXPECT_EQ(FindCode(requests, 0x13), (Bytes{0x13, home[0], home[1], home[2], home[3], home[0], home[1], home[2], home[3]}));
+  EXPECT_EQ(FindCode(requests, 0x13),
+            (Bytes{0x13, home[0], home[1], home[2], home[3], home[0], home[1], home[2], home[3]}));
 }
 
 TEST_F(WorldServerTest, CreatesANationOnTheFirstFreeStartCell) {
@@ -181,7 +186,8 @@ TEST_F(WorldServerTest, CreatesANationOnTheFirstFreeStartCell) {
   ASSERT_EQ(requests.at(0), (Bytes{0x0F, 0x0B, 0, 0}));
   const CellAddr start = m_server.World().startCells.front();
   const Bytes cells = FindCode(requests, 0x23);
-  EXPECT_EQ((Bytes(cells.begin() + 1, cells.begin() + 8)), (Bytes{0, 1, start.a, start.b, 1, start.c, start.d}));
+  EXPECT_EQ((Bytes(cells.begin() + 1, cells.begin() + 8)),
+            (Bytes{0, 1, start.a, start.b, 1, start.c, start.d}));
   EXPECT_EQ(FindCode(requests, 0x1F)[1 + 1 + m_server.World().scenarios[1].goalText.size()],
             m_server.World().scenarios[1].name.size());
   EXPECT_EQ(MapState(start) & 0xC0, 0xC0);
@@ -200,14 +206,16 @@ TEST_F(WorldServerTest, AnswersCellCommands) {
 
   // Claim: the reply carries the address and the cell's name; the cell becomes the player's.
   EXPECT_EQ(Ask(CellCommand(0x2A, free, 0x83 | 0x40)),
-            (std::vector<Bytes>{{0x0F, 0x2A, 0, 0, free.a, free.b, free.c, free.d, 4, 'F', 'o', 'r', 'd'}}));
+            (std::vector<Bytes>{
+                {0x0F, 0x2A, 0, 0, free.a, free.b, free.c, free.d, 4, 'F', 'o', 'r', 'd'}}));
   EXPECT_EQ(MapState(free), 0xC3);
   // Resource search: the reply, then the cell's deposits.
   EXPECT_EQ(Ask(CellCommand(0x2B, free, 0)),
             (std::vector<Bytes>{{0x0F, 0x2B, 0, 0, free.a, free.b, free.c, free.d},
                                 {0x20, 0, free.a, free.b, free.c, free.d, 1, 2, 0x01, 0x2C, 1}}));
   // Abandon gives it back to the world.
-  EXPECT_EQ(Ask(CellCommand(0x2C, free, 0x83)), (std::vector<Bytes>{{0x0F, 0x2C, 0, 0, free.a, free.b, free.c, free.d}}));
+  EXPECT_EQ(Ask(CellCommand(0x2C, free, 0x83)),
+            (std::vector<Bytes>{{0x0F, 0x2C, 0, 0, free.a, free.b, free.c, free.d}}));
   EXPECT_EQ(MapState(free), 0x83);
 
   // Mountains cannot be settled; a foreign cell is not free; a cell off the map is unknown.
@@ -221,7 +229,8 @@ TEST_F(WorldServerTest, AnswersCellCommands) {
   }
   // The explored flag: an unexplored cell becomes explored.
   freeCell.explored = false;
-  EXPECT_EQ(Ask(CellCommand(0x29, free, 0x86)), (std::vector<Bytes>{{0x0F, 0x29, 0, 0, free.a, free.b, free.c, free.d}}));
+  EXPECT_EQ(Ask(CellCommand(0x29, free, 0x86)),
+            (std::vector<Bytes>{{0x0F, 0x29, 0, 0, free.a, free.b, free.c, free.d}}));
   EXPECT_TRUE(freeCell.explored);
   // A malformed command is refused.
   EXPECT_EQ(Ask(Bytes{0x2A, 0x2A, 1}), (std::vector<Bytes>{{0x0F, 0x2A, 9, 0}}));
@@ -258,7 +267,8 @@ TEST_F(WorldServerTest, AnswersARegionWithTheOwnershipOfItsCells) {
 
 // A status upload of one cell, built from the layout.
 Bytes Upload(const CellAddr& cell, std::uint8_t farmers) {
-  Bytes b{0x23, 1, cell.a, cell.b, 0, 1, cell.c, cell.d, farmers, 1, 2, 3, 4, 5, 6, 200, 0, 9, 0, 8, 1, 2, 0, 50, 0, 0};
+  Bytes b{0x23, 1, cell.a, cell.b, 0, 1, cell.c, cell.d, farmers, 1, 2,  3, 4,
+          5,    6, 200,    0,      9, 0, 8,      1,      2,       0, 50, 0, 0};
   b.insert(b.end(), {cell.a, cell.b, cell.c, cell.d, cell.a, cell.b, cell.c, cell.d});
   for (int i = 0; i < 10; ++i) b.insert(b.end(), {0, 0, 0, static_cast<std::uint8_t>(i + 1)});
   b.push_back(42);                            // score
@@ -311,7 +321,8 @@ TEST_F(WorldServerTest, ScriptedAnswersOverrideTheWorld) {
   m_server.SetReplyResult(0x0C, std::nullopt);
   m_server.SetStartupSkipped(0x30, true);
   const auto requests = LogInAsGuest();
-  EXPECT_TRUE(std::none_of(requests.begin(), requests.end(), [](const Bytes& r) { return r[0] == 0x30; }));
+  EXPECT_TRUE(
+      std::none_of(requests.begin(), requests.end(), [](const Bytes& r) { return r[0] == 0x30; }));
   m_server.SetIgnored(0x2E, true);
   EXPECT_TRUE(Ask(Bytes{0x2E}).empty());
   EXPECT_EQ(m_record.Count(0x2E), 1);
@@ -319,8 +330,9 @@ TEST_F(WorldServerTest, ScriptedAnswersOverrideTheWorld) {
 
 TEST_F(WorldServerTest, AnswersAContactPollWithTheOtherNations) {
   LogInAsGuest();
-  EXPECT_EQ(Ask(Bytes{0x2E}), (std::vector<Bytes>{{0x2E, 0, 2, 0, 2, 7, 'A', 'r', 'v', 'e', 'n', 'i', 'a', 0, 3, 9,
-                                                    'C', 'o', 'l', 'd', 'm', 'a', 'r', 'c', 'h'}}));
+  EXPECT_EQ(Ask(Bytes{0x2E}),
+            (std::vector<Bytes>{{0x2E, 0, 2, 0,   2,   7,   'A', 'r', 'v', 'e', 'n', 'i', 'a',
+                                 0,    3, 9, 'C', 'o', 'l', 'd', 'm', 'a', 'r', 'c', 'h'}}));
 }
 
 TEST_F(WorldServerTest, RecordsEveryDeliveredRequest) {

@@ -77,8 +77,9 @@ class QueueLink final : public DatagramLink {
 
 // A datagram as the client sends it.
 inline Datagram ClientPacket(std::uint8_t type, std::uint32_t seq, std::uint8_t flags,
-                             const std::vector<std::uint8_t>& payload = {}, std::uint8_t split = 0x10,
-                             std::uint8_t lastSize = 0, NetAddress from = kClient) {
+                             const std::vector<std::uint8_t>& payload = {},
+                             std::uint8_t split = 0x10, std::uint8_t lastSize = 0,
+                             NetAddress from = kClient) {
   Trailer t;
   t.type = type;
   t.seq = seq;
@@ -96,7 +97,8 @@ inline Datagram ClientRequest(const std::vector<std::uint8_t>& payload, std::uin
 }
 
 // The client's acknowledgement of one packet (one chunk of it).
-inline Datagram ClientAck(std::uint8_t type, std::uint32_t seq, std::uint8_t chunk = 0, NetAddress from = kClient) {
+inline Datagram ClientAck(std::uint8_t type, std::uint32_t seq, std::uint8_t chunk = 0,
+                          NetAddress from = kClient) {
   Trailer t;
   t.type = NR_ACK;
   t.flags = kFlagAck;

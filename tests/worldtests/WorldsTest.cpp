@@ -29,7 +29,8 @@ TEST(WorldsTest, EveryWorldCompletesTheClientsStartUp) {
     EXPECT_LE(world.terrains.size(), 15u);  // terrain ids share the state byte's low bits
     ASSERT_GE(world.sciences.size(), 2u);
     EXPECT_TRUE(world.sciences[1].prerequisites.empty());
-    for (const ResourceDef& r : world.resources) EXPECT_TRUE(r.miners > 0 && r.conversionCost > 0) << r.name;
+    for (const ResourceDef& r : world.resources)
+      EXPECT_TRUE(r.miners > 0 && r.conversionCost > 0) << r.name;
     for (const ItemDef& i : world.items) {
       for (const Modifier& m : i.modifiers) EXPECT_GT(m.denominator, 0) << i.name;
     }
@@ -51,7 +52,8 @@ TEST(WorldsTest, EveryWorldCompletesTheClientsStartUp) {
       ASSERT_NE(cell, nullptr);
       EXPECT_TRUE(world.FindTerrain(cell->terrain)->land);
     }
-    for (const Payload& states : EncodeCellStateRequests(MapStateRects(world, 1))) EXPECT_LE(states.size(), kMaxPayload);
+    for (const Payload& states : EncodeCellStateRequests(MapStateRects(world, 1)))
+      EXPECT_LE(states.size(), kMaxPayload);
   }
 }
 

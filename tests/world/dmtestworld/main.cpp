@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--port") == 0 && hasValue && ParseNumber(argv[i + 1], 65535, &port)) {
       ++i;
-    } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue && ParseNumber(argv[i + 1], 0xFFFFFFFFul, &seed)) {
+    } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue &&
+               ParseNumber(argv[i + 1], 0xFFFFFFFFul, &seed)) {
       ++i;
     } else if (std::strcmp(argv[i], "--world") == 0 && hasValue) {
       worldName = argv[++i];
@@ -79,8 +80,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "dmtestworld: cannot open UDP port %lu\n", port);
     return 1;
   }
-  options.log("Serving world \"" + worldName + "\" on UDP port " + std::to_string(server.Port()) + ", seed " +
-              std::to_string(seed));
+  options.log("Serving world \"" + worldName + "\" on UDP port " + std::to_string(server.Port()) +
+              ", seed " + std::to_string(seed));
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   while (!g_stop) plat::SleepMs(100);
