@@ -106,6 +106,10 @@ bool ServerTransport::ValidateSequence(Peer& peer, std::uint8_t type, std::uint3
   std::uint32_t& bits = peer.receiveBits[type];
   if (!critical) {
     if (seq <= base) return false;
+    // The window moves with the base, so that the marks of critical packets of the same type
+    // keep meaning the numbers they were set for (a client mixes both kinds in one type).
+    const std::uint32_t shift = seq - base;
+    bits = shift >= 32 ? 0 : bits >> shift;
     base = seq;
     return true;
   }

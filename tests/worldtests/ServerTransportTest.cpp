@@ -96,6 +96,10 @@ TEST_F(ServerTransportTest, ReceiveWindowsFollowTheSequenceRules) {
       {"unreliable keeps only newer",
        {{7, false}, {5, false}, {8, false}, {8, false}},
        {true, false, true, false}},
+      // A status upload goes critical every sixth time, unreliable otherwise, numbered as one.
+      {"mixed kinds in one type",
+       {{5, false}, {6, true}, {7, false}, {11, false}, {12, true}, {12, true}},
+       {true, true, true, true, true, false}},
   };
   for (const Case& c : cases) {
     m_transport->OnDatagram(ClientPacket(NR_CONNECT, 1, kFlagCritical));  // fresh windows

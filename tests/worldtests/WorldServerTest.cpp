@@ -345,6 +345,12 @@ TEST_F(WorldServerTest, RecordsEveryDeliveredRequest) {
   EXPECT_EQ(entries[1].code, 0x2E);
   EXPECT_EQ(entries[1].from, kClient);
   EXPECT_EQ(entries[1].seq, 1u);
+  // One log line per request, saying how it was answered.
+  EXPECT_EQ(std::count(m_log.begin(), m_log.end(), '\n'), 2);
+  EXPECT_NE(m_log.find("NR_CONNECT_PLAYER from 127.0.0.1:1966 (critical): name \"Guest\" -> result "
+                       "0 (+15 requests)"),
+            std::string::npos)
+      << m_log;
 }
 
 }  // namespace
