@@ -115,7 +115,7 @@ void Paint(const Pen& p, Icon icon) {
       p.Line(0.58, 0.58, 0.9, 0.9, 0.14, S(Ramp::Leather, 3));
       p.Disc(0.4, 0.4, 0.3, S(Ramp::Stone, 5));
       p.Disc(0.4, 0.4, 0.22, S(Ramp::Cyan, 6));
-      p.Disc(0.33, 0.33, 0.06, kWhite);
+      p.Disc(0.33, 0.33, 0.06, kGameWhite);
       break;
     case Icon::Pick:
       p.Line(0.2, 0.9, 0.7, 0.3, 0.1, S(Ramp::Leather, 4));
@@ -167,7 +167,7 @@ void Paint(const Pen& p, Icon icon) {
       p.Poly({{0.04, 0.5}, {0.3, 0.24}, {0.7, 0.24}, {0.96, 0.5}, {0.7, 0.76}, {0.3, 0.76}}, S(Ramp::Snow, 7));
       p.Disc(0.5, 0.5, 0.22, S(Ramp::Cyan, 4));
       p.Disc(0.5, 0.5, 0.1, S(Ramp::Stone, 0));
-      p.Disc(0.44, 0.44, 0.05, kWhite);
+      p.Disc(0.44, 0.44, 0.05, kGameWhite);
       break;
     case Icon::Sword:
       Blade(p, 0.86, 0.14, 0.3, 0.7);
@@ -240,7 +240,7 @@ void Paint(const Pen& p, Icon icon) {
       Arrow(p, false, S(Ramp::Red, 4));
       break;
     case Icon::Cross:
-      p.Disc(0.5, 0.5, 0.44, kWhite);
+      p.Disc(0.5, 0.5, 0.44, kGameWhite);
       p.Rect(0.38, 0.16, 0.62, 0.84, S(Ramp::Red, 4));
       p.Rect(0.16, 0.38, 0.84, 0.62, S(Ramp::Red, 4));
       break;
@@ -338,7 +338,7 @@ void Paint(const Pen& p, Icon icon) {
       break;
     case Icon::Target:
       p.Disc(0.5, 0.5, 0.44, S(Ramp::Red, 4));
-      p.Disc(0.5, 0.5, 0.3, kWhite);
+      p.Disc(0.5, 0.5, 0.3, kGameWhite);
       p.Disc(0.5, 0.5, 0.16, S(Ramp::Red, 4));
       break;
     case Icon::Count:

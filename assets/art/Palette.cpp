@@ -27,7 +27,7 @@ constexpr RampAnchors kRamps[] = {
     {{58, 34, 10}, {164, 112, 40}, {252, 218, 134}},    // Bronze
     {{20, 30, 50}, {72, 102, 142}, {184, 212, 242}},    // Steel
     {{8, 36, 20}, {32, 94, 52}, {124, 196, 134}},       // Moss
-    {{30, 30, 34}, {112, 112, 120}, {224, 224, 230}},   // Stone
+    {{16, 16, 20}, {112, 112, 120}, {224, 224, 230}},   // Stone
     {{64, 8, 8}, {186, 32, 24}, {255, 146, 124}},       // Red
     {{92, 60, 4}, {224, 172, 22}, {255, 246, 156}},     // Gold
     {{14, 20, 82}, {52, 82, 204}, {166, 194, 255}},     // Blue
@@ -81,6 +81,8 @@ PaletteTable Build() {
       for (std::uint8_t b : levels) table[entry++] = {r, g, b};
   return table;
 }
+
+static_assert(kFirstCubeEntry + 36 == 246, "the game's colours end at entry 245");
 
 int Distance(Rgb a, Rgb b) {
   int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;

@@ -46,6 +46,10 @@ constexpr std::uint8_t Shade(Ramp ramp, int step) {
   return static_cast<std::uint8_t>(kFirstRampEntry + static_cast<int>(ramp) * kRampSteps + step);
 }
 
+// White and yellow among the game's own colours (pictures keep to entries 10..245).
+constexpr std::uint8_t kGameWhite = Shade(Ramp::Snow, 7);
+constexpr std::uint8_t kGameYellow = kFirstCubeEntry + 3 * 9 + 2 * 3;  // (250, 240, 40) of the cube
+
 // The game entry (10..245, never the key) nearest to a colour.
 std::uint8_t NearestGameColour(Rgb colour);
 

@@ -35,13 +35,13 @@ void DrawFace(Canvas& c, int x, int y, int w, int h, int state, Ramp ramp) {
   c.FillRect(x + 1, y + 1, 1, h - 2, light);
   c.FillRect(x + 1, y + h - 2, w - 2, 1, shadow);
   c.FillRect(x + w - 2, y + 1, 1, h - 2, shadow);
-  c.Frame(x, y, w, h, state == 1 ? kYellow : Dark());
+  c.Frame(x, y, w, h, state == 1 ? kGameYellow : Dark());
   RoundCorners(c, x, y, w, h, w >= 20 ? 2 : 1);
 }
 
 void Label(Canvas& c, int centreX, int y, const char* text, int state) {
   int width = TextWidth(text);
-  DrawShadowText(c, centreX - width / 2, y, text, state == 1 ? kWhite : Shade(Ramp::Gold, 7), Dark());
+  DrawShadowText(c, centreX - width / 2, y, text, state == 1 ? kGameWhite : Shade(Ramp::Gold, 7), Dark());
 }
 
 template <typename Fn>
@@ -90,7 +90,7 @@ Canvas DrawTabStrip(const std::vector<const char*>& labels, int cellWidth, int c
     const char* text = labels[static_cast<size_t>(i)];
     int height = static_cast<int>(std::strlen(text)) * (kGlyphHeight + 1) - 1;
     DrawStackedText(c, x + cellWidth / 2 - 1 + shift, y + (cellHeight - height) / 2 + shift, text,
-                    state == 1 ? kWhite : Shade(Ramp::Gold, 7), Dark());
+                    state == 1 ? kGameWhite : Shade(Ramp::Gold, 7), Dark());
   });
 }
 
@@ -112,7 +112,7 @@ Canvas DrawDirectionStrip() {
 
 Canvas DrawClockButtons() {
   return StateStrip(20, 20, 2, [&](Canvas& c, int i, int state, int x, int y, int shift) {
-    std::uint8_t rim = state == 1 ? kYellow : Dark();
+    std::uint8_t rim = state == 1 ? kGameYellow : Dark();
     c.FillDisc(x + 9.5, y + 9.5, 9.4, rim);
     c.FillDisc(x + 9.5, y + 9.5, 8.2, Shade(Ramp::Stone, state == 2 ? 1 : (state == 1 ? 4 : 3)));
     c.FillDisc(x + 8.5 + shift, y + 8.5 + shift, 5.5, Shade(Ramp::Stone, state == 2 ? 2 : 4));
@@ -128,7 +128,7 @@ Canvas DrawClockButtons() {
 
 Canvas DrawScrollArrow(bool up, int state) {
   Canvas c(7, 7, kKey);
-  const std::uint8_t fills[] = {Shade(Ramp::Stone, 6), Shade(Ramp::Gold, 3), kYellow};
+  const std::uint8_t fills[] = {Shade(Ramp::Stone, 6), Shade(Ramp::Gold, 3), kGameYellow};
   std::uint8_t fill = fills[std::clamp(state, 0, 2)];
   for (int row = 0; row < 4; ++row) {
     int y = up ? 1 + row : 5 - row;
@@ -140,7 +140,7 @@ Canvas DrawScrollArrow(bool up, int state) {
 }
 
 Canvas DrawBusyTiles() {
-  Canvas c(96, 12, kBlack);
+  Canvas c(96, 12, Shade(Ramp::Stone, 0));
   for (int frame = 0; frame < 8; ++frame) {
     for (int dot = 0; dot < 8; ++dot) {
       double a = dot * std::numbers::pi / 4 - std::numbers::pi / 2;
