@@ -47,7 +47,7 @@ std::function<Canvas()> Small(Icon icon) {
 }
 
 // The goods icons that appear both as pictures and as bitmap resources.
-constexpr Icon kFood = Icon::Wheat, kMoney = Icon::Coins, kScience = Icon::Flask, kResource = Icon::Ore,
+constexpr Icon kFood = Icon::Apple, kMoney = Icon::Coins, kScience = Icon::Flask, kResource = Icon::Ore,
                kItem = Icon::Crate, kScrap = Icon::ScrapPile, kDiplomacy = Icon::Scroll, kPeople = Icon::People;
 
 void AddSkin(std::vector<PictureSpec>& list) {
@@ -81,7 +81,7 @@ void AddSkin(std::vector<PictureSpec>& list) {
   Add(list, "Diplomacy", true, g, Small(kDiplomacy));
   Add(list, "People", true, g, Small(kPeople));
   Add(list, "CmdsAnimate", true, g, [] { return DrawTabStrip({"PROD", "GRPH"}, 12, 46); });
-  Add(list, "CmdsStatus", true, g, [] { return DrawTabStrip({"STA", "ACT", "TER"}, 12, 28); });
+  Add(list, "CmdsStatus", true, g, [] { return DrawTabStrip({"S", "A", "T"}, 12, 28); });
   const char* arrows[] = {"uparnorm", "upardepr", "uparhilt", "dnarnorm", "dnardepr", "dnarhilt"};
   for (int i = 0; i < 6; ++i) Add(list, arrows[i], true, g, [i] { return DrawScrollArrow(i < 3, i % 3); });
 }
@@ -101,7 +101,7 @@ void AddEconomyFlow(std::vector<PictureSpec>& list) {
   const char* g = "economy";
   // "Food", "Scrap" and "Money" are the skin's pictures (the loader matches names without case).
   Add(list, "ProfFarmer", true, g, [] { return DrawBadgedIcon(Icon::Person, Icon::Wheat); });
-  Add(list, "FoodProduction", true, g, [] { return DrawBadgedIcon(kFood, Icon::ArrowUp); });
+  Add(list, "FoodProduction", true, g, [] { return DrawBadgedIcon(Icon::Wheat, Icon::ArrowUp); });
   Add(list, "ProfMiner", true, g, [] { return DrawBadgedIcon(Icon::Person, Icon::Pick); });
   Add(list, "ProfProducer", true, g, [] { return DrawBadgedIcon(Icon::Person, Icon::Hammer); });
   Add(list, "ScrapConversion", true, g, [] { return DrawBadgedIcon(kScrap, Icon::Gear); });

@@ -184,10 +184,17 @@ void Paint(const Pen& p, Icon icon) {
       p.Rect(0.08, 0.9, 0.5, 0.95, S(Ramp::Blue, 3));
       break;
     case Icon::Wheat:
-      p.Line(0.5, 0.95, 0.5, 0.25, 0.07, S(Ramp::Olive, 5));
-      p.Line(0.5, 0.95, 0.28, 0.35, 0.06, S(Ramp::Olive, 5));
-      p.Line(0.5, 0.95, 0.72, 0.35, 0.06, S(Ramp::Olive, 5));
-      for (double u : {0.28, 0.5, 0.72}) p.Ellipse(u, u == 0.5 ? 0.22 : 0.3, 0.09, 0.2, S(Ramp::Gold, 5));
+      // A sheaf: three ears of grain on stalks tied with a band.
+      for (double u : {0.24, 0.5, 0.76}) {
+        double top = u == 0.5 ? 0.06 : 0.16;
+        p.Line(0.5, 0.94, u, top + 0.3, 0.07, S(Ramp::Olive, 6));
+        for (int k = 0; k < 4; ++k) {
+          double v = top + k * 0.08;
+          p.Ellipse(u - 0.05, v + 0.04, 0.05, 0.05, S(Ramp::Gold, 5 + k % 2));
+          p.Ellipse(u + 0.05, v + 0.04, 0.05, 0.05, S(Ramp::Gold, 4 + k % 2));
+        }
+      }
+      p.Rect(0.36, 0.62, 0.64, 0.7, S(Ramp::Leather, 3));
       break;
     case Icon::Flask:
       p.Rect(0.4, 0.08, 0.6, 0.36, S(Ramp::Snow, 6));
@@ -340,6 +347,13 @@ void Paint(const Pen& p, Icon icon) {
       p.Disc(0.5, 0.5, 0.44, S(Ramp::Red, 4));
       p.Disc(0.5, 0.5, 0.3, kGameWhite);
       p.Disc(0.5, 0.5, 0.16, S(Ramp::Red, 4));
+      break;
+    case Icon::Apple:
+      p.Line(0.5, 0.3, 0.56, 0.06, 0.07, S(Ramp::Leather, 3));
+      p.Ellipse(0.68, 0.14, 0.16, 0.08, S(Ramp::Grass, 5));
+      p.Disc(0.36, 0.58, 0.32, S(Ramp::Red, 4));
+      p.Disc(0.64, 0.58, 0.32, S(Ramp::Red, 4));
+      p.Disc(0.34, 0.48, 0.1, S(Ramp::Red, 7));
       break;
     case Icon::Count:
       break;

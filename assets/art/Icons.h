@@ -12,7 +12,7 @@ enum class Icon {
   Hammer, People, ClaimFlag, WhiteFlag, Peace, Scroll, Eye, Sword, Chest, Quill, Wheat, Flask,
   Ore, Crate, ScrapPile, Wagon, Houses, Tools, ArrowUp, ArrowDown, Cross, Flame, Star, HexMap,
   Mountain, Heart, Shield, Axe, Bow, Boat, Mill, Herbs, Telescope, Gem, Plough, Person, Soldier,
-  Target, Count
+  Target, Apple, Count
 };
 
 // Draws the icon into the square (x, y, size) of `canvas`, outlined in `outline`.

@@ -117,9 +117,11 @@ void Humps(Canvas& c, std::uint32_t seed) {
 
 void Peaks(Canvas& c, std::uint32_t seed) {
   Rng rng(seed);
-  const Point bases[] = {{18, 36}, {38, 38}, {28, 30}};
-  for (const Point& b : bases) {
-    int h = 16 + rng.Range(0, 6), w = 11 + rng.Range(0, 3);
+  const Point bases[] = {{20, 34}, {37, 36}, {27, 43}};
+  const int heights[] = {24, 21, 13};
+  for (int i = 0; i < 3; ++i) {
+    const Point& b = bases[i];
+    int h = heights[i] + rng.Range(0, 3), w = h * 3 / 5 + rng.Range(0, 2);
     Point top{b.x + rng.Range(-2, 2), b.y - h};
     c.FillPolygon({{b.x - w, b.y}, top, {b.x + w, b.y}}, Shade(Ramp::Rock, 0));
     c.FillPolygon({{b.x - w + 1, b.y - 1}, top, {top.x, b.y - 1}}, Shade(Ramp::Rock, 5));
@@ -296,7 +298,7 @@ Canvas DrawPopGauges() {
     c.FillDisc(x + 7.5, 7.5, 6.4, Shade(ramp, i == 4 ? 5 : 4));
     c.FillDisc(x + 6.5, 6.5, 4.0, Shade(ramp, i == 4 ? 6 : 5));
     char one[1] = {letters[i]};
-    DrawShadowText(c, x + 6 - kGlyphWidth / 2, 4, std::string_view(one, 1), i == 4 ? Shade(Ramp::Red, 3) : kWhite,
+    DrawShadowText(c, x + 5, 4, std::string_view(one, 1), i == 4 ? Shade(Ramp::Red, 3) : kWhite,
                    Shade(Ramp::Stone, 0));
   }
   for (int corner : {0, 95}) c.Set(corner, 0, kKey), c.Set(corner, 15, kKey);

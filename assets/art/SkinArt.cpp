@@ -86,7 +86,7 @@ Canvas DrawButtonStrip(const std::vector<ButtonFace>& faces, int cellWidth, int 
 
 Canvas DrawTabStrip(const std::vector<const char*>& labels, int cellWidth, int cellHeight) {
   return StateStrip(cellWidth, cellHeight, static_cast<int>(labels.size()), [&](Canvas& c, int i, int state, int x, int y, int shift) {
-    DrawFace(c, x, y, cellWidth, cellHeight, state, Ramp::Bronze);
+    DrawFace(c, x, y, cellWidth, cellHeight, state, Ramp::Stone);
     const char* text = labels[static_cast<size_t>(i)];
     int height = static_cast<int>(std::strlen(text)) * (kGlyphHeight + 1) - 1;
     DrawStackedText(c, x + cellWidth / 2 - 1 + shift, y + (cellHeight - height) / 2 + shift, text,

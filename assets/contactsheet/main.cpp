@@ -16,6 +16,7 @@
 #include "assets/art/Noise.h"
 #include "assets/art/Palette.h"
 #include "assets/art/PixelFont.h"
+#include "assets/art/SkinArt.h"
 
 namespace {
 
@@ -188,8 +189,9 @@ Canvas MapSample() {
   for (int c = 0; c < kCols; ++c) {
     for (int r = 0; r < kRows; ++r) {
       double land = art::Fractal(c * 1.0, r * 1.2 + (c % 2) * 0.5, 3.0, 7);
-      double kind = art::Fractal(c * 1.0, r * 1.0, 2.5, 8);
-      int t = land < 0.38 ? 0 : (land < 0.45 ? 1 : 2 + static_cast<int>(kind * 6.99));
+      // Land kinds in patches of about two by two cells.
+      int kind = static_cast<int>(art::Hash(static_cast<std::uint32_t>(c / 2), static_cast<std::uint32_t>((r + c % 2) / 2), 9) % 7);
+      int t = land < 0.38 ? 0 : (land < 0.45 ? 1 : 2 + kind);
       terrain[c][r] = t;
     }
   }
@@ -244,6 +246,28 @@ Canvas MapSample() {
   return map;
 }
 
+// Framed panels put together the way the screen draws them: background tiled, borders stepped
+// along each edge by their own length, corners last.
+Canvas FrameSamples() {
+  Canvas out(3 * 170, 80, kBack);
+  Canvas tile = art::Pictures()[1].draw();  // TileClay
+  for (int t = 0; t < 3; ++t) {
+    std::array<Canvas, 8> set = art::DrawFrameSet(static_cast<art::FrameTheme>(t));
+    int x0 = t * 170, w = 160, h = 70;
+    for (int y = 0; y < h; y += tile.Height())
+      for (int x = 0; x < w; x += tile.Width()) out.Blit(tile, 0, 0, std::min(tile.Width(), w - x), std::min(tile.Height(), h - y), x0 + x, y);
+    for (int y = 0; y < h; y += set[0].Height()) out.Blit(set[0], 0, 0, 5, std::min(16, h - y), x0, y);
+    for (int y = 0; y < h; y += set[2].Height()) out.Blit(set[2], 0, 0, 5, std::min(16, h - y), x0 + w - 5, y);
+    for (int x = 0; x < w; x += set[1].Width()) out.Blit(set[1], 0, 0, std::min(16, w - x), 5, x0 + x, 0);
+    for (int x = 0; x < w; x += set[3].Width()) out.Blit(set[3], 0, 0, std::min(16, w - x), 5, x0 + x, h - 5);
+    out.Blit(set[4], x0, 0);
+    out.Blit(set[5], x0 + w - 5, 0);
+    out.Blit(set[6], x0 + w - 5, h - 5);
+    out.Blit(set[7], x0, h - 5);
+  }
+  return out;
+}
+
 Canvas PaletteSwatch() {
   Canvas c(16 * 12, 16 * 12, 0);
   for (int i = 0; i < 256; ++i) c.FillRect((i % 16) * 12, (i / 16) * 12, 11, 11, static_cast<std::uint8_t>(i));
@@ -260,6 +284,8 @@ int main(int argc, char** argv) {
   Sheet sheet;
   sheet.Heading("Map sample (shores, routes, markers, gauges, own-cell outlines)");
   sheet.Add({MapSample(), "", false});
+  sheet.Heading("Framed panels: Pane, Cell, Msg");
+  sheet.Add({FrameSamples(), "", false});
   std::string group;
   for (const art::PictureSpec& p : art::Pictures()) {
     if (p.group != group) {
