@@ -84,7 +84,7 @@ void GrassTufts(Canvas& c, std::uint32_t seed) {
     c.Set(p.x - 1, p.y - 1, Shade(Ramp::Grass, 6));
     c.Set(p.x + 1, p.y - 1, Shade(Ramp::Grass, 6));
     c.Set(p.x, p.y + 1, Shade(Ramp::Grass, 1));
-    if (rng.Chance(0.25)) c.Set(p.x + 2, p.y + 1, rng.Chance(0.5) ? Shade(Ramp::Gold, 7) : kWhite);
+    if (rng.Chance(0.25)) c.Set(p.x + 2, p.y + 1, rng.Chance(0.5) ? Shade(Ramp::Gold, 7) : kGameWhite);
   });
 }
 
@@ -298,7 +298,7 @@ Canvas DrawPopGauges() {
     c.FillDisc(x + 7.5, 7.5, 6.4, Shade(ramp, i == 4 ? 5 : 4));
     c.FillDisc(x + 6.5, 6.5, 4.0, Shade(ramp, i == 4 ? 6 : 5));
     char one[1] = {letters[i]};
-    DrawShadowText(c, x + 5, 4, std::string_view(one, 1), i == 4 ? Shade(Ramp::Red, 3) : kWhite,
+    DrawShadowText(c, x + 5, 4, std::string_view(one, 1), i == 4 ? Shade(Ramp::Red, 3) : kGameWhite,
                    Shade(Ramp::Stone, 0));
   }
   for (int corner : {0, 95}) c.Set(corner, 0, kKey), c.Set(corner, 15, kKey);
