@@ -37,21 +37,21 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-// The entry of `folder` named `name`, the exact spelling first, then any spelling.
+// The entry of `folder` named `name`: the exact spelling, else the first other spelling in byte
+// order, so the answer does not depend on the order in which the folder lists its entries.
 std::optional<std::string> MatchInFolder(const std::string& folder, const std::string& name) {
   const std::string exact = Join(folder, name);
   if (Exists(exact)) return exact;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return std::nullopt;
-  std::optional<std::string> found;
+  std::optional<std::string> best;
   while (dirent* entry = ::readdir(dir)) {
-    if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
-      found = Join(folder, entry->d_name);
-      break;
-    }
+    if (::strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+    if (!best || std::string(entry->d_name) < *best) best = entry->d_name;
   }
   ::closedir(dir);
-  return found;
+  if (!best) return std::nullopt;
+  return Join(folder, *best);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "model/CCellAddress.h"
 #include "model/CCollectableString.h"
 
 namespace {
@@ -19,6 +20,8 @@ RWCollectable* CopyMember(const RWCollectable* member) {
   switch (member->isA()) {
     case CID_STRING:
       return new (std::nothrow) CCollectableString(*static_cast<const CCollectableString*>(member));
+    case CID_CELL_ADDRESS:
+      return new (std::nothrow) CCellAddress(*static_cast<const CCellAddress*>(member));
     case kRWCollectableIntId:
       return new (std::nothrow) RWCollectableInt(static_cast<const RWCollectableInt*>(member)->value());
     default:

@@ -1,0 +1,43 @@
+#pragma once
+// Pictures: uncompressed Windows bitmap files read into memory with their rows top first, and
+// 8-bit pictures written as such files (screenshots, the generated art).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Palette.h"
+
+namespace gfx {
+
+class Context;
+
+struct Bitmap {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 8;
+  int bytesPerLine = 0;  // the file's row length, a multiple of 4
+  std::vector<std::uint8_t> pixels;  // height rows of bytesPerLine, the picture's top row first
+  Palette palette{};                 // the file's colour table when loaded with it
+  int paletteCount = 0;
+
+  const std::uint8_t* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * bytesPerLine; }
+  std::uint8_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * bytesPerLine; }
+};
+
+// Reads an uncompressed 8-bit bitmap file, stored bottom-up or top-down. Null on failure, with
+// the last error kErrFileNotFound or kErrBadFormat.
+std::unique_ptr<Bitmap> LoadBmp(const std::string& path, bool withPalette = true);
+std::unique_ptr<Bitmap> DecodeBmp(const std::uint8_t* data, std::size_t size, bool withPalette = true);
+
+// An 8-bit bitmap file (bottom-up, 256-entry colour table) of width x height pixels given top
+// row first, `pitch` bytes apart.
+std::vector<std::uint8_t> EncodeBmp(int width, int height, const std::uint8_t* pixels, int pitch,
+                                    const Palette& palette);
+bool WriteBmp(const std::string& path, int width, int height, const std::uint8_t* pixels, int pitch,
+              const Palette& palette);
+// The context's pixels with its palette.
+bool WriteBmp(const std::string& path, const Context& context);
+
+}  // namespace gfx

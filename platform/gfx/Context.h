@@ -1,0 +1,106 @@
+#pragma once
+// An 8-bit drawing context: a surface of palette indices with its own 256-entry palette, a
+// current colour and a clip rectangle that every drawing call honours. A memory context owns
+// its pixels; a bound context draws into pixels that another layer owns (a window's area of the
+// screen) and is pointed at them again whenever that area moves or changes size.
+#include <cstdint>
+#include <vector>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Palette.h"
+#include "platform/gfx/Rect.h"
+
+namespace gfx {
+
+enum WriteMode { kReplace = 0 };
+
+struct PixelSource;
+
+class Context {
+ public:
+  // An 8-bit memory context cleared to index 0, or null (TakeLastError tells why). The caller
+  // owns it and frees it with DestroyContext.
+  static Context* CreateMemory(int width, int height);
+  // A context with no pixels until Bind.
+  static Context* CreateBound();
+
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+  ~Context() = default;
+
+  // Points a bound context at `area` (in the surface's coordinates; it may reach past the
+  // surface) of a surface of width x height pixels, `pitch` bytes per row. The context's
+  // (0, 0) is the area's top-left; the clip becomes all of the area that lies on the surface.
+  void Bind(std::uint8_t* surface, int width, int height, int pitch, const Rect& area);
+
+  bool IsMemory() const { return !m_owned.empty(); }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  int BitsPerPixel() const { return 8; }
+  // The part of the context that has pixels (all of a memory context).
+  const Rect& Bounds() const { return m_bounds; }
+
+  // Pixel rows in the context's coordinates; only rows and columns inside Bounds exist.
+  std::uint8_t* Row(int y) { return m_surface + (y + m_originY) * m_pitch + m_originX; }
+  const std::uint8_t* Row(int y) const { return m_surface + (y + m_originY) * m_pitch + m_originX; }
+  int Pitch() const { return m_pitch; }
+  // The index at (x, y), 0 outside Bounds.
+  int GetPixel(int x, int y) const;
+
+  // Sets `count` entries from `start` (entries past 255 are ignored).
+  void SetPalette(const PaletteEntry* entries, int count, int start);
+  const Palette& GetPalette() const { return m_palette; }
+  // Makes the set palette the realized one; answers how many entries changed.
+  int RealizePalette();
+  // The palette index a colour value stands for in this context's palette.
+  int PackColor(COLORREF color) const { return ColorToIndex(m_palette, color); }
+
+  void SetColor(int index) { m_color = static_cast<std::uint8_t>(index); }
+  int GetColor() const { return m_color; }
+
+  // The clip is kept inside Bounds.
+  void SetClipRect(const Rect& clip);
+  const Rect& GetClipRect() const { return m_clip; }
+
+  // Primitives in the current colour.
+  void FillRect(int left, int top, int right, int bottom);
+  // The one-pixel outline just inside the rectangle.
+  void FrameRect(int left, int top, int right, int bottom);
+  // Both end points are drawn.
+  void Line(int x1, int y1, int x2, int y2);
+
+  // Puts in replace mode: the whole bitmap at (x, y), or the section left..right, top..bottom of
+  // it at (dstX, dstY).
+  void PutBitmap(int x, int y, const Bitmap& bitmap);
+  void PutBitmapSection(int left, int top, int right, int bottom, int dstX, int dstY, const Bitmap& bitmap);
+  // The same, leaving the pixels of colour index `transparent` undrawn.
+  void PutBitmapTransparent(int x, int y, const Bitmap& bitmap, int transparent);
+  void PutBitmapSectionTransparent(int left, int top, int right, int bottom, int dstX, int dstY,
+                                   const Bitmap& bitmap, int transparent);
+  // Copies left..right, top..bottom of `source` to (dstX, dstY); the write mode is replace.
+  void Blit(const Context& source, int left, int top, int right, int bottom, int dstX, int dstY,
+            int mode = kReplace);
+
+ private:
+  Context() = default;
+  void CopyFrom(const PixelSource& source, Rect section, int dstX, int dstY, int transparent);
+  void Plot(int x, int y);
+
+  std::vector<std::uint8_t> m_owned;
+  std::uint8_t* m_surface = nullptr;
+  int m_pitch = 0;
+  int m_originX = 0;
+  int m_originY = 0;
+  int m_width = 0;
+  int m_height = 0;
+  Rect m_bounds;
+  Rect m_clip;
+  std::uint8_t m_color = 0;
+  Palette m_palette{};
+  Palette m_realized{};
+};
+
+void DestroyContext(Context* context);
+
+}  // namespace gfx

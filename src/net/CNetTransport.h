@@ -1,0 +1,183 @@
+#pragma once
+// The client's side of the connection to the game server: a reliable transport over UDP.
+// Requests go out from the outbound queue on the sender thread, critical ones are resent by
+// the timer thread until acknowledged, the receive thread acknowledges, orders, reassembles
+// and delivers what arrives to the inbound queue, and the tick checks the keep-alives.
+//
+// One long-lived datagram socket on the client's port sends and receives. Datagrams and
+// stream connections are taken only from the server's address.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "net/CMessageQueue.h"
+#include "net/CNetSocket.h"
+#include "net/CNetTimerThread.h"
+#include "net/CResendTarget.h"
+#include "net/CWakeInterface.h"
+#include "net/TransportPacket.h"
+#include "platform/sock/Poll.h"
+#include "runtime/CLock.h"
+#include "runtime/CSignal.h"
+#include "runtime/CThread.h"
+#include "runtime/CTickListener.h"
+#include "runtime/CWorkerThread.h"
+
+enum VersionState { VS_CURRENT = 0, VS_NOT_LATEST = 1, VS_OUT_OF_DATE = 2 };
+
+class CNetTransport : public CWorkerThread,
+                      public CWakeInterface,
+                      public CTickListener,
+                      public CResendTarget {
+ public:
+  static constexpr unsigned short kDefaultLocalPort = 1966;
+  static constexpr int kMaxResends = 10;
+  static constexpr int kProbeCount = 10;
+  static constexpr std::uint32_t kProbeFirstResendMs = 10000;
+  static constexpr std::int32_t kTimeoutMarginMs = 3000;
+  static constexpr std::uint32_t kKeepAliveLimitMs = 180000;
+  static constexpr int kMaxStreams = 8;
+  static constexpr int kMaxSockets = 64;
+  static constexpr int kMaxPacketBufs = 64;
+  static constexpr std::uint32_t kPacketBufMaxAgeMs = 120000;
+  static constexpr unsigned char kOwnVersionMajor = 15;
+  static constexpr unsigned char kOwnVersionMinor = 0;
+
+  // Datagrams go through `network` (null: the machine's UDP network, with the stream listener
+  // beside it; an in-memory network carries datagrams only).
+  explicit CNetTransport(plat::DatagramNetwork* network = nullptr);
+  // Stops whatever still runs.
+  ~CNetTransport() override;
+
+  // The request road: where delivered requests go, where outgoing ones come from, and whom a
+  // delivery wakes.
+  void SetQueues(CMessageQueue* inbound, CMessageQueue* outbound, CWakeInterface* processorWake);
+  // Only before Start: the port to bind and to write into trailers (0: any free port).
+  int SetLocalPort(unsigned short port);
+  // The server's port, and its address from a dotted address or a name look-up; 0 when the
+  // host cannot be resolved.
+  int SetServer(const char* host, unsigned short port);
+  // Opens the sockets and starts the sender (which probes at once) and receive threads.
+  // 0 when a socket cannot be made (nothing is started then).
+  int Start();
+  void Stop();
+  void Reset();
+  // Resets and sends NR_CONNECT; connected again when the server acknowledges it.
+  int Connect();
+
+  void Notify() override;  // wakes the sender thread
+  void Tick() override;    // the keep-alive check
+  void Run() override;     // the sender thread
+
+  // Sending and receiving steps, also driven directly by tests without the threads.
+  // Opens the datagram socket (and the listener on the system network); 0 on the first failure.
+  int OpenSockets();
+  // Sends one outgoing request and takes the entry over: a critical one stays pending, any
+  // other is freed. 1 when sent, 0 when dropped.
+  int SendEntry(IOQEntry* entry);
+  // Reads one datagram (or what a stream holds) and applies the receive rules; 1 when the
+  // socket may be read again, 0 after a receive failure.
+  int ProcessDataStream(CNetSocket* socket);
+  // Validates and strips the trailer: `length` becomes the payload's length. 1 when valid.
+  static int ExtractHeader(const unsigned char* data, int* length, PacketHeader* header);
+  int ValidateSequence(int type, std::uint32_t seq, int critical);
+  int ProcessAck(const PacketHeader& header);
+  int SendAck(int type, std::uint32_t seq, int chunk);
+  int SendProbe();
+  int SendTimeout();
+  int SendLogoff();
+  void OnResendTimer(std::unique_ptr<CritData> record) override;
+
+  // Trailers, written at `trailer` (the 23 bytes behind a payload).
+  void BuildTrailer(unsigned char* trailer, const IOQEntry* entry, std::uint32_t seq);
+  void WriteTrailer(unsigned char* trailer, int type, int ackType, std::uint32_t seq,
+                    std::uint32_t ackSeq, int flags, int ackChunk);
+  static void SetChunkFields(unsigned char* trailer, int index, int count, int lastSize);
+
+  // Connection state, read by start-up and the world link.
+  int IsConnected() const { return m_connected; }
+  int IsLost() const { return m_lost; }
+  int IsServerBusy() const { return m_serverBusy; }
+  void ClearServerBusy() { m_serverBusy = 0; }
+  int IsVersionKnown() const { return m_versionKnown; }
+  int GetVersionState() const { return m_versionState; }
+  std::int32_t ResendTimeout() const { return m_resendTimeout; }
+  unsigned short LocalPort() const { return m_localPort; }
+  // Requests and probes given up after their last resend, and critical packets that arrived
+  // older than the receive window: losses the log also names.
+  int GivenUpCount() const { return m_givenUp; }
+  int StaleCriticalCount() const { return m_staleCritical; }
+
+  CNetTimerThread& Timer() { return m_timer; }
+  CNetSocket* DatagramSocket() { return m_datagram.get(); }
+  int SocketCount() const { return static_cast<int>(m_sockets.size()); }
+
+ private:
+  static std::uint32_t ReceiveLoop(void* parameter);
+  void Receive();
+  void AcceptConnection();
+  void RemoveClosedStreams();
+  std::uint32_t NextSeq(int type);
+  // Sends the chunks of a request whose buffer holds payload and trailer; only the chunks
+  // whose bits are set in `mask`. The chunk count, or 0 on a send failure.
+  int SendChunks(const IOQEntry* packet, std::uint16_t mask, bool resend);
+  int SendPacket(const IOQEntry* packet);
+  // Sends a packet of the transport's own: trailer behind `payload`; critical ones stay
+  // pending, due after `firstDueMs` (negative: the resend timeout).
+  int SendOwnPacket(int type, int flags, const unsigned char* payload, int length, int repeat,
+                    std::int32_t firstDueMs);
+  void SchedulePending(IOQEntryPtr packet, std::uint32_t seq, int chunkCount,
+                       std::int32_t dueInMs);
+  void Deliver(MessageBufferPtr buffer, int length);
+  void ProcessChunk(const PacketHeader& header, const unsigned char* payload, int length);
+  PacketBuf* FindPacketBuf(int type, std::uint32_t seq);
+  PacketBuf* AddPacketBuf(const PacketHeader& header);
+  void RemovePacketBuf(PacketBuf* record, bool deliver, MessageBufferPtr* buffer, int* length);
+  void DropOldPacketBufs();
+  void ClearPacketBufs();
+  void NoteVersion(const PacketHeader& header);
+  void EndProbing();
+
+  std::atomic<std::int32_t> m_resendTimeout{0};
+  unsigned short m_serverPort = 0;
+  std::atomic<unsigned short> m_localPort{kDefaultLocalPort};
+  std::uint32_t m_serverIp = 0;  // host order
+
+  // Guarded by m_lock.
+  std::array<std::uint32_t, kTypeCount> m_lastSent{};
+  std::array<std::uint32_t, kTypeCount> m_receiveBase{};
+  std::array<std::uint32_t, kTypeCount> m_receiveWindow{};
+  std::array<std::vector<std::unique_ptr<PacketBuf>>, kPacketTableSize> m_packetBufs;
+  int m_packetBufCount = 0;
+  int m_probeAnswers = 0;
+  std::array<plat::Tick, kProbeCount + 1> m_probeSent{};
+  bool m_probingEnded = false;
+
+  std::unique_ptr<CThread> m_receiveThread;
+  CLock m_lock;
+  CSignal m_senderSignal;
+  plat::WakeEvent m_receiveWake;
+  CMessageQueue* m_inbound = nullptr;
+  CMessageQueue* m_outbound = nullptr;
+  CWakeInterface* m_processorWake = nullptr;
+  plat::DatagramNetwork* m_network;
+  bool m_withStreams;
+  std::unique_ptr<CNetSocket> m_listener;
+  std::unique_ptr<CNetSocket> m_datagram;
+  std::vector<std::unique_ptr<CNetSocket>> m_sockets;  // accepted stream connections
+  CNetTimerThread m_timer;
+
+  // Connection state.
+  std::atomic<int> m_connected{0};
+  std::atomic<int> m_lost{0};
+  std::atomic<int> m_serverBusy{0};
+  std::atomic<int> m_versionKnown{0};
+  std::atomic<int> m_versionState{VS_CURRENT};
+  std::atomic<plat::Tick> m_lastKeepAlive{0};
+  std::atomic<bool> m_keepAliveSeen{false};
+  std::atomic<bool> m_stopping{false};
+  std::atomic<int> m_givenUp{0};
+  std::atomic<int> m_staleCritical{0};
+};
