@@ -37,8 +37,10 @@ void Canvas::Line(int x0, int y0, int x1, int y1, std::uint8_t colour) {
 
 void Canvas::ThickLine(double x0, double y0, double x1, double y1, double width, std::uint8_t colour) {
   double r = width / 2.0;
-  int left = static_cast<int>(std::floor(std::min(x0, x1) - r)), right = static_cast<int>(std::ceil(std::max(x0, x1) + r));
-  int top = static_cast<int>(std::floor(std::min(y0, y1) - r)), bottom = static_cast<int>(std::ceil(std::max(y0, y1) + r));
+  int left = static_cast<int>(std::floor(std::min(x0, x1) - r)),
+      right = static_cast<int>(std::ceil(std::max(x0, x1) + r));
+  int top = static_cast<int>(std::floor(std::min(y0, y1) - r)),
+      bottom = static_cast<int>(std::ceil(std::max(y0, y1) + r));
   double vx = x1 - x0, vy = y1 - y0, length2 = vx * vx + vy * vy;
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {

@@ -33,7 +33,9 @@ class Canvas {
   // Fills the polygon, its edges included.
   void FillPolygon(const std::vector<Point>& corners, std::uint8_t colour);
   void FillEllipse(double cx, double cy, double rx, double ry, std::uint8_t colour);
-  void FillDisc(double cx, double cy, double radius, std::uint8_t colour) { FillEllipse(cx, cy, radius, radius, colour); }
+  void FillDisc(double cx, double cy, double radius, std::uint8_t colour) {
+    FillEllipse(cx, cy, radius, radius, colour);
+  }
   void Ring(double cx, double cy, double radius, double width, std::uint8_t colour);
   // Copies a rectangle of `source`; pixels equal to `key` (when 0..255) are left out.
   void Blit(const Canvas& source, int sx, int sy, int width, int height, int dx, int dy, int key = -1);

@@ -38,7 +38,8 @@ const std::vector<ItemArt>& Items() {
 
 constexpr Icon kProfessionIcons[] = {Icon::Wheat, Icon::Pick, Icon::Hammer, Icon::Flask, Icon::Heart, Icon::Soldier};
 
-void Add(std::vector<PictureSpec>& list, std::string name, bool transparent, const char* group, std::function<Canvas()> draw) {
+void Add(std::vector<PictureSpec>& list, std::string name, bool transparent, const char* group,
+         std::function<Canvas()> draw) {
   list.push_back({std::move(name), transparent, group, std::move(draw)});
 }
 
@@ -56,16 +57,32 @@ void AddSkin(std::vector<PictureSpec>& list) {
   Add(list, "TileClay", false, g, DrawClayTile);
   Add(list, "BusyTiles", false, g, DrawBusyTiles);
   Add(list, "CmdsGlobal", true, g, [] {
-    return DrawButtonStrip({{Icon::Coins, "TRADE"}, {Icon::Envelope, "MSGS"}, {Icon::Chart, "ECON"}, {Icon::Door, "EXIT"},
-                            {Icon::GoalFlag, "GOALS"}, {Icon::Shields, "DIPLO"}, {Icon::Book, "LORE"}, {Icon::Gear, "OPTS"}},
+    return DrawButtonStrip({{Icon::Coins, "TRADE"},
+                            {Icon::Envelope, "MSGS"},
+                            {Icon::Chart, "ECON"},
+                            {Icon::Door, "EXIT"},
+                            {Icon::GoalFlag, "GOALS"},
+                            {Icon::Shields, "DIPLO"},
+                            {Icon::Book, "LORE"},
+                            {Icon::Gear, "OPTS"}},
                            40, 40);
   });
   Add(list, "CmdsDir", true, g, DrawDirectionStrip);
   Add(list, "CmdsCell", true, g, [] {
-    return DrawButtonStrip({{Icon::Magnifier, "FIND"}, {Icon::Pick, "MINE"}, {Icon::MailOut, "MAIL"}, {Icon::Move, "MOVE"},
-                            {Icon::Hammer, "BUILD"}, {Icon::People, "JOBS"}, {Icon::ClaimFlag, "CLAIM"}, {Icon::WhiteFlag, "LEAVE"},
-                            {Icon::Peace, "CEASE"}, {Icon::Scroll, "DEAL"}, {Icon::Eye, "SPY"}, {Icon::Sword, "FIGHT"},
-                            {Icon::Chest, "VAULT"}, {Icon::Quill, "NAME"}},
+    return DrawButtonStrip({{Icon::Magnifier, "FIND"},
+                            {Icon::Pick, "MINE"},
+                            {Icon::MailOut, "MAIL"},
+                            {Icon::Move, "MOVE"},
+                            {Icon::Hammer, "BUILD"},
+                            {Icon::People, "JOBS"},
+                            {Icon::ClaimFlag, "CLAIM"},
+                            {Icon::WhiteFlag, "LEAVE"},
+                            {Icon::Peace, "CEASE"},
+                            {Icon::Scroll, "DEAL"},
+                            {Icon::Eye, "SPY"},
+                            {Icon::Sword, "FIGHT"},
+                            {Icon::Chest, "VAULT"},
+                            {Icon::Quill, "NAME"}},
                            40, 40);
   });
   Add(list, "caravan", true, g, [] { return DrawLargeIcon(Icon::Wagon); });
@@ -87,7 +104,8 @@ void AddSkin(std::vector<PictureSpec>& list) {
 }
 
 void AddFrames(std::vector<PictureSpec>& list) {
-  const char* parts[] = {"BorderLeft", "BorderTop", "BorderRight", "BorderBottom", "CornerLT", "CornerRT", "CornerRB", "CornerLB"};
+  const char* parts[] = {"BorderLeft", "BorderTop", "BorderRight", "BorderBottom",
+                         "CornerLT",   "CornerRT",  "CornerRB",    "CornerLB"};
   const char* themes[] = {"Pane", "Cell", "Msg"};
   for (int t = 0; t < 3; ++t) {
     for (int p = 0; p < 8; ++p) {
@@ -134,19 +152,26 @@ void AddAdvice(std::vector<PictureSpec>& list) {
     Icon symbol;
   };
   const Advice advice[] = {
-      {"AdviceSci", Ramp::Purple, Icon::Flask},      {"AdviceRes", Ramp::Soil, Icon::Ore},
-      {"AdviceReduction", Ramp::Stone, Icon::ArrowDown}, {"AdvicePop", Ramp::Steel, Icon::People},
-      {"AdviceIncrease", Ramp::Stone, Icon::ArrowUp}, {"AdviceEpidemic", Ramp::Lichen, Icon::Cross},
-      {"AdviceRiot", Ramp::Red, Icon::Flame},        {"AdviceFestival", Ramp::Blue, Icon::Star},
-      {"AdviceProf", Ramp::Bronze, Icon::Tools},     {"AdviceCells", Ramp::Ocean, Icon::HexMap},
-      {"AdviceCellTerr", Ramp::Grass, Icon::Mountain}, {"AdviceCellStat", Ramp::Olive, Icon::Chart},
+      {"AdviceSci", Ramp::Purple, Icon::Flask},
+      {"AdviceRes", Ramp::Soil, Icon::Ore},
+      {"AdviceReduction", Ramp::Stone, Icon::ArrowDown},
+      {"AdvicePop", Ramp::Steel, Icon::People},
+      {"AdviceIncrease", Ramp::Stone, Icon::ArrowUp},
+      {"AdviceEpidemic", Ramp::Lichen, Icon::Cross},
+      {"AdviceRiot", Ramp::Red, Icon::Flame},
+      {"AdviceFestival", Ramp::Blue, Icon::Star},
+      {"AdviceProf", Ramp::Bronze, Icon::Tools},
+      {"AdviceCells", Ramp::Ocean, Icon::HexMap},
+      {"AdviceCellTerr", Ramp::Grass, Icon::Mountain},
+      {"AdviceCellStat", Ramp::Olive, Icon::Chart},
   };
   for (const Advice& a : advice) Add(list, a.name, true, "advice", [a] { return DrawAdvicePlate(a.plate, a.symbol); });
 }
 
 void AddWorld(std::vector<PictureSpec>& list) {
   for (int t = 0; t < static_cast<int>(Terrain::Count); ++t) {
-    Add(list, TerrainOf(static_cast<Terrain>(t)).picture, true, "terrain", [t] { return DrawTerrain(static_cast<Terrain>(t)); });
+    Add(list, TerrainOf(static_cast<Terrain>(t)).picture, true, "terrain",
+        [t] { return DrawTerrain(static_cast<Terrain>(t)); });
   }
   for (size_t p = 0; p < ProfessionPictures().size(); ++p) {
     Add(list, ProfessionPictures()[p].picture, true, "professions",
@@ -181,10 +206,10 @@ const std::vector<ResourcePicture>& ResourcePictures() {
       const char* label;
       Icon icon;
     };
-    const Kind kinds[] = {{154, "154 resource points", kMoney}, {155, "155 scrap", kScrap}, {156, "156 food", kFood},
-                          {157, "157 resource", kResource},     {158, "158 science", kScience},
-                          {159, "159 diplomacy", kDiplomacy},   {160, "160 people", kPeople},
-                          {164, "164 item", kItem}};
+    const Kind kinds[] = {
+        {154, "154 resource points", kMoney}, {155, "155 scrap", kScrap},     {156, "156 food", kFood},
+        {157, "157 resource", kResource},     {158, "158 science", kScience}, {159, "159 diplomacy", kDiplomacy},
+        {160, "160 people", kPeople},         {164, "164 item", kItem}};
     for (const Kind& k : kinds) l.push_back({"BITMAP", k.id, k.label, [k] { return DrawSmallIcon(k.icon, kBlack); }});
     for (int id : {128, 129}) {
       l.push_back({"ICON", id, "icon " + std::to_string(id), [] { return DrawLargeIcon(Icon::HexMap); }});
@@ -195,9 +220,9 @@ const std::vector<ResourcePicture>& ResourcePictures() {
 }
 
 const std::vector<NamedPicture>& ProfessionPictures() {
-  static const std::vector<NamedPicture> list = {
-      {"Farmer", "ProfFarmer32"},       {"Miner", "ProfMiner32"},   {"Producer", "ProfProducer32"},
-      {"Scientist", "ProfScientist32"}, {"Healer", "ProfHealer32"}, {"Soldier", "ProfSoldier32"}};
+  static const std::vector<NamedPicture> list = {{"Farmer", "ProfFarmer32"},     {"Miner", "ProfMiner32"},
+                                                 {"Producer", "ProfProducer32"}, {"Scientist", "ProfScientist32"},
+                                                 {"Healer", "ProfHealer32"},     {"Soldier", "ProfSoldier32"}};
   return list;
 }
 

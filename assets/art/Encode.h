@@ -1,6 +1,7 @@
 #pragma once
 // Byte images of what the generator writes: 8-bit Windows bitmaps (whole files, or the bitmap
-// resource form without the file header) and the RIFF "PAL " palette.
+// resource form without the file header) and the RIFF "PAL " palette, through the graphics kit's
+// writers; and the little-endian fields of the sound files.
 #include <cstdint>
 #include <vector>
 

@@ -252,7 +252,8 @@ void Paint(const Pen& p, Icon icon) {
       p.Rect(0.16, 0.38, 0.84, 0.62, S(Ramp::Red, 4));
       break;
     case Icon::Flame:
-      p.Poly({{0.5, 0.04}, {0.82, 0.5}, {0.78, 0.8}, {0.5, 0.96}, {0.22, 0.8}, {0.18, 0.5}, {0.34, 0.3}, {0.4, 0.5}}, kOrange);
+      p.Poly({{0.5, 0.04}, {0.82, 0.5}, {0.78, 0.8}, {0.5, 0.96}, {0.22, 0.8}, {0.18, 0.5}, {0.34, 0.3}, {0.4, 0.5}},
+             kOrange);
       p.Poly({{0.52, 0.4}, {0.68, 0.66}, {0.5, 0.9}, {0.34, 0.7}}, S(Ramp::Gold, 6));
       break;
     case Icon::Star: {
@@ -268,7 +269,13 @@ void Paint(const Pen& p, Icon icon) {
       const std::uint8_t fills[] = {S(Ramp::Grass, 5), S(Ramp::Ocean, 5), S(Ramp::Forest, 4), S(Ramp::Sand, 6)};
       for (int i = 0; i < 4; ++i) {
         double u = 0.28 + (i % 2) * 0.42, v = 0.3 + (i / 2) * 0.4 + (i % 2) * 0.12;
-        p.Poly({{u - 0.1, v - 0.17}, {u + 0.1, v - 0.17}, {u + 0.2, v}, {u + 0.1, v + 0.17}, {u - 0.1, v + 0.17}, {u - 0.2, v}}, fills[i]);
+        p.Poly({{u - 0.1, v - 0.17},
+                {u + 0.1, v - 0.17},
+                {u + 0.2, v},
+                {u + 0.1, v + 0.17},
+                {u - 0.1, v + 0.17},
+                {u - 0.2, v}},
+               fills[i]);
       }
       break;
     }

@@ -64,7 +64,8 @@ void Scatter(int count, std::uint32_t seed, int inset, Fn fn) {
   for (int tries = 0; tries < count * 20 && static_cast<int>(points.size()) < count; ++tries) {
     Point p{rng.Range(inset + 6, kCellWidth - inset - 7), rng.Range(inset + 5, kCellHeight - inset - 6)};
     if (!InsideHex(p.x, p.y, inset + 5)) continue;
-    bool crowded = std::any_of(points.begin(), points.end(), [&](const Point& q) { return std::abs(q.x - p.x) + std::abs(q.y - p.y) < 9; });
+    bool crowded = std::any_of(points.begin(), points.end(),
+                               [&](const Point& q) { return std::abs(q.x - p.x) + std::abs(q.y - p.y) < 9; });
     if (!crowded) points.push_back(p);
   }
   std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
@@ -73,7 +74,8 @@ void Scatter(int count, std::uint32_t seed, int inset, Fn fn) {
 
 void Waves(Canvas& c, Ramp ramp, std::uint32_t seed) {
   Scatter(9, seed, 0, [&](Point p, Rng&) {
-    for (int dx = -3; dx <= 3; ++dx) c.Set(p.x + dx, p.y - (std::abs(dx) == 3 ? 1 : 0) + (dx == 0 ? 1 : 0), Shade(ramp, 6));
+    for (int dx = -3; dx <= 3; ++dx)
+      c.Set(p.x + dx, p.y - (std::abs(dx) == 3 ? 1 : 0) + (dx == 0 ? 1 : 0), Shade(ramp, 6));
     c.Set(p.x, p.y + 1, Shade(ramp, 7));
   });
 }
@@ -187,16 +189,44 @@ Canvas DrawTerrain(Terrain terrain) {
   std::uint32_t seed = HashName(info.picture);
   int inset = info.land ? kLandInset : 0;
   switch (terrain) {
-    case Terrain::Ocean: NoiseFill(c, 0, Ramp::Ocean, 2, 4, 14, seed); Waves(c, Ramp::Ocean, seed); break;
-    case Terrain::Shallows: NoiseFill(c, 0, Ramp::Shallows, 3, 5, 12, seed); Waves(c, Ramp::Shallows, seed); break;
-    case Terrain::Grass: NoiseFill(c, inset, Ramp::Grass, 3, 5, 12, seed); GrassTufts(c, seed); break;
-    case Terrain::Forest: NoiseFill(c, inset, Ramp::Forest, 1, 3, 10, seed); Trees(c, seed); break;
-    case Terrain::Hills: NoiseFill(c, inset, Ramp::Olive, 3, 4, 12, seed); Humps(c, seed); break;
-    case Terrain::Mountains: NoiseFill(c, inset, Ramp::Rock, 2, 4, 10, seed); Peaks(c, seed); break;
-    case Terrain::Desert: NoiseFill(c, inset, Ramp::Sand, 4, 6, 14, seed); Dunes(c, seed); break;
-    case Terrain::Tundra: NoiseFill(c, inset, Ramp::Lichen, 3, 5, 10, seed); TundraPatches(c, seed); break;
-    case Terrain::Swamp: NoiseFill(c, inset, Ramp::Bog, 2, 4, 10, seed); Marsh(c, seed); break;
-    case Terrain::Count: break;
+    case Terrain::Ocean:
+      NoiseFill(c, 0, Ramp::Ocean, 2, 4, 14, seed);
+      Waves(c, Ramp::Ocean, seed);
+      break;
+    case Terrain::Shallows:
+      NoiseFill(c, 0, Ramp::Shallows, 3, 5, 12, seed);
+      Waves(c, Ramp::Shallows, seed);
+      break;
+    case Terrain::Grass:
+      NoiseFill(c, inset, Ramp::Grass, 3, 5, 12, seed);
+      GrassTufts(c, seed);
+      break;
+    case Terrain::Forest:
+      NoiseFill(c, inset, Ramp::Forest, 1, 3, 10, seed);
+      Trees(c, seed);
+      break;
+    case Terrain::Hills:
+      NoiseFill(c, inset, Ramp::Olive, 3, 4, 12, seed);
+      Humps(c, seed);
+      break;
+    case Terrain::Mountains:
+      NoiseFill(c, inset, Ramp::Rock, 2, 4, 10, seed);
+      Peaks(c, seed);
+      break;
+    case Terrain::Desert:
+      NoiseFill(c, inset, Ramp::Sand, 4, 6, 14, seed);
+      Dunes(c, seed);
+      break;
+    case Terrain::Tundra:
+      NoiseFill(c, inset, Ramp::Lichen, 3, 5, 10, seed);
+      TundraPatches(c, seed);
+      break;
+    case Terrain::Swamp:
+      NoiseFill(c, inset, Ramp::Bog, 2, 4, 10, seed);
+      Marsh(c, seed);
+      break;
+    case Terrain::Count:
+      break;
   }
   if (info.land) {
     const Ramp bevel[] = {Ramp::Grass, Ramp::Forest, Ramp::Olive, Ramp::Rock, Ramp::Sand, Ramp::Lichen, Ramp::Bog};
@@ -253,7 +283,8 @@ Canvas DrawRoute(int entry, int exit) {
     if (side == 0) continue;
     Point m = SideMidpoint(side);
     for (double t = 0.3; t < 1.0; t += 0.3) {
-      c.Set(static_cast<int>(std::lround(centre.x + (m.x - centre.x) * t)), static_cast<int>(std::lround(centre.y + (m.y - centre.y) * t)), Shade(Ramp::Gold, 3));
+      c.Set(static_cast<int>(std::lround(centre.x + (m.x - centre.x) * t)),
+            static_cast<int>(std::lround(centre.y + (m.y - centre.y) * t)), Shade(Ramp::Gold, 3));
     }
   }
   if (entry == 0) {

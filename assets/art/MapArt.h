@@ -15,7 +15,7 @@ struct TerrainInfo {
   const char* name;     // terrain name in the rules table
   const char* picture;  // picture name, without extension
   bool land;
-  Rgb colour;           // colour for the locator map
+  Rgb colour;  // colour for the locator map
 };
 const TerrainInfo& TerrainOf(Terrain terrain);
 

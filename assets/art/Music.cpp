@@ -27,7 +27,7 @@ struct Band {
   int melody, pad, bass;
 };
 constexpr Band kBands[] = {{73, 48, 32}, {46, 89, 43}, {68, 49, 32}, {0, 52, 42}, {75, 48, 45},
-                           {24, 89, 32}, {71, 50, 43}, {8, 91, 32}, {74, 48, 42}};
+                           {24, 89, 32}, {71, 50, 43}, {8, 91, 32},  {74, 48, 42}};
 
 // Scale steps of the major pentatonic, and the chord loops the tunes walk through (degrees of the
 // major scale: I, ii, iii, IV, V, vi).
@@ -82,7 +82,9 @@ void MidiTrack::Add(std::uint32_t tick, int order, Bytes data) { m_events.push_b
 
 void MidiTrack::Tempo(std::uint32_t tick, int bpm) {
   std::uint32_t micros = 60000000u / static_cast<std::uint32_t>(bpm);
-  Add(tick, 0, {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(micros >> 16), static_cast<std::uint8_t>(micros >> 8), static_cast<std::uint8_t>(micros)});
+  Add(tick, 0,
+      {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(micros >> 16), static_cast<std::uint8_t>(micros >> 8),
+       static_cast<std::uint8_t>(micros)});
 }
 
 void MidiTrack::Program(std::uint32_t tick, int channel, int program) {
@@ -90,12 +92,15 @@ void MidiTrack::Program(std::uint32_t tick, int channel, int program) {
 }
 
 void MidiTrack::Controller(std::uint32_t tick, int channel, int controller, int value) {
-  Add(tick, 1, {static_cast<std::uint8_t>(0xB0 | channel), static_cast<std::uint8_t>(controller), static_cast<std::uint8_t>(value)});
+  Add(tick, 1,
+      {static_cast<std::uint8_t>(0xB0 | channel), static_cast<std::uint8_t>(controller),
+       static_cast<std::uint8_t>(value)});
 }
 
 void MidiTrack::Note(std::uint32_t tick, std::uint32_t length, int channel, int key, int velocity) {
   key = std::clamp(key, 0, 127);
-  Add(tick, 3, {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(velocity)});
+  Add(tick, 3,
+      {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(velocity)});
   Add(tick + length, 2, {static_cast<std::uint8_t>(0x80 | channel), static_cast<std::uint8_t>(key), 0});
 }
 
@@ -117,7 +122,8 @@ Bytes MidiTrack::File() const {
   PutTag(out, "MThd");
   PutBe32(out, 6);
   // Format 0, one track, ticks per quarter note.
-  out.insert(out.end(), {0x00, 0x00, 0x00, 0x01, static_cast<std::uint8_t>(m_division >> 8), static_cast<std::uint8_t>(m_division)});
+  out.insert(out.end(), {0x00, 0x00, 0x00, 0x01, static_cast<std::uint8_t>(m_division >> 8),
+                         static_cast<std::uint8_t>(m_division)});
   PutTag(out, "MTrk");
   PutBe32(out, static_cast<std::uint32_t>(track.size()));
   out.insert(out.end(), track.begin(), track.end());
@@ -175,7 +181,8 @@ Bytes ComposeTune(const TuneSpec& tune) {
       if (tick >= end) break;
       if (index >= 0) {
         int velocity = 70 + rng.Range(0, 20);
-        track.Note(tick, static_cast<std::uint32_t>(length) - 6, 0, PentatonicKey(root, std::min(index + (lift ? 2 : 0), 14)), velocity);
+        track.Note(tick, static_cast<std::uint32_t>(length) - 6, 0,
+                   PentatonicKey(root, std::min(index + (lift ? 2 : 0), 14)), velocity);
       }
       tick += static_cast<std::uint32_t>(length);
     }

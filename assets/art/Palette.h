@@ -32,8 +32,30 @@ constexpr std::uint8_t kOrange = 16;
 constexpr std::uint8_t kGaugeBlue = 17;
 
 enum class Ramp : std::uint8_t {
-  Ocean, Shallows, Grass, Forest, Olive, Rock, Snow, Sand, Beach, Lichen, Bog, Soil,
-  Clay, Leather, Bronze, Steel, Moss, Stone, Red, Gold, Blue, Purple, Skin, Cyan,
+  Ocean,
+  Shallows,
+  Grass,
+  Forest,
+  Olive,
+  Rock,
+  Snow,
+  Sand,
+  Beach,
+  Lichen,
+  Bog,
+  Soil,
+  Clay,
+  Leather,
+  Bronze,
+  Steel,
+  Moss,
+  Stone,
+  Red,
+  Gold,
+  Blue,
+  Purple,
+  Skin,
+  Cyan,
   Count
 };
 constexpr int kRampSteps = 8;
@@ -49,8 +71,5 @@ constexpr std::uint8_t Shade(Ramp ramp, int step) {
 // White and yellow among the game's own colours (pictures keep to entries 10..245).
 constexpr std::uint8_t kGameWhite = Shade(Ramp::Snow, 7);
 constexpr std::uint8_t kGameYellow = kFirstCubeEntry + 3 * 9 + 2 * 3;  // (250, 240, 40) of the cube
-
-// The game entry (10..245, never the key) nearest to a colour.
-std::uint8_t NearestGameColour(Rgb colour);
 
 }  // namespace art

@@ -111,9 +111,7 @@ void DrawGlyph(Canvas& canvas, int x, int y, char c, std::uint8_t colour) {
 
 }  // namespace
 
-int TextWidth(std::string_view text) {
-  return text.empty() ? 0 : static_cast<int>(text.size()) * kGlyphAdvance - 1;
-}
+int TextWidth(std::string_view text) { return text.empty() ? 0 : static_cast<int>(text.size()) * kGlyphAdvance - 1; }
 
 void DrawText(Canvas& canvas, int x, int y, std::string_view text, std::uint8_t colour) {
   for (char c : text) {

@@ -63,10 +63,11 @@ Canvas ArrowGlyph(int direction, int size) {
   const double angles[] = {0, -90, 90, 180, 0, -135, -45, 135, 45};
   double a = angles[direction] * std::numbers::pi / 180;
   double ux = std::cos(a), uy = std::sin(a), px = -uy, py = ux;
-  std::vector<Point> tri = {
-      {static_cast<int>(std::lround(c + ux * r)), static_cast<int>(std::lround(c + uy * r))},
-      {static_cast<int>(std::lround(c - ux * r * 0.6 + px * r * 0.8)), static_cast<int>(std::lround(c - uy * r * 0.6 + py * r * 0.8))},
-      {static_cast<int>(std::lround(c - ux * r * 0.6 - px * r * 0.8)), static_cast<int>(std::lround(c - uy * r * 0.6 - py * r * 0.8))}};
+  std::vector<Point> tri = {{static_cast<int>(std::lround(c + ux * r)), static_cast<int>(std::lround(c + uy * r))},
+                            {static_cast<int>(std::lround(c - ux * r * 0.6 + px * r * 0.8)),
+                             static_cast<int>(std::lround(c - uy * r * 0.6 + py * r * 0.8))},
+                            {static_cast<int>(std::lround(c - ux * r * 0.6 - px * r * 0.8)),
+                             static_cast<int>(std::lround(c - uy * r * 0.6 - py * r * 0.8))}};
   g.FillPolygon(tri, Shade(Ramp::Gold, 6));
   return g;
 }
@@ -74,24 +75,27 @@ Canvas ArrowGlyph(int direction, int size) {
 }  // namespace
 
 Canvas DrawButtonStrip(const std::vector<ButtonFace>& faces, int cellWidth, int cellHeight) {
-  return StateStrip(cellWidth, cellHeight, static_cast<int>(faces.size()), [&](Canvas& c, int i, int state, int x, int y, int shift) {
-    DrawFace(c, x, y, cellWidth, cellHeight, state, Ramp::Stone);
-    const ButtonFace& face = faces[static_cast<size_t>(i)];
-    bool labelled = face.label && *face.label;
-    int iconSize = labelled ? cellHeight - 16 : cellHeight - 8;
-    DrawIcon(c, face.icon, x + (cellWidth - iconSize) / 2 + shift, y + (labelled ? 3 : 4) + shift, iconSize, Dark());
-    if (labelled) Label(c, x + cellWidth / 2 + shift, y + cellHeight - 11 + shift, face.label, state);
-  });
+  return StateStrip(cellWidth, cellHeight, static_cast<int>(faces.size()),
+                    [&](Canvas& c, int i, int state, int x, int y, int shift) {
+                      DrawFace(c, x, y, cellWidth, cellHeight, state, Ramp::Stone);
+                      const ButtonFace& face = faces[static_cast<size_t>(i)];
+                      bool labelled = face.label && *face.label;
+                      int iconSize = labelled ? cellHeight - 16 : cellHeight - 8;
+                      DrawIcon(c, face.icon, x + (cellWidth - iconSize) / 2 + shift, y + (labelled ? 3 : 4) + shift,
+                               iconSize, Dark());
+                      if (labelled) Label(c, x + cellWidth / 2 + shift, y + cellHeight - 11 + shift, face.label, state);
+                    });
 }
 
 Canvas DrawTabStrip(const std::vector<const char*>& labels, int cellWidth, int cellHeight) {
-  return StateStrip(cellWidth, cellHeight, static_cast<int>(labels.size()), [&](Canvas& c, int i, int state, int x, int y, int shift) {
-    DrawFace(c, x, y, cellWidth, cellHeight, state, Ramp::Stone);
-    const char* text = labels[static_cast<size_t>(i)];
-    int height = static_cast<int>(std::strlen(text)) * (kGlyphHeight + 1) - 1;
-    DrawStackedText(c, x + cellWidth / 2 - 1 + shift, y + (cellHeight - height) / 2 + shift, text,
-                    state == 1 ? kGameWhite : Shade(Ramp::Gold, 7), Dark());
-  });
+  return StateStrip(cellWidth, cellHeight, static_cast<int>(labels.size()),
+                    [&](Canvas& c, int i, int state, int x, int y, int shift) {
+                      DrawFace(c, x, y, cellWidth, cellHeight, state, Ramp::Stone);
+                      const char* text = labels[static_cast<size_t>(i)];
+                      int height = static_cast<int>(std::strlen(text)) * (kGlyphHeight + 1) - 1;
+                      DrawStackedText(c, x + cellWidth / 2 - 1 + shift, y + (cellHeight - height) / 2 + shift, text,
+                                      state == 1 ? kGameWhite : Shade(Ramp::Gold, 7), Dark());
+                    });
 }
 
 Canvas DrawDirectionStrip() {
@@ -121,7 +125,8 @@ Canvas DrawClockButtons() {
       c.FillRect(x + 6 + shift, y + 5 + shift, 3, 10, glyph);
       c.FillRect(x + 11 + shift, y + 5 + shift, 3, 10, glyph);
     } else {
-      c.FillPolygon({{x + 7 + shift, y + 4 + shift}, {x + 15 + shift, y + 10 + shift}, {x + 7 + shift, y + 15 + shift}}, glyph);
+      c.FillPolygon({{x + 7 + shift, y + 4 + shift}, {x + 15 + shift, y + 10 + shift}, {x + 7 + shift, y + 15 + shift}},
+                    glyph);
     }
   });
 }
@@ -145,7 +150,8 @@ Canvas DrawBusyTiles() {
     for (int dot = 0; dot < 8; ++dot) {
       double a = dot * std::numbers::pi / 4 - std::numbers::pi / 2;
       int age = (frame - dot + 8) % 8;
-      const std::uint8_t trail[] = {Shade(Ramp::Gold, 7), Shade(Ramp::Gold, 5), Shade(Ramp::Gold, 3), Shade(Ramp::Bronze, 2)};
+      const std::uint8_t trail[] = {Shade(Ramp::Gold, 7), Shade(Ramp::Gold, 5), Shade(Ramp::Gold, 3),
+                                    Shade(Ramp::Bronze, 2)};
       std::uint8_t colour = age < 4 ? trail[age] : Shade(Ramp::Stone, 1);
       c.FillDisc(frame * 12 + 5.5 + 4 * std::cos(a), 5.5 + 4 * std::sin(a), age == 0 ? 1.6 : 1.2, colour);
     }
@@ -161,7 +167,8 @@ Canvas DrawClayTile() {
     for (int gx = 0; gx < kGrid; ++gx) {
       std::uint32_t h = Hash(gx, gy, 501);
       double offset = (gy % 2) * kStep / 2.0;
-      points.push_back({gx * kStep + offset + (h & 7) - 3.5 + kStep / 2.0, gy * kStep + ((h >> 3) & 7) - 3.5 + kStep / 2.0});
+      points.push_back(
+          {gx * kStep + offset + (h & 7) - 3.5 + kStep / 2.0, gy * kStep + ((h >> 3) & 7) - 3.5 + kStep / 2.0});
     }
   }
   Canvas c(kSize, kSize, kKey);
@@ -174,16 +181,20 @@ Canvas DrawClayTile() {
           for (int wx = -1; wx <= 1; ++wx) {
             double dx = x - (points[i].first + wx * kSize), dy = y - (points[i].second + wy * kSize);
             double d = std::sqrt(dx * dx + dy * dy);
-            if (d < best) second = best, best = d, owner = i;
-            else if (d < second) second = d;
+            if (d < best)
+              second = best, best = d, owner = i;
+            else if (d < second)
+              second = d;
           }
         }
       }
       double gap = second - best;
       double n = Fractal(x, y, 16, 502, kSize);
       int step = 3 + static_cast<int>(Hash(static_cast<std::uint32_t>(owner), 503) % 2) + (n > 0.6 ? 1 : 0);
-      if (gap < 1.6) step = 1;
-      else if (gap < 3.0) step = std::max(2, step - 1);
+      if (gap < 1.6)
+        step = 1;
+      else if (gap < 3.0)
+        step = std::max(2, step - 1);
       c.Set(x, y, Shade(Ramp::Clay, step));
     }
   }
@@ -199,8 +210,10 @@ Canvas DrawBrownTile() {
       int plank = x / 16;
       double grain = std::sin((x % 16) * 0.9 + Fractal(x, y, 16, 600 + plank, kSize) * 6.0);
       int step = grain > 0.55 ? 4 : (grain > -0.3 ? 3 : 2);
-      if (x % 16 == 0) step = 0;
-      else if (x % 16 == 1) step = 5;
+      if (x % 16 == 0)
+        step = 0;
+      else if (x % 16 == 1)
+        step = 5;
       int joint = (plank * 23) % kSize;
       if (y == joint) step = 1;
       c.Set(x, y, Shade(Ramp::Leather, step));

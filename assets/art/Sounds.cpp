@@ -16,10 +16,14 @@ enum class Wave { Sine, Triangle, Square, Saw };
 double Oscillator(Wave wave, double phase) {
   double t = phase - std::floor(phase);
   switch (wave) {
-    case Wave::Sine: return std::sin(kTwoPi * t);
-    case Wave::Triangle: return 4 * std::abs(t - 0.5) - 1;
-    case Wave::Square: return t < 0.5 ? 1 : -1;
-    case Wave::Saw: return 2 * t - 1;
+    case Wave::Sine:
+      return std::sin(kTwoPi * t);
+    case Wave::Triangle:
+      return 4 * std::abs(t - 0.5) - 1;
+    case Wave::Square:
+      return t < 0.5 ? 1 : -1;
+    case Wave::Saw:
+      return 2 * t - 1;
   }
   return 0;
 }
@@ -33,7 +37,8 @@ class Mix {
 
   // A tone from `start` lasting `length`, gliding from f0 to f1, with a quick attack and an
   // exponential decay (`decay` = seconds to fall by e).
-  void Tone(double start, double length, double f0, double f1, Wave wave, double gain, double decay, double attack = 0.005) {
+  void Tone(double start, double length, double f0, double f1, Wave wave, double gain, double decay,
+            double attack = 0.005) {
     double phase = 0;
     Each(start, length, [&](double t, double& out) {
       double f = f0 + (f1 - f0) * (t / length);
@@ -46,7 +51,8 @@ class Mix {
   // A metallic strike: a few inharmonic partials that die quickly.
   void Clink(double start, double f, double gain) {
     const double ratios[] = {1.0, 2.76, 5.4};
-    for (int i = 0; i < 3; ++i) Tone(start, 0.35, f * ratios[i], f * ratios[i], Wave::Sine, gain / (i + 1), 0.08 / (i + 1));
+    for (int i = 0; i < 3; ++i)
+      Tone(start, 0.35, f * ratios[i], f * ratios[i], Wave::Sine, gain / (i + 1), 0.08 / (i + 1));
   }
 
   // Noise through a low-pass filter whose cutoff moves from c0 to c1 (Hz), with a bell-shaped
@@ -91,7 +97,8 @@ class Mix {
   void Each(double start, double length, Fn fn) {
     size_t first = static_cast<size_t>(start * kSampleRate);
     size_t count = static_cast<size_t>(length * kSampleRate);
-    for (size_t i = 0; i < count && first + i < m_samples.size(); ++i) fn(static_cast<double>(i) / kSampleRate, m_samples[first + i]);
+    for (size_t i = 0; i < count && first + i < m_samples.size(); ++i)
+      fn(static_cast<double>(i) / kSampleRate, m_samples[first + i]);
   }
 
   std::vector<double> m_samples;
@@ -122,7 +129,8 @@ Bytes NewMessage() {
 Bytes FoundRes() {
   Mix m(0.7);
   m.Arpeggio(0, {72, 76, 79, 84, 88}, 0.07, Wave::Triangle, 0.35, 0.35);
-  for (int i = 0; i < 6; ++i) m.Tone(0.3 + i * 0.045, 0.12, NoteHz(96 + (i % 3) * 3), NoteHz(96 + (i % 3) * 3), Wave::Sine, 0.12, 0.04);
+  for (int i = 0; i < 6; ++i)
+    m.Tone(0.3 + i * 0.045, 0.12, NoteHz(96 + (i % 3) * 3), NoteHz(96 + (i % 3) * 3), Wave::Sine, 0.12, 0.04);
   return m.Wav();
 }
 
@@ -269,12 +277,24 @@ Bytes EncodeWav(const std::vector<double>& samples) {
 
 const std::vector<SoundSpec>& Effects() {
   static const std::vector<SoundSpec> list = {
-      {"Explore", Explore},         {"Error", Error},           {"NewMessage", NewMessage},
-      {"FoundRes", FoundRes},       {"TradeResult", TradeResult}, {"CellClaimed", CellClaimed},
-      {"CellAttacked", CellAttacked}, {"Discovery", Discovery}, {"Warning", Warning},
-      {"Praise", Praise},           {"BuiltItem", BuiltItem},   {"CaravanStop", CaravanStop},
-      {"WhooshLow", WhooshLow},     {"Teletype", Teletype},     {"WhooshIn", WhooshIn},
-      {"WhooshOut", WhooshOut},     {"Spy", Spy},               {"CaravanStart", CaravanStart},
+      {"Explore", Explore},
+      {"Error", Error},
+      {"NewMessage", NewMessage},
+      {"FoundRes", FoundRes},
+      {"TradeResult", TradeResult},
+      {"CellClaimed", CellClaimed},
+      {"CellAttacked", CellAttacked},
+      {"Discovery", Discovery},
+      {"Warning", Warning},
+      {"Praise", Praise},
+      {"BuiltItem", BuiltItem},
+      {"CaravanStop", CaravanStop},
+      {"WhooshLow", WhooshLow},
+      {"Teletype", Teletype},
+      {"WhooshIn", WhooshIn},
+      {"WhooshOut", WhooshOut},
+      {"Spy", Spy},
+      {"CaravanStart", CaravanStart},
       {"GoalReached", GoalReached},
   };
   return list;

@@ -183,14 +183,16 @@ int Direction(int c0, int r0, int c1, int r1) {
 
 Canvas MapSample() {
   std::vector<Canvas> tiles;
-  for (int t = 0; t < static_cast<int>(art::Terrain::Count); ++t) tiles.push_back(art::DrawTerrain(static_cast<art::Terrain>(t)));
+  for (int t = 0; t < static_cast<int>(art::Terrain::Count); ++t)
+    tiles.push_back(art::DrawTerrain(static_cast<art::Terrain>(t)));
   Canvas strip = art::DrawLandStrip(), objects = art::DrawCellObjects(), gauges = art::DrawPopGauges();
   int terrain[kCols][kRows];
   for (int c = 0; c < kCols; ++c) {
     for (int r = 0; r < kRows; ++r) {
       double land = art::Fractal(c * 1.0, r * 1.2 + (c % 2) * 0.5, 3.0, 7);
       // Land kinds in patches of about two by two cells.
-      int kind = static_cast<int>(art::Hash(static_cast<std::uint32_t>(c / 2), static_cast<std::uint32_t>((r + c % 2) / 2), 9) % 7);
+      int kind = static_cast<int>(
+          art::Hash(static_cast<std::uint32_t>(c / 2), static_cast<std::uint32_t>((r + c % 2) / 2), 9) % 7);
       int t = land < 0.38 ? 0 : (land < 0.45 ? 1 : 2 + kind);
       terrain[c][r] = t;
     }
@@ -255,7 +257,8 @@ Canvas FrameSamples() {
     std::array<Canvas, 8> set = art::DrawFrameSet(static_cast<art::FrameTheme>(t));
     int x0 = t * 170, w = 160, h = 70;
     for (int y = 0; y < h; y += tile.Height())
-      for (int x = 0; x < w; x += tile.Width()) out.Blit(tile, 0, 0, std::min(tile.Width(), w - x), std::min(tile.Height(), h - y), x0 + x, y);
+      for (int x = 0; x < w; x += tile.Width())
+        out.Blit(tile, 0, 0, std::min(tile.Width(), w - x), std::min(tile.Height(), h - y), x0 + x, y);
     for (int y = 0; y < h; y += set[0].Height()) out.Blit(set[0], 0, 0, 5, std::min(16, h - y), x0, y);
     for (int y = 0; y < h; y += set[2].Height()) out.Blit(set[2], 0, 0, 5, std::min(16, h - y), x0 + w - 5, y);
     for (int x = 0; x < w; x += set[1].Width()) out.Blit(set[1], 0, 0, std::min(16, w - x), 5, x0 + x, 0);
@@ -296,18 +299,24 @@ int main(int argc, char** argv) {
     if (p.name == "landstrip") {
       // 64 shore pieces shown as 8 rows of 8.
       Canvas wrapped(art::kShoreWidth * 8 + 7, art::kShoreHeight * 8 + 7, art::kKey);
-      for (int i = 0; i < 64; ++i) wrapped.Blit(picture, i * art::kShoreWidth, 0, art::kShoreWidth, art::kShoreHeight, (i % 8) * (art::kShoreWidth + 1), (i / 8) * (art::kShoreHeight + 1));
+      for (int i = 0; i < 64; ++i)
+        wrapped.Blit(picture, i * art::kShoreWidth, 0, art::kShoreWidth, art::kShoreHeight,
+                     (i % 8) * (art::kShoreWidth + 1), (i / 8) * (art::kShoreHeight + 1));
       picture = wrapped;
     }
-    sheet.Add({picture, p.name + " " + std::to_string(p.draw().Width()) + "x" + std::to_string(p.draw().Height()), p.transparent});
+    sheet.Add({picture, p.name + " " + std::to_string(p.draw().Width()) + "x" + std::to_string(p.draw().Height()),
+               p.transparent});
   }
   sheet.Heading("resources");
-  for (const art::ResourcePicture& r : art::ResourcePictures()) sheet.Add({r.draw(), r.label, r.type == std::string("ICON")});
+  for (const art::ResourcePicture& r : art::ResourcePictures())
+    sheet.Add({r.draw(), r.label, r.type == std::string("ICON")});
   sheet.Add({PaletteSwatch(), "palette", false});
   Canvas result = sheet.Render();
   const std::string base = argv[1];
   art::Bytes png = EncodePng(result, art::GamePalette()), bmp = art::EncodeBmp(result, art::GamePalette());
-  std::ofstream(base + ".png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  std::ofstream(base + ".bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+  std::ofstream(base + ".png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::ofstream(base + ".bmp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
   return 0;
 }

@@ -48,7 +48,8 @@ void AppendArray(std::ostringstream& out, const std::string& name, const art::By
 
 std::string ResourceTable(const art::PaletteTable& palette) {
   std::ostringstream out, table;
-  out << "// Written by dmassets; do not edit.\n#include \"assets/generator/Resources.h\"\n\nnamespace dmres {\nnamespace {\n";
+  out << "// Written by dmassets; do not edit.\n#include \"assets/generator/Resources.h\"\n\nnamespace dmres "
+         "{\nnamespace {\n";
   AppendArray(out, "kPalette", art::EncodeRiffPalette(palette));
   table << "  {\"PALETTE\", 1, kPalette, sizeof kPalette, nullptr},\n";
   for (const art::ResourcePicture& r : art::ResourcePictures()) {
@@ -57,8 +58,10 @@ std::string ResourceTable(const art::PaletteTable& palette) {
     table << "  {\"" << r.type << "\", " << r.id << ", " << name << ", sizeof " << name << ", nullptr},\n";
   }
   table << "  {\"CURSOR\", 147, nullptr, 0, \"hand\"},\n";
-  out << "}  // namespace\n\nextern const Resource kResources[] = {\n" << table.str() << "};\n"
-      << "extern const std::size_t kResourceCount = sizeof kResources / sizeof kResources[0];\n\n}  // namespace dmres\n";
+  out << "}  // namespace\n\nextern const Resource kResources[] = {\n"
+      << table.str() << "};\n"
+      << "extern const std::size_t kResourceCount = sizeof kResources / sizeof kResources[0];\n\n}  // namespace "
+         "dmres\n";
   return out.str();
 }
 
@@ -76,7 +79,8 @@ int main(int argc, char** argv) {
     ok &= WriteIfChanged(data / "Images" / (p.name + ".bmp"), art::EncodeBmp(p.draw(), palette));
   }
   for (const art::SoundSpec& s : art::Effects()) ok &= WriteIfChanged(data / "Sound" / (s.name + ".wav"), s.make());
-  for (const art::TuneSpec& t : art::Tunes()) ok &= WriteIfChanged(data / "Sound" / (std::string(t.name) + ".mid"), art::ComposeTune(t));
+  for (const art::TuneSpec& t : art::Tunes())
+    ok &= WriteIfChanged(data / "Sound" / (std::string(t.name) + ".mid"), art::ComposeTune(t));
   ok &= WriteIfChanged(data / "Default.dms", std::string(kScenarios));
   ok &= WriteIfChanged(argv[2], ResourceTable(palette));
   if (argc > 3) {

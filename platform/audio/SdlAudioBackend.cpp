@@ -32,7 +32,8 @@ SdlAudioBackend::SdlAudioBackend() {
   Mix_Init(MIX_INIT_MID);
   Mix_SetSoundFonts(SoundFontPath().c_str());
   if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
-    DebugOutput((std::string("Audio: cannot open the sound device (") + Mix_GetError() + "), playing silently\n").c_str());
+    DebugOutput(
+        (std::string("Audio: cannot open the sound device (") + Mix_GetError() + "), playing silently\n").c_str());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;

@@ -3,29 +3,28 @@
 
 #include <cmath>
 #include <cstring>
-#include <set>
 #include <vector>
 
-#include "BmpFile.h"
 #include "assets/art/Catalogue.h"
 #include "assets/art/Hex.h"
 #include "assets/art/MapArt.h"
 #include "assets/art/Palette.h"
 #include "assets/generator/Resources.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Palette.h"
 
 namespace {
 
 using art::Canvas;
 
-bool InRamp(std::uint8_t index, art::Ramp ramp) {
-  return index >= art::Shade(ramp, 0) && index <= art::Shade(ramp, 7);
-}
+bool InRamp(std::uint8_t index, art::Ramp ramp) { return index >= art::Shade(ramp, 0) && index <= art::Shade(ramp, 7); }
 
 // A point `depth` pixels inside the hexagon from the middle of side 1..6.
 art::Point Inside(int side, double depth) {
   art::Point m = art::SideMidpoint(side), c = art::SideMidpoint(0);
   double dx = c.x - m.x, dy = c.y - m.y, length = std::hypot(dx, dy);
-  return {static_cast<int>(std::lround(m.x + dx / length * depth)), static_cast<int>(std::lround(m.y + dy / length * depth))};
+  return {static_cast<int>(std::lround(m.x + dx / length * depth)),
+          static_cast<int>(std::lround(m.y + dy / length * depth))};
 }
 
 TEST(Palette, HoldsTheSystemAndTheScreensFixedColours) {
@@ -37,42 +36,37 @@ TEST(Palette, HoldsTheSystemAndTheScreensFixedColours) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(p[static_cast<size_t>(i)], system[i]) << i;
   for (int i = 0; i < 10; ++i) EXPECT_EQ(p[static_cast<size_t>(246 + i)], system[10 + i]) << 246 + i;
 
-  const art::Rgb fixed[] = {{255, 128, 0}, {0, 0, 240}, {186, 173, 250}, {37, 34, 50}, {74, 68, 100}, {111, 102, 150}, {148, 136, 200}};
+  const art::Rgb fixed[] = {{255, 128, 0}, {0, 0, 240},     {186, 173, 250}, {37, 34, 50},
+                            {74, 68, 100}, {111, 102, 150}, {148, 136, 200}};
   for (const art::Rgb& colour : fixed) {
     bool found = false;
     for (int i = 10; i <= 245; ++i) found |= p[static_cast<size_t>(i)] == colour;
     EXPECT_TRUE(found) << int{colour.r} << "," << int{colour.g} << "," << int{colour.b};
-    EXPECT_EQ(p[art::NearestGameColour(colour)], colour);
   }
   for (int i = 0; i < 256; ++i) {
     if (i != art::kKey) {
       EXPECT_NE(p[static_cast<size_t>(i)], p[art::kKey]) << "the key's colour is also entry " << i;
     }
   }
-  // Whatever colour the server names, the map never draws it as the key.
-  std::set<int> chosen;
-  for (int r = 0; r < 256; r += 15)
-    for (int g = 0; g < 256; g += 15)
-      for (int b = 0; b < 256; b += 15) chosen.insert(art::NearestGameColour({static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)}));
-  EXPECT_FALSE(chosen.contains(art::kKey));
 }
 
 TEST(Resources, PaletteIsARiffPalFileOfTheGamePalette) {
   const dmres::Resource* r = dmres::FindResource("PALETTE", 1);
   ASSERT_NE(r, nullptr);
   ASSERT_EQ(r->size, 1048u);
-  std::vector<std::uint8_t> d(r->data, r->data + r->size);
-  EXPECT_EQ(std::memcmp(d.data(), "RIFF", 4), 0);
-  EXPECT_EQ(BmpFile::Le(d, 4, 4), 1040u);
-  EXPECT_EQ(std::memcmp(d.data() + 8, "PAL data", 8), 0);
-  EXPECT_EQ(BmpFile::Le(d, 16, 4), 1028u);
-  EXPECT_EQ(BmpFile::Le(d, 20, 2), 0x0300u);
-  EXPECT_EQ(BmpFile::Le(d, 22, 2), 256u);
+  const unsigned char* d = r->data;
+  auto le = [&](size_t at, int bytes) {
+    return bytes == 2 ? d[at] | d[at + 1] << 8 : d[at] | d[at + 1] << 8 | d[at + 2] << 16 | d[at + 3] << 24;
+  };
+  EXPECT_EQ(std::memcmp(d, "RIFF", 4), 0);
+  EXPECT_EQ(le(4, 4), 1040);
+  EXPECT_EQ(std::memcmp(d + 8, "PAL data", 8), 0);
+  EXPECT_EQ(le(16, 4), 1028);
+  EXPECT_EQ(le(20, 2), 0x0300);
+  EXPECT_EQ(le(22, 2), 256);
   for (size_t i = 0; i < 256; ++i) {
     const art::Rgb& c = art::GamePalette()[i];
-    ASSERT_EQ(d[24 + i * 4], c.r);
-    ASSERT_EQ(d[25 + i * 4], c.g);
-    ASSERT_EQ(d[26 + i * 4], c.b);
+    ASSERT_EQ((art::Rgb{d[24 + i * 4], d[25 + i * 4], d[26 + i * 4]}), c) << i;
     ASSERT_EQ(d[27 + i * 4], 0);
   }
 }
@@ -83,16 +77,22 @@ TEST(Resources, GoodsBitmapsKeepBlackForTheMaskOnly) {
     SCOPED_TRACE(id);
     const dmres::Resource* r = dmres::FindResource("BITMAP", id);
     ASSERT_NE(r, nullptr);
-    BmpFile bmp = BmpFile::Parse(std::vector<std::uint8_t>(r->data, r->data + r->size), 0);
-    ASSERT_TRUE(bmp.ok);
-    ASSERT_EQ(bmp.width, 16);
-    ASSERT_EQ(bmp.height, 16);
-    EXPECT_EQ(p[bmp.At(0, 0)], (art::Rgb{0, 0, 0}));
+    // A bitmap resource is a bitmap file without its 14-byte file header.
+    std::vector<std::uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0x36, 0x04, 0, 0};
+    file.insert(file.end(), r->data, r->data + r->size);
+    std::unique_ptr<gfx::Bitmap> bmp = gfx::DecodeBmp(file.data(), file.size());
+    ASSERT_NE(bmp, nullptr);
+    ASSERT_EQ(bmp->width, 16);
+    ASSERT_EQ(bmp->height, 16);
+    EXPECT_EQ(p[bmp->Row(0)[0]], (art::Rgb{0, 0, 0}));
     int drawn = 0;
-    for (std::uint8_t index : bmp.pixels) {
-      if (index == 0) continue;
-      ++drawn;
-      EXPECT_NE(p[index], (art::Rgb{0, 0, 0})) << "black inside the icon would be masked away";
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        std::uint8_t index = bmp->Row(y)[x];
+        if (index == 0) continue;
+        ++drawn;
+        EXPECT_NE(p[index], (art::Rgb{0, 0, 0})) << "black inside the icon would be masked away";
+      }
     }
     EXPECT_GT(drawn, 40);
   }
@@ -114,7 +114,8 @@ TEST(MapArt, ShorePiecesShowLandTowardsLandAndBeachTowardsWater) {
       bool land = piece & (1 << (side - 1));
       EXPECT_EQ(InRamp(c, art::Ramp::Soil), land) << "piece " << piece << " side " << side;
       if (!land) {
-        EXPECT_TRUE(InRamp(c, art::Ramp::Beach) || InRamp(c, art::Ramp::Shallows)) << "piece " << piece << " side " << side;
+        EXPECT_TRUE(InRamp(c, art::Ramp::Beach) || InRamp(c, art::Ramp::Shallows))
+            << "piece " << piece << " side " << side;
       }
     }
   }

@@ -11,12 +11,26 @@
 #include <string>
 #include <vector>
 
-#include "BmpFile.h"
 #include "assets/art/Catalogue.h"
 #include "assets/art/Palette.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/sys/Files.h"
 
 namespace {
+
+std::uint8_t Pixel(const gfx::Bitmap& bmp, int x, int y) { return bmp.Row(y)[x]; }
+
+std::vector<std::uint8_t> AllPixels(const gfx::Bitmap& bmp) {
+  std::vector<std::uint8_t> all;
+  for (int y = 0; y < bmp.height; ++y) all.insert(all.end(), bmp.Row(y), bmp.Row(y) + bmp.width);
+  return all;
+}
+
+std::uint32_t Le(const std::vector<std::uint8_t>& d, size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | d[at + static_cast<size_t>(i)];
+  return v;
+}
 
 struct Expected {
   std::string name;
@@ -27,34 +41,38 @@ struct Expected {
 // Picture names as the game asks for them, with their sizes and how they are drawn.
 std::vector<Expected> FixedPictures() {
   std::vector<Expected> list = {
-      {"TileBrown1", 64, 64, false}, {"TileClay", 64, 64, false},  {"BusyTiles", 96, 12, false},
-      {"CmdsGlobal", 320, 120, true}, {"CmdsDir", 160, 48, true},  {"CmdsCell", 560, 120, true},
-      {"caravan", 32, 32, true},     {"food", 16, 16, true},      {"Money", 16, 16, true},
-      {"science", 16, 16, true},     {"resource", 16, 16, true},  {"item", 16, 16, true},
-      {"PopCenters", 32, 32, true},  {"ProfCenters", 32, 32, true}, {"Clock", 40, 60, true},
-      {"Scrap", 16, 16, true},       {"Diplomacy", 16, 16, true}, {"People", 16, 16, true},
-      {"CmdsAnimate", 24, 138, true}, {"CmdsStatus", 36, 84, true},
-      {"CellObjects", 72, 12, true}, {"PopGauges", 96, 16, true}, {"landstrip", 3584, 48, true},
+      {"TileBrown1", 64, 64, false},  {"TileClay", 64, 64, false},   {"BusyTiles", 96, 12, false},
+      {"CmdsGlobal", 320, 120, true}, {"CmdsDir", 160, 48, true},    {"CmdsCell", 560, 120, true},
+      {"caravan", 32, 32, true},      {"food", 16, 16, true},        {"Money", 16, 16, true},
+      {"science", 16, 16, true},      {"resource", 16, 16, true},    {"item", 16, 16, true},
+      {"PopCenters", 32, 32, true},   {"ProfCenters", 32, 32, true}, {"Clock", 40, 60, true},
+      {"Scrap", 16, 16, true},        {"Diplomacy", 16, 16, true},   {"People", 16, 16, true},
+      {"CmdsAnimate", 24, 138, true}, {"CmdsStatus", 36, 84, true},  {"CellObjects", 72, 12, true},
+      {"PopGauges", 96, 16, true},    {"landstrip", 3584, 48, true},
   };
-  for (const char* arrow : {"uparnorm", "upardepr", "uparhilt", "dnarnorm", "dnardepr", "dnarhilt"}) list.push_back({arrow, 7, 7, true});
+  for (const char* arrow : {"uparnorm", "upardepr", "uparhilt", "dnarnorm", "dnardepr", "dnarhilt"})
+    list.push_back({arrow, 7, 7, true});
   for (const char* set : {"Pane", "Cell", "Msg"}) {
     list.push_back({std::string("BorderLeft") + set, 5, 16, false});
     list.push_back({std::string("BorderTop") + set, 16, 5, false});
     list.push_back({std::string("BorderRight") + set, 5, 16, false});
     list.push_back({std::string("BorderBottom") + set, 16, 5, false});
-    for (const char* corner : {"CornerLT", "CornerRT", "CornerRB", "CornerLB"}) list.push_back({corner + std::string(set), 5, 5, false});
+    for (const char* corner : {"CornerLT", "CornerRT", "CornerRB", "CornerLB"})
+      list.push_back({corner + std::string(set), 5, 5, false});
   }
   for (const char* flow : {"ProfFarmer", "FoodProduction", "Food", "ProfMiner", "Scrap", "ProfProducer", "Money",
                            "ScrapConversion", "ResPtProduction", "ScrapProduction"}) {
     list.push_back({flow, 16, 16, true});
   }
-  for (const char* route : {"path01", "path02", "path03", "path04", "path05", "path06", "path10", "path13", "path14", "path15",
-                            "path20", "path24", "path25", "path26", "path30", "path31", "path35", "path36", "path40", "path41",
-                            "path42", "path46", "path50", "path51", "path52", "path53", "path60", "path62", "path63", "path64"}) {
+  for (const char* route :
+       {"path01", "path02", "path03", "path04", "path05", "path06", "path10", "path13", "path14", "path15",
+        "path20", "path24", "path25", "path26", "path30", "path31", "path35", "path36", "path40", "path41",
+        "path42", "path46", "path50", "path51", "path52", "path53", "path60", "path62", "path63", "path64"}) {
     list.push_back({route, 57, 49, true});
   }
-  for (const char* advice : {"AdviceSci", "AdviceRes", "AdviceReduction", "AdvicePop", "AdviceIncrease", "AdviceEpidemic",
-                             "AdviceRiot", "AdviceFestival", "AdviceProf", "AdviceCells", "AdviceCellTerr", "AdviceCellStat"}) {
+  for (const char* advice :
+       {"AdviceSci", "AdviceRes", "AdviceReduction", "AdvicePop", "AdviceIncrease", "AdviceEpidemic", "AdviceRiot",
+        "AdviceFestival", "AdviceProf", "AdviceCells", "AdviceCellTerr", "AdviceCellStat"}) {
     list.push_back({advice, 48, 40, true});
   }
   return list;
@@ -63,7 +81,8 @@ std::vector<Expected> FixedPictures() {
 // The test world's own pictures: terrains fill a whole cell, professions and items a list cell.
 std::vector<Expected> WorldPictures() {
   std::vector<Expected> list;
-  for (int t = 0; t < static_cast<int>(art::Terrain::Count); ++t) list.push_back({art::TerrainOf(static_cast<art::Terrain>(t)).picture, 57, 49, true});
+  for (int t = 0; t < static_cast<int>(art::Terrain::Count); ++t)
+    list.push_back({art::TerrainOf(static_cast<art::Terrain>(t)).picture, 57, 49, true});
   for (const art::NamedPicture& p : art::ProfessionPictures()) list.push_back({p.picture, 32, 32, true});
   for (const art::NamedPicture& p : art::ItemPictures()) list.push_back({p.picture, 32, 32, true});
   return list;
@@ -77,31 +96,33 @@ void CheckPicture(const Expected& e) {
   SCOPED_TRACE(e.name);
   std::optional<std::string> path = Find("Images", e.name, "bmp");
   ASSERT_TRUE(path.has_value()) << "missing";
-  BmpFile bmp = BmpFile::Load(*path);
-  ASSERT_TRUE(bmp.ok);
-  EXPECT_EQ(bmp.compression, 0);
-  EXPECT_EQ(bmp.bitsPerPixel, 8);
-  ASSERT_EQ(bmp.width, e.width);
-  ASSERT_EQ(bmp.height, e.height);
+  // Loaded by the graphics kit: anything but an uncompressed 8-bit bitmap fails here.
+  std::unique_ptr<gfx::Bitmap> bmp = gfx::LoadBmp(*path);
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_EQ(bmp->bitsPerPixel, 8);
+  ASSERT_EQ(bmp->width, e.width);
+  ASSERT_EQ(bmp->height, e.height);
   const art::PaletteTable& palette = art::GamePalette();
-  for (int i = 0; i < 256; ++i) {
-    const art::Rgb& c = palette[static_cast<size_t>(i)];
-    ASSERT_EQ(bmp.table[static_cast<size_t>(i * 4 + 2)], c.r) << "colour table entry " << i;
-    ASSERT_EQ(bmp.table[static_cast<size_t>(i * 4 + 1)], c.g) << "colour table entry " << i;
-    ASSERT_EQ(bmp.table[static_cast<size_t>(i * 4)], c.b) << "colour table entry " << i;
+  for (size_t i = 0; i < 256; ++i) {
+    const gfx::PaletteEntry& entry = bmp->palette[i];
+    ASSERT_EQ((art::Rgb{entry.red, entry.green, entry.blue}), palette[i]) << "colour table entry " << i;
   }
+  std::vector<std::uint8_t> pixels = AllPixels(*bmp);
   if (e.transparent) {
-    // The top-left pixel is the key; the other corners hold it too, whichever way rows are read.
-    EXPECT_EQ(bmp.At(0, 0), art::kKey);
-    EXPECT_EQ(bmp.At(e.width - 1, 0), art::kKey);
-    EXPECT_EQ(bmp.At(0, e.height - 1), art::kKey);
-    EXPECT_EQ(bmp.At(e.width - 1, e.height - 1), art::kKey);
-    EXPECT_NE(std::count(bmp.pixels.begin(), bmp.pixels.end(), art::kKey), static_cast<long>(bmp.pixels.size())) << "nothing visible";
+    // The top-left pixel is the key (the low byte of the first pixel word); the other corners
+    // hold it too, whichever way a reader takes the rows.
+    EXPECT_EQ(pixels[0], art::kKey);
+    EXPECT_EQ(Pixel(*bmp, e.width - 1, 0), art::kKey);
+    EXPECT_EQ(Pixel(*bmp, 0, e.height - 1), art::kKey);
+    EXPECT_EQ(Pixel(*bmp, e.width - 1, e.height - 1), art::kKey);
+    EXPECT_NE(std::count(pixels.begin(), pixels.end(), art::kKey), static_cast<long>(pixels.size()))
+        << "nothing visible";
   } else {
-    EXPECT_EQ(std::count(bmp.pixels.begin(), bmp.pixels.end(), art::kKey), 0) << "an opaque picture shows the key";
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), art::kKey), 0) << "an opaque picture shows the key";
   }
-  for (std::uint8_t index : bmp.pixels) {
-    ASSERT_TRUE(index == art::kKey || (index >= 10 && index <= 245)) << "drawn outside the game's colours: " << int{index};
+  for (std::uint8_t index : pixels) {
+    ASSERT_TRUE(index == art::kKey || (index >= 10 && index <= 245))
+        << "drawn outside the game's colours: " << int{index};
   }
 }
 
@@ -115,26 +136,29 @@ TEST(DataFolder, StripsHoldWholeCellsInThreeRows) {
     const char* name;
     int cellWidth, cellHeight, cells;
   };
-  const Strip strips[] = {{"CmdsGlobal", 40, 40, 8}, {"CmdsCell", 40, 40, 14}, {"CmdsDir", 16, 16, 10},
+  const Strip strips[] = {{"CmdsGlobal", 40, 40, 8},  {"CmdsCell", 40, 40, 14},  {"CmdsDir", 16, 16, 10},
                           {"CmdsAnimate", 12, 46, 2}, {"CmdsStatus", 12, 28, 3}, {"Clock", 20, 20, 2}};
   for (const Strip& s : strips) {
     SCOPED_TRACE(s.name);
-    BmpFile bmp = BmpFile::Load(*Find("Images", s.name, "bmp"));
+    std::unique_ptr<gfx::Bitmap> loaded = gfx::LoadBmp(*Find("Images", s.name, "bmp"));
+    ASSERT_NE(loaded, nullptr);
+    const gfx::Bitmap& bmp = *loaded;
     ASSERT_EQ(bmp.width, s.cellWidth * s.cells);
     ASSERT_EQ(bmp.height, s.cellHeight * 3);
     // Each cell's own corners are the key, so no neighbour's colour bleeds into a transparent put,
     // and the three states of a cell differ.
     for (int row = 0; row < 3; ++row) {
       for (int i = 0; i < s.cells; ++i) {
-        EXPECT_EQ(bmp.At(i * s.cellWidth, row * s.cellHeight), art::kKey);
-        EXPECT_EQ(bmp.At((i + 1) * s.cellWidth - 1, (row + 1) * s.cellHeight - 1), art::kKey);
+        EXPECT_EQ(Pixel(bmp, i * s.cellWidth, row * s.cellHeight), art::kKey);
+        EXPECT_EQ(Pixel(bmp, (i + 1) * s.cellWidth - 1, (row + 1) * s.cellHeight - 1), art::kKey);
       }
     }
     for (int i = 0; i < s.cells; ++i) {
       auto cell = [&](int row) {
         std::vector<std::uint8_t> pixels;
         for (int y = 0; y < s.cellHeight; ++y)
-          for (int x = 0; x < s.cellWidth; ++x) pixels.push_back(bmp.At(i * s.cellWidth + x, row * s.cellHeight + y));
+          for (int x = 0; x < s.cellWidth; ++x)
+            pixels.push_back(Pixel(bmp, i * s.cellWidth + x, row * s.cellHeight + y));
         return pixels;
       };
       EXPECT_NE(cell(0), cell(1)) << "highlight of cell " << i;
@@ -160,9 +184,10 @@ std::uint32_t Be(const std::vector<std::uint8_t>& d, size_t at, int bytes) {
 }
 
 // Names from the sound table, with their first two characters dropped.
-const char* const kEffects[] = {"Explore", "Error", "NewMessage", "FoundRes", "TradeResult", "CellClaimed", "CellAttacked",
-                                "Discovery", "Warning", "Praise", "BuiltItem", "CaravanStop", "WhooshLow", "Teletype",
-                                "WhooshIn", "WhooshOut", "Spy", "CaravanStart", "GoalReached"};
+const char* const kEffects[] = {"Explore",     "Error",        "NewMessage",   "FoundRes",   "TradeResult",
+                                "CellClaimed", "CellAttacked", "Discovery",    "Warning",    "Praise",
+                                "BuiltItem",   "CaravanStop",  "WhooshLow",    "Teletype",   "WhooshIn",
+                                "WhooshOut",   "Spy",          "CaravanStart", "GoalReached"};
 const char* const kTunes[] = {"Intro", "Back1", "Back2", "Back3", "Story", "Back4", "Back5", "Back6", "Back7"};
 
 TEST(DataFolder, EffectsAreShortAudibleMonoPcm) {
@@ -173,19 +198,20 @@ TEST(DataFolder, EffectsAreShortAudibleMonoPcm) {
     std::vector<std::uint8_t> d = ReadBytes(*path);
     ASSERT_GE(d.size(), 44u);
     EXPECT_EQ(std::string(d.begin(), d.begin() + 4), "RIFF");
-    EXPECT_EQ(BmpFile::Le(d, 4, 4), d.size() - 8);
+    EXPECT_EQ(Le(d, 4, 4), d.size() - 8);
     EXPECT_EQ(std::string(d.begin() + 8, d.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(BmpFile::Le(d, 20, 2), 1u);       // PCM
-    EXPECT_EQ(BmpFile::Le(d, 22, 2), 1u);       // mono
-    EXPECT_EQ(BmpFile::Le(d, 24, 4), 22050u);
-    EXPECT_EQ(BmpFile::Le(d, 34, 2), 16u);
-    std::uint32_t bytes = BmpFile::Le(d, 40, 4);
+    EXPECT_EQ(Le(d, 20, 2), 1u);  // PCM
+    EXPECT_EQ(Le(d, 22, 2), 1u);  // mono
+    EXPECT_EQ(Le(d, 24, 4), 22050u);
+    EXPECT_EQ(Le(d, 34, 2), 16u);
+    std::uint32_t bytes = Le(d, 40, 4);
     ASSERT_EQ(bytes + 44, d.size());
     double seconds = bytes / 2 / 22050.0;
     EXPECT_GE(seconds, 0.1);
     EXPECT_LE(seconds, 1.5);
     int loudest = 0;
-    for (size_t i = 44; i + 1 < d.size(); i += 2) loudest = std::max(loudest, std::abs(static_cast<int>(static_cast<std::int16_t>(BmpFile::Le(d, i, 2)))));
+    for (size_t i = 44; i + 1 < d.size(); i += 2)
+      loudest = std::max(loudest, std::abs(static_cast<int>(static_cast<std::int16_t>(Le(d, i, 2)))));
     EXPECT_GT(loudest, 8000);
   }
 }

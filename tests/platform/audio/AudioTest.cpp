@@ -91,7 +91,8 @@ TEST_F(RecordedAudio, TuneThatEndsPostsSuccessWithItsDeviceAndStaysOpenUntilClos
   EXPECT_EQ(plat::MciPlay(device, &m_window), 0u);
   EXPECT_EQ(plat::MciClose(device), 0u);
   std::string id = std::to_string(device);
-  EXPECT_EQ(m_backend.Events(), (std::vector<std::string>{"open " + id + " " + File("a.mid"), "play " + id, "play " + id, "close " + id}));
+  EXPECT_EQ(m_backend.Events(),
+            (std::vector<std::string>{"open " + id + " " + File("a.mid"), "play " + id, "play " + id, "close " + id}));
 }
 
 TEST_F(RecordedAudio, ClosedDeviceIsGoneAndTheFileOpensAgainAsANewDevice) {
@@ -207,7 +208,8 @@ int LoudestSample(int ms, Fn play) {
   fs::remove(out);
   int loudest = 0;
   for (size_t i = 0; i + 1 < raw.size(); i += 2) {
-    auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(raw[i]) | (static_cast<std::uint8_t>(raw[i + 1]) << 8));
+    auto sample =
+        static_cast<std::int16_t>(static_cast<std::uint8_t>(raw[i]) | (static_cast<std::uint8_t>(raw[i + 1]) << 8));
     loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
   }
   return loudest;
@@ -215,11 +217,13 @@ int LoudestSample(int ms, Fn play) {
 
 TEST_F(SdlAudio, EffectAndTuneReachTheSoundDevice) {
   std::vector<char> wave = ReadFile(DataFile("Explore.wav"));
-  EXPECT_GT(LoudestSample(400, [&](plat::SdlAudioBackend& b) { ASSERT_TRUE(b.PlayEffect(wave.data(), wave.size())); }), 1000);
-  EXPECT_GT(LoudestSample(1500, [&](plat::SdlAudioBackend& b) {
-              ASSERT_TRUE(b.OpenMusic(1, DataFile("Back1.mid")));
-              ASSERT_TRUE(b.PlayMusic(1));
-            }),
+  EXPECT_GT(LoudestSample(400, [&](plat::SdlAudioBackend& b) { ASSERT_TRUE(b.PlayEffect(wave.data(), wave.size())); }),
+            1000);
+  EXPECT_GT(LoudestSample(1500,
+                          [&](plat::SdlAudioBackend& b) {
+                            ASSERT_TRUE(b.OpenMusic(1, DataFile("Back1.mid")));
+                            ASSERT_TRUE(b.PlayMusic(1));
+                          }),
             1000);
 }
 
