@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/sys/Files.h"
@@ -12,15 +11,11 @@ namespace plat {
 namespace {
 
 constexpr int kEffectChannel = 0;
-constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// The General MIDI soundfont of Debian's timgm6mb-soundfont package.
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 // SDL_mixer's finished hook takes no argument: the one backend with the device open answers it.
 std::atomic<SdlAudioBackend*> g_active{nullptr};
-
-std::string SoundFontPath() {
-  const char* path = std::getenv("DM_SOUNDFONT");
-  return path && *path ? path : kDefaultSoundFont;
-}
 
 }  // namespace
 
@@ -30,7 +25,7 @@ SdlAudioBackend::SdlAudioBackend() {
     return;
   }
   Mix_Init(MIX_INIT_MID);
-  Mix_SetSoundFonts(SoundFontPath().c_str());
+  Mix_SetSoundFonts(kSoundFont);
   if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
     DebugOutput(
         (std::string("Audio: cannot open the sound device (") + Mix_GetError() + "), playing silently\n").c_str());

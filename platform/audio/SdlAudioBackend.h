@@ -15,7 +15,6 @@ namespace plat {
 
 class SdlAudioBackend final : public AudioBackend {
  public:
-  // The soundfont comes from $DM_SOUNDFONT, else the Debian TimGM6mb file.
   SdlAudioBackend();
   ~SdlAudioBackend() override;
   SdlAudioBackend(const SdlAudioBackend&) = delete;
