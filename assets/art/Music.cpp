@@ -22,12 +22,17 @@ void PutVarLen(Bytes& out, std::uint32_t v) {
   while (n) out.push_back(bytes[--n]);
 }
 
-// Instruments per tune: melody, pad, bass (General MIDI programs).
+// Instruments per tune (General MIDI programs): melody, pad, bass, broken chords; and whether a
+// light hand percussion keeps time.
 struct Band {
-  int melody, pad, bass;
+  int melody, pad, bass, arpeggio;
+  bool percussion;
 };
-constexpr Band kBands[] = {{73, 48, 32}, {46, 89, 43}, {68, 49, 32}, {0, 52, 42}, {75, 48, 45},
-                           {24, 89, 32}, {71, 50, 43}, {8, 91, 32},  {74, 48, 42}};
+constexpr Band kBands[] = {{73, 48, 32, 46, true}, {46, 89, 43, 0, false}, {68, 49, 32, 24, true},
+                           {0, 52, 42, 46, false}, {75, 48, 45, 8, true},  {24, 89, 32, 46, true},
+                           {71, 50, 43, 0, false}, {8, 91, 32, 24, true},  {74, 48, 42, 46, false}};
+constexpr int kPercussionChannel = 9;
+constexpr int kBassDrum = 36, kShaker = 70, kTambourine = 54;
 
 // Scale steps of the major pentatonic, and the chord loops the tunes walk through (degrees of the
 // major scale: I, ii, iii, IV, V, vi).
@@ -152,6 +157,9 @@ Bytes ComposeTune(const TuneSpec& tune) {
   track.Program(0, 0, band.melody);
   track.Program(0, 1, band.pad);
   track.Program(0, 2, band.bass);
+  track.Program(0, 3, band.arpeggio);
+  track.Controller(0, 3, 7, 60);
+  track.Controller(0, 3, 91, 70);
   track.Controller(0, 0, 7, 100);
   track.Controller(0, 1, 7, 70);
   track.Controller(0, 2, 7, 90);
@@ -170,6 +178,22 @@ Bytes ComposeTune(const TuneSpec& tune) {
     int bass = chordRoot - 12;
     track.Note(start, kTicks * 2 - 8, 2, bass, 80);
     track.Note(start + kTicks * 2, kTicks * 2 - 8, 2, rng.Chance(0.5) ? bass + 7 : bass, 70);
+    // From the third bar on, broken chords in eighths in every other four-bar section.
+    if (bar >= 2 && !outro && (bar / 4) % 2 == 1) {
+      const int pattern[8] = {chordRoot + 12, third + 12, chordRoot + 19, third + 12,
+                              chordRoot + 24, chordRoot + 19, third + 12, chordRoot + 19};
+      for (int i = 0; i < 8; ++i) {
+        track.Note(start + static_cast<std::uint32_t>(i * kTicks / 2), kTicks / 2 - 4, 3, pattern[i], 42 + (i % 2 ? 0 : 8));
+      }
+    }
+    if (band.percussion && bar >= 2 && !outro) {
+      track.Note(start, kTicks / 2, kPercussionChannel, kBassDrum, 52);
+      track.Note(start + kTicks * 2, kTicks / 2, kPercussionChannel, kBassDrum, 40);
+      for (int i = 0; i < 8; ++i) {
+        track.Note(start + static_cast<std::uint32_t>(i * kTicks / 2), kTicks / 4, kPercussionChannel, kShaker, i % 2 ? 26 : 36);
+      }
+      if (bar % 4 == 3) track.Note(start + kTicks * 3, kTicks / 2, kPercussionChannel, kTambourine, 40);
+    }
   }
   // Melody: the phrases in the form A A B A, repeated, after two bars of accompaniment.
   std::uint32_t tick = 2 * kBar;
