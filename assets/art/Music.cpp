@@ -180,17 +180,19 @@ Bytes ComposeTune(const TuneSpec& tune) {
     track.Note(start + kTicks * 2, kTicks * 2 - 8, 2, rng.Chance(0.5) ? bass + 7 : bass, 70);
     // From the third bar on, broken chords in eighths in every other four-bar section.
     if (bar >= 2 && !outro && (bar / 4) % 2 == 1) {
-      const int pattern[8] = {chordRoot + 12, third + 12, chordRoot + 19, third + 12,
-                              chordRoot + 24, chordRoot + 19, third + 12, chordRoot + 19};
+      const int pattern[8] = {chordRoot + 12, third + 12,     chordRoot + 19, third + 12,
+                              chordRoot + 24, chordRoot + 19, third + 12,     chordRoot + 19};
       for (int i = 0; i < 8; ++i) {
-        track.Note(start + static_cast<std::uint32_t>(i * kTicks / 2), kTicks / 2 - 4, 3, pattern[i], 42 + (i % 2 ? 0 : 8));
+        track.Note(start + static_cast<std::uint32_t>(i * kTicks / 2), kTicks / 2 - 4, 3, pattern[i],
+                   42 + (i % 2 ? 0 : 8));
       }
     }
     if (band.percussion && bar >= 2 && !outro) {
       track.Note(start, kTicks / 2, kPercussionChannel, kBassDrum, 52);
       track.Note(start + kTicks * 2, kTicks / 2, kPercussionChannel, kBassDrum, 40);
       for (int i = 0; i < 8; ++i) {
-        track.Note(start + static_cast<std::uint32_t>(i * kTicks / 2), kTicks / 4, kPercussionChannel, kShaker, i % 2 ? 26 : 36);
+        track.Note(start + static_cast<std::uint32_t>(i * kTicks / 2), kTicks / 4, kPercussionChannel, kShaker,
+                   i % 2 ? 26 : 36);
       }
       if (bar % 4 == 3) track.Note(start + kTicks * 3, kTicks / 2, kPercussionChannel, kTambourine, 40);
     }

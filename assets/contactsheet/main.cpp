@@ -233,11 +233,13 @@ Canvas MapSample() {
   for (int i = 0; i < 4; ++i) {
     int c = own[i][0], r = own[i][1];
     int x = 1 + 43 * c, y = 1 + 49 * r + (c % 2 ? 24 : 0);
-    map.Blit(objects, 12, 0, 12, 12, x, y + 18, art::kKey);
-    map.Blit(objects, 12 * (2 + i % 4), 0, 12, 12, x + 57 - 12 - 3, y + 18, art::kKey);
-    map.FillRect(x + 14, y + 36, 28, 9, art::kBlack);
-    map.FillRect(x + 16, y + 38, 6 + i * 5, 4, i % 2 ? art::kOrange : art::Shade(art::Ramp::Grass, 4));
-    map.Blit(gauges, 16 * i, 0, 16, 16, x + (57 - 16) / 2 - 1, y + 49 - 16 - 11 - 9, art::kKey);
+    // Positions as the view computes them from the pictures' sizes.
+    const int markerY = y + (49 - 12) / 2, gaugeX = (57 - 16) / 2 - 1, gaugeY = 49 - 16 - 11, bar = 16 + gaugeY;
+    map.Blit(objects, 12, 0, 12, 12, x, markerY, art::kKey);
+    map.Blit(objects, 12 * (2 + i % 4), 0, 12, 12, x + 57 - 12 - 3, markerY, art::kKey);
+    map.FillRect(x + 14, y + bar, 28, 9, art::kBlack);
+    map.FillRect(x + 16, y + bar + 2, 6 + i * 5, 4, i % 2 ? art::kOrange : art::Shade(art::Ramp::Grass, 4));
+    map.Blit(gauges, 16 * i, 0, 16, 16, x + gaugeX, y + gaugeY, art::kKey);
     std::vector<art::Point> hex = art::HexCorners(1);
     for (size_t k = 0; k < hex.size(); ++k) {
       const art::Point& a = hex[k];
@@ -271,6 +273,26 @@ Canvas FrameSamples() {
   return out;
 }
 
+// The global and cell command panes as the option list lays them out over the clay tile: cells
+// one pixel apart, row 0 of each strip, the first cell of each highlighted and the second pressed.
+Canvas PaneSamples() {
+  Canvas tile = art::DrawClayTile();
+  Canvas out(2 * 175, 2 * 41 + 1, 0);
+  for (int y = 0; y < out.Height(); y += tile.Height())
+    for (int x = 0; x < out.Width(); x += tile.Width()) out.Blit(tile, x, y);
+  const char* strips[] = {"CmdsGlobal", "CmdsCell"};
+  for (int p = 0; p < 2; ++p) {
+    Canvas strip;
+    for (const art::PictureSpec& spec : art::Pictures())
+      if (spec.name == strips[p]) strip = spec.draw();
+    for (int i = 0; i < 8; ++i) {
+      int row = i == 0 ? 1 : (i == 1 ? 2 : 0);
+      out.Blit(strip, i * 40, row * 40, 40, 40, p * 175 + 1 + (i % 4) * 41, 1 + (i / 4) * 41, art::kKey);
+    }
+  }
+  return out;
+}
+
 Canvas PaletteSwatch() {
   Canvas c(16 * 12, 16 * 12, 0);
   for (int i = 0; i < 256; ++i) c.FillRect((i % 16) * 12, (i / 16) * 12, 11, 11, static_cast<std::uint8_t>(i));
@@ -289,6 +311,8 @@ int main(int argc, char** argv) {
   sheet.Add({MapSample(), "", false});
   sheet.Heading("Framed panels: Pane, Cell, Msg");
   sheet.Add({FrameSamples(), "", false});
+  sheet.Heading("Command panes on their background");
+  sheet.Add({PaneSamples(), "", false});
   std::string group;
   for (const art::PictureSpec& p : art::Pictures()) {
     if (p.group != group) {
