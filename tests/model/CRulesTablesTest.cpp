@@ -385,13 +385,13 @@ TEST_F(CRulesTablesTest, ReadersSurviveATableSentAgain) {
   std::atomic<bool> stop{false};
   std::thread reader([&] {
     float sum = 0;
-    while (!stop) {
+    do {  // at least one pass, however the threads are scheduled
       CItemDef* item = m_tables.GetItem(1);
       int count = 0;
       const int* parameters = item->GetModifiers(count);
       const float* factors = item->GetFactors();
       for (int i = 0; i < count; ++i) sum += static_cast<float>(parameters[i]) * factors[i];
-    }
+    } while (!stop);
     EXPECT_GT(sum, 0.0f);
   });
   for (int round = 0; round < 200; ++round) {
