@@ -238,9 +238,10 @@ class CNation : public CTickListener,
 
  private:
   bool MeetsRequirements(const CListField<int>& requirements) const;
-  void UnlockItems(int id, int report);
-  void UnlockResources(int id, int report);
-  void UnlockSciences(int id, int report);
+  // Invents, discovers and learns what a science's new level allows, depth first.
+  void Unlock(int id, int report);
+  // Lists a newly known definition, sets its bit and, when asked, reports it.
+  void AddKnown(COwningList& list, RWBitVec& known, int discovery, int event, CDefinition* definition, int report);
   void Report(int discovery, int event, CDefinition* definition, int report);
   void Post(int code, std::intptr_t value);
   void ResetYield();

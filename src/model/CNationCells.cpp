@@ -96,15 +96,8 @@ void CNation::SetCellName(const CCellAddress& address, const char* name) {
   delete m_cellNames.removeKeyAndValue(&address, oldName);
   delete oldName;
   if (!name || !*name) return;
-  auto* key = new (std::nothrow) CCellAddress(address);
-  auto* value = new (std::nothrow) CCollectableString(name);
-  if (!key || !value) {
-    delete key;
-    delete value;
-    return;
-  }
-  m_cellNames.insertKeyAndValue(key, value);
-  cell->m_flags |= CCell::NAMED;
+  InsertOwned(m_cellNames, new (std::nothrow) CCellAddress(address), new (std::nothrow) CCollectableString(name));
+  if (m_cellNames.contains(&address)) cell->m_flags |= CCell::NAMED;
 }
 
 int CNation::ListNamedCells(RWOrdered& list) {
@@ -157,14 +150,7 @@ void CNation::AddBlocksOf(int x, const CRangeArray& column) {
   for (int y = column.FirstIndex(); y < end; y = (y / kBlockSize + 1) * kBlockSize) {
     CCollectableIntPair key(kBlockSize * (y / kBlockSize), kBlockSize * (x / kBlockSize));
     if (m_blocks.contains(&key)) continue;
-    auto* storedKey = new (std::nothrow) CCollectableIntPair(key);
-    auto* value = new (std::nothrow) CCollectableIntPair(key);
-    if (!storedKey || !value) {
-      delete storedKey;
-      delete value;
-      continue;
-    }
-    m_blocks.insertKeyAndValue(storedKey, value);
+    InsertOwned(m_blocks, new (std::nothrow) CCollectableIntPair(key), new (std::nothrow) CCollectableIntPair(key));
   }
 }
 

@@ -34,6 +34,20 @@ T* Slot(std::vector<T>& array, int id) {
   return &array[static_cast<size_t>(id - 1)];
 }
 
+// The stock record of a definition, made with count 0 on first use (made tells); null for an
+// id outside the array or when it cannot be made.
+template <class Record>
+Record* StockRecord(std::vector<Record*>& stock, CDefinition* definition, bool& made) {
+  Record** slot = Slot(stock, definition->m_id);
+  if (!slot) return nullptr;
+  made = !*slot;
+  if (made) {
+    *slot = new (std::nothrow) Record;
+    if (*slot) (*slot)->m_definition = definition;
+  }
+  return *slot;
+}
+
 template <class T>
 T Entry(const std::vector<T>& array, int id) {
   if (id < 1 || id > static_cast<int>(array.size())) return nullptr;
@@ -125,14 +139,14 @@ void CNationData::AddToAccount(int category, int side, const char* name, int inc
     entry->m_kind |= side;
     return;
   }
-  auto* entry = new (std::nothrow) CBudgetNode(side, name, income, cost);
-  auto* key = new (std::nothrow) CCollectableString(name);
-  if (!entry || !key) {
-    delete entry;
-    delete key;
-    return;
-  }
-  account->m_entries.insertKeyAndValue(key, entry);
+  InsertOwned(account->m_entries, new (std::nothrow) CCollectableString(name),
+              new (std::nothrow) CBudgetNode(side, name, income, cost));
+}
+
+void CNationData::InsertOwned(RWHashDictionary& dictionary, RWCollectable* key, RWCollectable* value) {
+  if (key && value && dictionary.insertKeyAndValue(key, value)) return;
+  delete key;
+  delete value;
 }
 
 void CNationData::ClearAccounts() {
@@ -160,27 +174,17 @@ void CNationData::SetResourceCount(int n) {
 }
 
 void CNationData::AddResourceStock(CDefinition* resource, int n) {
-  CStockEntry** slot = resource ? Slot(m_resourceStock, resource->m_id) : nullptr;
-  if (!slot) return;
-  if (!*slot) {
-    *slot = new (std::nothrow) CStockEntry;
-    if (!*slot) return;
-    (*slot)->m_definition = resource;
-    ++m_resourceEntryCount;
-  }
-  (*slot)->m_count += n;
+  bool made = false;
+  CStockEntry* entry = resource ? StockRecord(m_resourceStock, resource, made) : nullptr;
+  if (!entry) return;
+  if (made) ++m_resourceEntryCount;
+  entry->m_count += n;
   *Slot(m_resourcesGained, resource->m_id) += n;
 }
 
 void CNationData::AddItemStock(CDefinition* item, int n) {
-  CStockRow** slot = item ? Slot(m_itemStock, item->m_id) : nullptr;
-  if (!slot) return;
-  if (!*slot) {
-    *slot = new (std::nothrow) CStockRow;
-    if (!*slot) return;
-    (*slot)->m_definition = item;
-  }
-  (*slot)->m_count += n;
+  bool made = false;
+  if (CStockRow* row = item ? StockRecord(m_itemStock, item, made) : nullptr) row->m_count += n;
 }
 
 void CNationData::TakeItemStock(int id, int n) {

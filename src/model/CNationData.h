@@ -111,6 +111,11 @@ class CNationData {
   std::vector<int> m_populationPerTerrain;    // by terrain id 0..count
   int m_pointsConsumed = 0;
 
+ protected:
+  // Files a new key and value that the dictionary then owns; when either could not be made,
+  // neither is filed.
+  static void InsertOwned(RWHashDictionary& dictionary, RWCollectable* key, RWCollectable* value);
+
  private:
   void ResetAccounts();
   void DeleteStock();

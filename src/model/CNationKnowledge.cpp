@@ -27,6 +27,17 @@ void SetBit(RWBitVec& bits, int id) {
   if (id >= 0) bits.setBit(static_cast<size_t>(id));
 }
 
+// Calls unlock(id) for every id of an unlock list that the known set does not hold yet. The
+// list is read id by id: an unlock may teach what a later entry names.
+template <class Unlock>
+void ForEachUnlock(const CListField<int>& list, const RWBitVec& known, Unlock unlock) {
+  int count = 0;
+  const int* ids = list.Ids(count);
+  for (int i = 0; i < count; ++i) {
+    if (!BitOf(known, ids[i])) unlock(ids[i]);
+  }
+}
+
 template <class T>
 T* As(RWCollectable* member) {
   return dynamic_cast<T*>(member);
@@ -75,9 +86,7 @@ void CNation::SetScienceLevel(int id, int level, int report) {
   if (!ValidId(id)) return;
   CLockScope nation(NationLock);
   m_scienceLevels[id - 1] = level & 0xFF;
-  if (IsDataReceived(DATA_ITEMS)) UnlockItems(id, report);
-  if (IsDataReceived(DATA_RESOURCES)) UnlockResources(id, report);
-  if (IsDataReceived(DATA_SCIENCES)) UnlockSciences(id, report);
+  Unlock(id, report);
 }
 
 // Every (science id, level) pair is met by the nation's current levels; a science not learned
@@ -93,70 +102,60 @@ bool CNation::MeetsRequirements(const CListField<int>& requirements) const {
   return true;
 }
 
-void CNation::UnlockItems(int id, int report) {
+void CNation::Unlock(int id, int report) {
   CScienceDef* science = m_rules ? m_rules->GetScience(id) : nullptr;
   if (!science) return;
-  int count = 0;
-  const int* ids = science->m_unlockedItems.Ids(count);
-  for (int i = 0; i < count; ++i) {
-    if (BitOf(m_knownItems, ids[i])) continue;
-    CItemDef* item = m_rules->GetItem(ids[i]);
-    if (!item || !MeetsRequirements(item->m_requiredSciences)) continue;
-    if (item->m_flags & CItemDef::kTechnology) {
-      InventTechnology(item, report);
-    } else {
-      InventItem(item, report);
-    }
+  if (IsDataReceived(DATA_ITEMS)) {
+    ForEachUnlock(science->m_unlockedItems, m_knownItems, [&](int next) {
+      CItemDef* item = m_rules->GetItem(next);
+      if (!item || !MeetsRequirements(item->m_requiredSciences)) return;
+      if (item->m_flags & CItemDef::kTechnology) {
+        InventTechnology(item, report);
+      } else {
+        InventItem(item, report);
+      }
+    });
+  }
+  if (IsDataReceived(DATA_RESOURCES)) {
+    ForEachUnlock(science->m_unlockedResources, m_knownResourceIds, [&](int next) {
+      CResourceDef* resource = m_rules->GetResource(next);
+      if (resource && MeetsRequirements(resource->m_requirements)) DiscoverResource(resource, report);
+    });
+  }
+  if (IsDataReceived(DATA_SCIENCES)) {
+    ForEachUnlock(science->m_unlockedSciences, m_knownSciences, [&](int next) {
+      CScienceDef* learned = m_rules->GetScience(next);
+      if (learned && MeetsRequirements(learned->m_prerequisites)) LearnScience(learned, 1, report);
+    });
   }
 }
 
-void CNation::UnlockResources(int id, int report) {
-  CScienceDef* science = m_rules ? m_rules->GetScience(id) : nullptr;
-  if (!science) return;
-  int count = 0;
-  const int* ids = science->m_unlockedResources.Ids(count);
-  for (int i = 0; i < count; ++i) {
-    if (BitOf(m_knownResourceIds, ids[i])) continue;
-    CResourceDef* resource = m_rules->GetResource(ids[i]);
-    if (resource && MeetsRequirements(resource->m_requirements)) DiscoverResource(resource, report);
-  }
-}
-
-void CNation::UnlockSciences(int id, int report) {
-  CScienceDef* science = m_rules ? m_rules->GetScience(id) : nullptr;
-  if (!science) return;
-  int count = 0;
-  const int* ids = science->m_unlockedSciences.Ids(count);
-  for (int i = 0; i < count; ++i) {
-    if (BitOf(m_knownSciences, ids[i])) continue;
-    CScienceDef* next = m_rules->GetScience(ids[i]);
-    if (next && MeetsRequirements(next->m_prerequisites)) LearnScience(next, 1, report);
-  }
+void CNation::AddKnown(COwningList& list, RWBitVec& known, int discovery, int event, CDefinition* definition,
+                       int report) {
+  list.append(definition);
+  SetBit(known, definition->m_id);
+  Report(discovery, event, definition, report);
 }
 
 void CNation::InventItem(CItemDef* item, int report) {
   if (!item) return;
   CLockScope nation(NationLock);
-  m_inventedTools.append(item);
-  SetBit(m_knownItems, item->m_id);
-  Report(CWorldLink::DISCOVERY_ITEM, CTrendMonitor::EV_ITEM_INVENTED, item, report);
+  AddKnown(m_inventedTools, m_knownItems, CWorldLink::DISCOVERY_ITEM, CTrendMonitor::EV_ITEM_INVENTED, item, report);
 }
 
 void CNation::InventTechnology(CItemDef* item, int report) {
   if (!item) return;
   CLockScope nation(NationLock);
   if (BitOf(m_knownItems, item->m_id)) return;
-  m_knownTechnologies.append(item);
-  SetBit(m_knownItems, item->m_id);
-  Report(CWorldLink::DISCOVERY_ITEM, CTrendMonitor::EV_ITEM_INVENTED, item, report);
+  AddKnown(m_knownTechnologies, m_knownItems, CWorldLink::DISCOVERY_ITEM, CTrendMonitor::EV_ITEM_INVENTED, item,
+           report);
 }
 
 void CNation::DiscoverResource(CResourceDef* resource, int report) {
   if (!resource) return;
   CLockScope nation(NationLock);
-  m_knownResources.append(resource);
-  SetBit(m_knownResourceIds, resource->m_id);
-  Report(CWorldLink::DISCOVERY_RESOURCE, CTrendMonitor::EV_RESOURCE_FOUND, resource, report);
+  AddKnown(m_knownResources, m_knownResourceIds, CWorldLink::DISCOVERY_RESOURCE, CTrendMonitor::EV_RESOURCE_FOUND,
+           resource, report);
   CNationData::AddResourceStock(resource, 0);
 }
 

@@ -5,6 +5,19 @@
 #include "model/CNation.h"
 #include "model/CStockRecord.h"
 
+namespace {
+
+// The count of the record of that definition id, found by scanning; 0 when none.
+template <class Record>
+int FindCount(const std::vector<Record*>& stock, int id) {
+  for (const Record* record : stock) {
+    if (record && record->m_definition && record->m_definition->m_id == id) return record->m_count;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void CNation::AddItemStock(CDefinition* item, int n) {
   CLockScope nation(NationLock);
   CNationData::AddItemStock(item, n);
@@ -23,10 +36,7 @@ int CNation::GetItemStock(int id) {
 
 int CNation::FindItemStock(int id) {
   CLockScope nation(NationLock);
-  for (CStockRow* row : m_itemStock) {
-    if (row && row->m_definition && row->m_definition->m_id == id) return row->m_count;
-  }
-  return 0;
+  return FindCount(m_itemStock, id);
 }
 
 void CNation::AddResourceStock(CDefinition* resource, int n) {
@@ -49,10 +59,7 @@ int CNation::GetResourceStock(int id) {
 
 int CNation::FindResourceStock(int id) {
   CLockScope nation(NationLock);
-  for (CStockEntry* entry : m_resourceStock) {
-    if (entry && entry->m_definition && entry->m_definition->m_id == id) return entry->m_count;
-  }
-  return 0;
+  return FindCount(m_resourceStock, id);
 }
 
 void CNation::ListOwnedItems(RWOrdered& list) {
