@@ -70,20 +70,19 @@ std::optional<std::string> Lookup(const std::vector<std::string>& lines, const s
   return std::nullopt;
 }
 
+// $XDG_CONFIG_HOME, else ~/.config, else the working folder.
+std::string ConfigBase() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg);
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config";
+  return std::string(".");
+}
+
 }  // namespace
 
 ProfileStore::ProfileStore(std::string path) : m_path(std::move(path)) {}
 
 std::string ProfileStore::PathFor(const std::string& company, const std::string& application) {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::string(home) + "/.config";
-  } else {
-    base = ".";
-  }
-  return base + "/" + company + "/" + application + ".ini";
+  return ConfigBase() + "/" + company + "/" + application + ".ini";
 }
 
 std::string ProfileStore::GetString(const std::string& section, const std::string& entry,

@@ -46,7 +46,7 @@ class CListField {
     std::copy(ids.begin(), ids.end(), block->ids.get());
     if (!values.empty()) {
       block->values = std::make_unique<Value[]>(static_cast<size_t>(block->capacity));
-      std::copy(values.begin(), values.end(), block->values.get());
+      std::copy_n(values.begin(), std::min(values.size(), ids.size()), block->values.get());
     }
     m_capacity = block->capacity;
     m_current.store(block.get(), std::memory_order_release);

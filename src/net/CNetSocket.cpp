@@ -120,6 +120,7 @@ int CNetSocket::Store(const unsigned char* bytes, int length) {
   if (length > 0) std::memcpy(buffer.get(), bytes, static_cast<size_t>(length));
   m_readBuffer = std::move(buffer);
   m_readLength = length;
+  SealReceivedBuffer(m_readBuffer.get(), length);
   return 1;
 }
 

@@ -141,9 +141,9 @@ class CNetTransport : public CWorkerThread,
   void EndProbing();
 
   std::atomic<std::int32_t> m_resendTimeout{0};
-  unsigned short m_serverPort = 0;
+  std::atomic<unsigned short> m_serverPort{0};
   std::atomic<unsigned short> m_localPort{kDefaultLocalPort};
-  std::uint32_t m_serverIp = 0;  // host order
+  std::atomic<std::uint32_t> m_serverIp{0};  // host order
 
   // Guarded by m_lock.
   std::array<std::uint32_t, kTypeCount> m_lastSent{};

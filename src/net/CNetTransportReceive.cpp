@@ -268,5 +268,6 @@ void CNetTransport::ProcessChunk(const PacketHeader& header, const unsigned char
              record->mask);
     if (record->mask == 0) RemovePacketBuf(record, true, &complete, &completeLength);
   }
+  if (complete) SealReceivedBuffer(complete.get(), completeLength);
   if (complete) Deliver(std::move(complete), completeLength);
 }

@@ -8,6 +8,9 @@
 // A buffer of n + kTrailerSize bytes; null when n is negative or memory is short.
 unsigned char* AllocMessageBuffer(int n);
 void FreeMessageBuffer(unsigned char* buffer);
+// Marks the spare bytes behind a received request as not to be read, so that sanitized builds
+// catch any reader that runs past the request's end. Such a buffer is never sent.
+void SealReceivedBuffer(unsigned char* buffer, int length);
 
 struct MessageBufferFree {
   void operator()(unsigned char* buffer) const { FreeMessageBuffer(buffer); }

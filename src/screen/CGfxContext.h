@@ -27,7 +27,6 @@ class CGfxContext {
   void Assign(const CGfxContext& other);
 
   gfx::Context* GetKitContext() const { return m_kitContext; }
-  gfx::Context* operator->() const { return m_kitContext; }
   void* GetCompanion() const { return m_companion; }
   int GetCount() const { return m_count; }
 

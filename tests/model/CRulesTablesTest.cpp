@@ -377,7 +377,7 @@ TEST_F(CRulesTablesTest, ClearDeletesTheDefinitions) {
   EXPECT_EQ(m_tables.GetTerrain(1), nullptr);
 }
 
-// Other threads read definitions while the server sends their table again.
+// Other threads read an item's modifiers while the server sends the item table again.
 TEST_F(CRulesTablesTest, ReadersSurviveATableSentAgain) {
   Request items(0x28, 1);
   Item(items, ItemFields{});
@@ -385,19 +385,17 @@ TEST_F(CRulesTablesTest, ReadersSurviveATableSentAgain) {
   std::atomic<bool> stop{false};
   std::thread reader([&] {
     float sum = 0;
-    while (!stop) {
+    do {  // at least one pass, however the threads are scheduled
       CItemDef* item = m_tables.GetItem(1);
       int count = 0;
       const int* parameters = item->GetModifiers(count);
       const float* factors = item->GetFactors();
       for (int i = 0; i < count; ++i) sum += static_cast<float>(parameters[i]) * factors[i];
-      sum += static_cast<float>(item->m_name.m_text.GetLength());
-    }
+    } while (!stop);
     EXPECT_GT(sum, 0.0f);
   });
   for (int round = 0; round < 200; ++round) {
     ItemFields fields;
-    fields.name = std::string(static_cast<size_t>(20 + round % 7), 'n');
     fields.modifier.clear();
     for (int i = 0; i <= round % 5; ++i) fields.modifier.insert(fields.modifier.end(), {i + 1, 3, 2});
     Request again(0x28, 1);

@@ -21,8 +21,10 @@ using Bytes = std::vector<std::uint8_t>;
 class TempLog {
  public:
   TempLog() {
-    char pattern[] = "/tmp/dmnet-XXXXXX";
-    m_folder = mkdtemp(pattern);
+    // Memory-backed when the machine has it: every log line is synced to its file.
+    std::string pattern =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm/dmnet-XXXXXX" : "/tmp/dmnet-XXXXXX";
+    m_folder = mkdtemp(pattern.data());
     SetLogFolder(m_folder.c_str());
   }
   ~TempLog() {

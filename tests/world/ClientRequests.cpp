@@ -1,0 +1,124 @@
+#include "ClientRequests.h"
+
+#include "Protocol.h"
+#include "net/CWireReader.h"
+
+namespace testworld {
+namespace {
+
+CellAddr ReadAddr(CWireReader& r) {
+  CellAddr cell;
+  cell.a = r.U8();
+  cell.b = r.U8();
+  cell.c = r.U8();
+  cell.d = r.U8();
+  return cell;
+}
+
+// Reads what remains as a whole request: anything short or left over makes it malformed.
+bool Complete(const CWireReader& r) { return r.Ok() && r.Remaining() == 0; }
+
+// A list of a count byte and records of `recordBytes` each, read by `readOne`; the count is
+// capped by the bytes that remain.
+template <typename T, typename F>
+void ReadList(CWireReader& r, size_t recordBytes, std::vector<T>* list, F readOne) {
+  const size_t n = r.CapCount(r.U8(), recordBytes);
+  for (size_t i = 0; i < n; ++i) list->push_back(readOne());
+}
+
+void ReadDeposits(CWireReader& r, std::vector<Deposit>* deposits) {
+  ReadList(r, 4, deposits, [&r] { return Deposit{r.U8(), r.BE16(), r.U8()}; });
+}
+
+void ReadItems(CWireReader& r, std::vector<ItemUnits>* items) {
+  ReadList(r, 3, items, [&r] { return ItemUnits{r.U8(), r.BE16()}; });
+}
+
+void ReadUploadedCells(CWireReader& r, std::vector<UploadedCell>* cells) {
+  const size_t blocks = r.CapCount(r.U8(), 4);
+  for (size_t i = 0; i < blocks && r.Ok(); ++i) {
+    const std::uint8_t a = r.U8();
+    const std::uint8_t b = r.U8();
+    const size_t n = r.CapCount(r.BE16(), 16);
+    for (size_t k = 0; k < n && r.Ok(); ++k) {
+      UploadedCell cell;
+      cell.cell = {a, b, r.U8(), r.U8()};
+      for (std::uint8_t& people : cell.people) people = r.U8();
+      cell.unassigned = r.U8();
+      cell.morale = r.U8();
+      cell.protection = r.BE16();
+      cell.healing = r.BE16();
+      ReadDeposits(r, &cell.deposits);
+      ReadItems(r, &cell.items);
+      cells->push_back(std::move(cell));
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<LoginRequest> ReadLoginRequest(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  LoginRequest login;
+  const std::uint8_t code = r.U8();
+  if (code != NR_CREATE_PLAYER && code != NR_CONNECT_PLAYER) return std::nullopt;
+  login.create = code == NR_CREATE_PLAYER;
+  login.name = r.Text8();
+  login.password = r.Text8();
+  if (login.create) {
+    login.scenario = r.U8();
+    login.reset = r.U8() != 0;
+  }
+  r.Skip(2);  // two bytes of value 1
+  if (!Complete(r)) return std::nullopt;
+  return login;
+}
+
+std::optional<CellCommand> ReadCellCommand(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  CellCommand command;
+  command.code = r.U8();
+  if (command.code < NR_CELL_FLAG || command.code > NR_ABANDON_CELL) return std::nullopt;
+  const bool framed = r.U8() == command.code && r.U8() == 1 && r.U8() == 0;
+  command.cell.a = r.U8();
+  command.cell.b = r.U8();
+  const bool rowMark = r.U8() == 1;
+  command.cell.c = r.U8();
+  const bool columnMark = r.U8() == 1;
+  command.cell.d = r.U8();
+  command.argument = r.U8();
+  if (!framed || !rowMark || !columnMark || !Complete(r) || !command.cell.IsValid())
+    return std::nullopt;
+  return command;
+}
+
+std::optional<CellRange> ReadCellRange(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  r.U8();
+  CellRange range{ReadAddr(r), ReadAddr(r)};
+  if (!Complete(r) || !range.first.IsValid() || !range.last.IsValid()) return std::nullopt;
+  return range;
+}
+
+std::optional<StatusUpload> ReadStatusUpload(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_NATION_STATUS) return std::nullopt;
+  StatusUpload upload;
+  ReadUploadedCells(r, &upload.cells);
+  upload.nearCorner = ReadAddr(r);
+  upload.farCorner = ReadAddr(r);
+  for (std::int32_t& statistic : upload.statistics) statistic = r.I32();
+  upload.score = r.U8();
+  ReadList(r, 4, &upload.sciences, [&r] { return ScienceLevel{r.U8(), r.U8(), r.BE16()}; });
+  ReadList(r, 6, &upload.resources, [&r] { return ResourceStock{r.U8(), r.U8(), r.I32()}; });
+  ReadItems(r, &upload.items);
+  ReadList(r, 1, &upload.technologiesInEffect, [&r] { return r.U8(); });
+  ReadList(r, 1, &upload.knownTechnologies, [&r] { return r.U8(); });
+  const std::uint64_t low = r.BE32();
+  const std::uint64_t high = r.BE32();
+  upload.serverFlags = low | (high << 32);
+  if (!Complete(r)) return std::nullopt;
+  return upload;
+}
+
+}  // namespace testworld

@@ -1,0 +1,63 @@
+#pragma once
+// Readers of the requests the client sends, each through the bounded reader: a request that is
+// short or malformed answers nullopt and is never read past its end.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "WorldDescription.h"
+
+namespace testworld {
+
+// 0x0B (create a player) or 0x0C (connect a player).
+struct LoginRequest {
+  bool create = false;
+  std::string name, password;
+  std::uint8_t scenario = 0xFF;  // create only; 0xFF none chosen
+  bool reset = false;            // create only
+};
+
+// 0x29..0x2C: the 11-byte cell command.
+struct CellCommand {
+  std::uint8_t code = 0;
+  CellAddr cell;
+  std::uint8_t argument = 0;  // the client's state byte for the cell
+};
+
+// 0x21 (tile) and 0x13 (region): a first and a last cell.
+struct CellRange {
+  CellAddr first, last;
+};
+
+// The client's cell record in a status upload.
+struct UploadedCell {
+  CellAddr cell;
+  std::array<std::uint8_t, 6> people{};
+  std::uint8_t unassigned = 0, morale = 0;
+  std::uint16_t protection = 0, healing = 0;
+  std::vector<Deposit> deposits;
+  std::vector<ItemUnits> items;
+};
+
+// 0x23 out: the nation's whole state.
+struct StatusUpload {
+  std::vector<UploadedCell> cells;
+  CellAddr nearCorner, farCorner;
+  // Statistics 1, 3, 7, 8, 9, 35, 6, 2, 14, 13 in this order.
+  std::array<std::int32_t, 10> statistics{};
+  std::uint8_t score = 0;  // statistic 29
+  std::vector<ScienceLevel> sciences;
+  std::vector<ResourceStock> resources;
+  std::vector<ItemUnits> items;
+  std::vector<std::uint8_t> technologiesInEffect, knownTechnologies;
+  std::uint64_t serverFlags = 0;
+};
+
+std::optional<LoginRequest> ReadLoginRequest(const std::vector<std::uint8_t>& request);
+std::optional<CellCommand> ReadCellCommand(const std::vector<std::uint8_t>& request);
+std::optional<CellRange> ReadCellRange(const std::vector<std::uint8_t>& request);
+std::optional<StatusUpload> ReadStatusUpload(const std::vector<std::uint8_t>& request);
+
+}  // namespace testworld

@@ -1,0 +1,69 @@
+#pragma once
+// The game server's side of the transport: packet types, trailer flags and size limits, and the
+// request codes the test world speaks.
+#include <cstddef>
+#include <cstdint>
+
+namespace testworld {
+
+// Transport packet types; request codes 11..72 share the numbering.
+enum PacketType : std::uint8_t {
+  NR_ACK = 0,
+  NR_PROBE = 1,
+  NR_TIMEOUT = 2,
+  NR_CONNECT = 3,
+  NR_KEEPALIVE = 4,
+  NR_SERVER_BUSY = 5,
+  NR_SELFWAKE = 6,
+  NR_LOGOFF = 7,
+};
+
+constexpr int kTypeCount = 73;  // per-type state covers types 0..72
+constexpr int kProbeCount = 10;
+
+constexpr std::uint8_t kFlagProbe = 0x20;
+constexpr std::uint8_t kFlagCritical = 0x40;
+constexpr std::uint8_t kFlagAck = 0x80;
+
+constexpr size_t kTrailerBytes = 23;
+constexpr size_t kChunkBytes = 4000;
+constexpr int kMaxChunks = 15;
+constexpr size_t kMaxPayload = kChunkBytes * kMaxChunks;
+constexpr int kMaxResends = 10;
+
+constexpr std::uint16_t kDefaultServerPort = 1965;
+constexpr std::uint8_t kVersionMajor = 15;
+constexpr std::uint8_t kVersionMinor = 0;
+
+// Request codes.
+enum RequestCode : std::uint8_t {
+  NR_CREATE_PLAYER = 0x0B,
+  NR_CONNECT_PLAYER = 0x0C,
+  NR_TEXT = 0x0D,
+  NR_TEXT_FLAGGED = 0x0E,
+  NR_REPLY = 0x0F,
+  NR_REGION = 0x13,
+  NR_PLAYER_LOGOFF = 0x14,
+  NR_NOP = 0x1A,
+  NR_NATION_UPDATE = 0x1F,
+  NR_EXPLORE_RESULT = 0x20,
+  NR_TILE_REQUEST = 0x21,
+  NR_CELL_OWNERSHIP = 0x22,
+  NR_NATION_STATUS = 0x23,
+  NR_RULES_1 = 0x24,  // terrains
+  NR_RULES_2 = 0x25,  // sciences
+  NR_RULES_3 = 0x26,  // resources
+  NR_RULES_4 = 0x27,  // professions
+  NR_RULES_ITEMS = 0x28,
+  NR_CELL_FLAG = 0x29,
+  NR_CLAIM_CELL = 0x2A,
+  NR_EXPLORE_CELL = 0x2B,
+  NR_ABANDON_CELL = 0x2C,
+  NR_CONTACTS = 0x2E,
+  NR_NATION_DATA = 0x30,
+  NR_WORLD_TIME = 0x3F,
+  NR_NATION_NOTE = 0x46,
+  NR_WORLD_BLOCKS = 0x48,
+};
+
+}  // namespace testworld

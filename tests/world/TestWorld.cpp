@@ -1,0 +1,173 @@
+#include "TestWorld.h"
+
+namespace testworld {
+namespace {
+
+constexpr std::uint32_t kLongestWaitMs = 200;  // the serving loop looks at its stop flag this often
+
+}  // namespace
+
+TestWorld::TestWorld(WorldDescription world, TestWorldOptions options)
+    : m_options(std::move(options)) {
+  m_options.transport.ownPort = m_options.port;
+  m_link = std::make_unique<FaultyLink>(nullptr, m_options.seed);
+  m_transport = std::make_unique<ServerTransport>(*m_link, m_options.transport);
+  m_server = std::make_unique<WorldServer>(std::move(world), *m_transport, m_record);
+  m_transport->SetDeliver(
+      [this](RecordedRequest&& request) { m_server->OnRequest(std::move(request)); });
+  m_transport->SetLog([this](const std::string& line) { Log(line); });
+  m_server->SetLog([this](const std::string& line) { Log(line); });
+}
+
+TestWorld::~TestWorld() { Stop(); }
+
+void TestWorld::Log(const std::string& line) {
+  if (m_options.log) m_options.log(line);
+}
+
+bool TestWorld::Start(plat::DatagramNetwork& network) {
+  if (m_thread.joinable()) return false;
+  m_ownLink = EndpointLink::Open(network, m_options.port);
+  if (!m_ownLink) return false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_transport->Options().ownPort = m_ownLink->LocalAddress().port;
+  }
+  return Start(*m_ownLink);
+}
+
+bool TestWorld::Start(DatagramLink& link) {
+  if (m_thread.joinable()) return false;
+  m_link->SetInner(&link);
+  m_stop = false;
+  m_thread = std::thread([this] { Serve(); });
+  return true;
+}
+
+void TestWorld::Stop() {
+  if (!m_thread.joinable()) return;
+  m_stop = true;
+  m_link->Wake();
+  m_thread.join();
+  m_link->SetInner(nullptr);
+  m_ownLink.reset();
+}
+
+void TestWorld::Serve() {
+  while (!m_stop) {
+    std::uint32_t wait;
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_mutex);
+      wait = m_transport->TimeToNextEvent(kLongestWaitMs);
+    }
+    Datagram datagram;
+    const bool received = m_link->Receive(&datagram, wait);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (received) m_transport->OnDatagram(datagram);
+    m_transport->OnTimer();
+  }
+}
+
+std::uint16_t TestWorld::Port() const {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  return m_transport->Options().ownPort;
+}
+
+std::optional<NetAddress> TestWorld::Target(std::optional<NetAddress> to) const {
+  if (to) return to;
+  return m_server->LastClient();
+}
+
+std::optional<NetAddress> TestWorld::Client() const {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  return m_server->LastClient();
+}
+
+bool TestWorld::SendRequest(const Payload& payload, bool critical, std::optional<NetAddress> to) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  auto target = Target(to);
+  return target && m_transport->Send(*target, payload, critical);
+}
+
+bool TestWorld::SendPacket(std::uint8_t type, const Payload& payload, bool critical,
+                           std::optional<NetAddress> to) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  auto target = Target(to);
+  return target && m_transport->SendPacket(*target, type, payload, critical);
+}
+
+bool TestWorld::SendRaw(const std::vector<std::uint8_t>& bytes, std::optional<NetAddress> to) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  auto target = Target(to);
+  return target && m_link->Send(*target, bytes);
+}
+
+void TestWorld::SetVersion(std::uint8_t major, std::uint8_t minor) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_transport->Options().versionMajor = major;
+  m_transport->Options().versionMinor = minor;
+}
+
+void TestWorld::SetKeepAlivePeriod(std::uint32_t ms) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_transport->Options().keepAlivePeriodMs = ms;
+  m_link->Wake();
+}
+
+void TestWorld::SetResendTimeout(std::uint32_t ms) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_transport->Options().resendTimeoutMs = ms;
+}
+
+void TestWorld::SetAnswerProbes(bool answer) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_transport->Options().answerProbes = answer;
+}
+
+TransportCounters TestWorld::Counters() const {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  return m_transport->Counters();
+}
+
+int TestWorld::PendingCount() const {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  return m_transport->PendingCount();
+}
+
+void TestWorld::SetFaults(LinkDirection direction, const LinkFaults& faults) {
+  m_link->SetFaults(direction, faults);
+}
+
+void TestWorld::Silence(std::uint32_t ms) { m_link->Silence(ms); }
+
+LinkStats TestWorld::Stats(LinkDirection direction) const { return m_link->Stats(direction); }
+
+void TestWorld::SetReplyResult(std::uint8_t code, std::optional<std::uint8_t> result) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_server->SetReplyResult(code, result);
+}
+
+void TestWorld::SetIgnored(std::uint8_t code, bool ignored) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_server->SetIgnored(code, ignored);
+}
+
+void TestWorld::SetStartupSkipped(std::uint8_t code, bool skipped) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_server->SetStartupSkipped(code, skipped);
+}
+
+std::optional<StatusUpload> TestWorld::LastUpload(std::optional<NetAddress> from) const {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  auto target = Target(from);
+  if (!target) return std::nullopt;
+  const Session* session = m_server->SessionOf(*target);
+  return session != nullptr ? session->lastUpload : std::nullopt;
+}
+
+void TestWorld::WithWorld(const std::function<void(WorldDescription&)>& f) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  f(m_server->World());
+}
+
+}  // namespace testworld

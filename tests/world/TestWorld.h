@@ -1,0 +1,98 @@
+#pragma once
+// A game server of our own for tests and for trying the client: the server's transport, the
+// world's logic, a record of every request received and fault injection on its link, served on
+// one thread. Tests drive it through the hooks below; every hook is callable from any thread.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "DatagramLink.h"
+#include "EndpointLink.h"
+#include "FaultyLink.h"
+#include "RequestRecord.h"
+#include "ServerTransport.h"
+#include "WorldDescription.h"
+#include "WorldServer.h"
+
+namespace testworld {
+
+struct TestWorldOptions {
+  std::uint16_t port = kDefaultServerPort;      // 0: any free port
+  std::uint32_t seed = 1;                       // seeds the fault injection
+  TransportOptions transport;                   // its ownPort follows `port`
+  std::function<void(const std::string&)> log;  // one line per event; none when empty
+};
+
+class TestWorld {
+ public:
+  TestWorld(WorldDescription world, TestWorldOptions options);
+  ~TestWorld();
+  TestWorld(const TestWorld&) = delete;
+  TestWorld& operator=(const TestWorld&) = delete;
+
+  // Serves on the options' port of `network` (the machine's UDP unless said otherwise) until
+  // Stop. False when it runs already or the port cannot be opened.
+  bool Start(plat::DatagramNetwork& network = plat::SystemNetwork());
+  // Serves on `link` (owned by the caller, outliving Stop) until Stop. False when running.
+  bool Start(DatagramLink& link);
+  void Stop();
+
+  RequestRecord& Record() { return m_record; }
+  // The port it serves on (the one the system chose when the options asked for port 0).
+  std::uint16_t Port() const;
+
+  // Sends a request to the client (the last one heard from, unless `to` is given). False when
+  // no client is known or the payload cannot be sent.
+  bool SendRequest(const Payload& payload, bool critical = true, std::optional<NetAddress> to = {});
+  // Sends a transport packet (NR_KEEPALIVE, NR_SERVER_BUSY, ...), trailer only unless a payload
+  // is given.
+  bool SendPacket(std::uint8_t type, const Payload& payload = {}, bool critical = false,
+                  std::optional<NetAddress> to = {});
+  // Sends bytes as they are, trailer included or not.
+  bool SendRaw(const std::vector<std::uint8_t>& bytes, std::optional<NetAddress> to = {});
+  std::optional<NetAddress> Client() const;
+
+  // Transport settings, effective at once.
+  void SetVersion(std::uint8_t major, std::uint8_t minor);
+  void SetKeepAlivePeriod(std::uint32_t ms);
+  void SetResendTimeout(std::uint32_t ms);
+  void SetAnswerProbes(bool answer);
+  TransportCounters Counters() const;
+  int PendingCount() const;
+
+  // Faults on the link (see FaultyLink).
+  void SetFaults(LinkDirection direction, const LinkFaults& faults);
+  void Silence(std::uint32_t ms);
+  LinkStats Stats(LinkDirection direction) const;
+
+  // Scripted answers (see WorldServer).
+  void SetReplyResult(std::uint8_t code, std::optional<std::uint8_t> result);
+  void SetIgnored(std::uint8_t code, bool ignored);
+  void SetStartupSkipped(std::uint8_t code, bool skipped);
+  std::optional<StatusUpload> LastUpload(std::optional<NetAddress> from = {}) const;
+
+  // Runs `f` on the world under the server's lock (to read or change the map, accounts ...).
+  void WithWorld(const std::function<void(WorldDescription&)>& f);
+
+ private:
+  void Serve();
+  std::optional<NetAddress> Target(std::optional<NetAddress> to) const;
+  void Log(const std::string& line);
+
+  TestWorldOptions m_options;
+  mutable std::recursive_mutex m_mutex;  // the transport and the world
+  RequestRecord m_record;
+  std::unique_ptr<EndpointLink> m_ownLink;  // the port opened by Start(network)
+  std::unique_ptr<FaultyLink> m_link;
+  std::unique_ptr<ServerTransport> m_transport;
+  std::unique_ptr<WorldServer> m_server;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+}  // namespace testworld

@@ -1,0 +1,87 @@
+#include "WorldDescription.h"
+
+#include <algorithm>
+
+namespace testworld {
+
+MapCell* WorldDescription::FindCell(const CellAddr& cell) {
+  auto it = cells.find({cell.X(), cell.Y()});
+  return it == cells.end() ? nullptr : &it->second;
+}
+
+const MapCell* WorldDescription::FindCell(const CellAddr& cell) const {
+  auto it = cells.find({cell.X(), cell.Y()});
+  return it == cells.end() ? nullptr : &it->second;
+}
+
+MapCell& WorldDescription::SetCell(const CellAddr& cell, std::uint8_t terrain) {
+  MapCell& slot = cells[{cell.X(), cell.Y()}];
+  slot.terrain = terrain;
+  return slot;
+}
+
+std::uint8_t WorldDescription::StateByte(const CellAddr& cell, std::uint16_t viewer) const {
+  const MapCell* found = FindCell(cell);
+  if (found == nullptr) return 0;
+  std::uint8_t state = found->terrain & 0x0F;
+  if (found->explored) state |= kStateExplored;
+  if (found->owner != 0) state |= found->owner == viewer ? kStateOwn : kStateForeign;
+  return state;
+}
+
+const TerrainDef* WorldDescription::FindTerrain(std::uint8_t id) const {
+  for (const TerrainDef& terrain : terrains) {
+    if (terrain.id == id) return &terrain;
+  }
+  return nullptr;
+}
+
+Account* WorldDescription::FindAccount(const std::string& accountName) {
+  for (Account& account : accounts) {
+    if (account.name == accountName) return &account;
+  }
+  return nullptr;
+}
+
+const Scenario* WorldDescription::FindScenario(int number) const {
+  for (const Scenario& scenario : scenarios) {
+    if (scenario.number == number) return &scenario;
+  }
+  return nullptr;
+}
+
+const Nation* WorldDescription::FindNation(std::uint16_t id) const {
+  for (const Nation& nation : nations) {
+    if (nation.id == id) return &nation;
+  }
+  return nullptr;
+}
+
+std::vector<std::pair<int, int>> WorldDescription::Blocks() const {
+  std::vector<std::pair<int, int>> blocks;
+  for (const auto& [xy, cell] : cells) {
+    const std::pair<int, int> block{xy.first / kBlockCells, xy.second / kBlockCells};
+    if (std::find(blocks.begin(), blocks.end(), block) == blocks.end()) blocks.push_back(block);
+  }
+  return blocks;
+}
+
+std::vector<CellAddr> WorldDescription::CellsOf(std::uint16_t nation) const {
+  std::vector<CellAddr> owned;
+  for (const auto& [xy, cell] : cells) {
+    if (nation != 0 && cell.owner == nation)
+      owned.push_back(CellAddr::FromGlobal(xy.first, xy.second));
+  }
+  return owned;
+}
+
+void WorldDescription::ExploreAround(const CellAddr& cell) {
+  for (int dx = -1; dx <= 1; ++dx) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      auto it = cells.find({cell.X() + dx, cell.Y() + dy});
+      if (it != cells.end()) it->second.explored = true;
+    }
+  }
+}
+
+}  // namespace testworld

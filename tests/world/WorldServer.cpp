@@ -1,0 +1,424 @@
+#include "WorldServer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "net/ResultCodes.h"
+
+namespace testworld {
+namespace {
+
+constexpr int kMaxSettleCost = 32;          // terrains above it cannot be settled
+constexpr int kMaxAnsweredCells = 64 * 64;  // largest tile or region answered
+
+const char* RequestName(std::uint8_t code) {
+  switch (code) {
+    case NR_TIMEOUT:
+      return "NR_TIMEOUT";
+    case NR_CONNECT:
+      return "NR_CONNECT";
+    case NR_LOGOFF:
+      return "NR_LOGOFF";
+    case NR_CREATE_PLAYER:
+      return "NR_CREATE_PLAYER";
+    case NR_CONNECT_PLAYER:
+      return "NR_CONNECT_PLAYER";
+    case NR_REGION:
+      return "NR_REGION";
+    case NR_PLAYER_LOGOFF:
+      return "NR_PLAYER_LOGOFF";
+    case NR_TILE_REQUEST:
+      return "NR_TILE_REQUEST";
+    case NR_NATION_STATUS:
+      return "NR_NATION_STATUS";
+    case NR_CELL_FLAG:
+      return "NR_CELL_FLAG";
+    case NR_CLAIM_CELL:
+      return "NR_CLAIM_CELL";
+    case NR_EXPLORE_CELL:
+      return "NR_EXPLORE_CELL";
+    case NR_ABANDON_CELL:
+      return "NR_ABANDON_CELL";
+    case NR_CONTACTS:
+      return "NR_CONTACTS";
+    default:
+      return "request";
+  }
+}
+
+std::string Hex(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
+}  // namespace
+
+WorldServer::WorldServer(WorldDescription world, ServerTransport& transport, RequestRecord& record)
+    : m_world(std::move(world)), m_transport(transport), m_record(record) {}
+
+void WorldServer::Log(const std::string& line) {
+  if (m_log) m_log(line);
+}
+
+void WorldServer::SetReplyResult(std::uint8_t code, std::optional<std::uint8_t> result) {
+  if (result) {
+    m_forcedResults[code] = *result;
+  } else {
+    m_forcedResults.erase(code);
+  }
+}
+
+void WorldServer::SetIgnored(std::uint8_t code, bool ignored) {
+  if (ignored) {
+    m_ignored.insert(code);
+  } else {
+    m_ignored.erase(code);
+  }
+}
+
+void WorldServer::SetStartupSkipped(std::uint8_t code, bool skipped) {
+  if (skipped) {
+    m_startupSkipped.insert(code);
+  } else {
+    m_startupSkipped.erase(code);
+  }
+}
+
+std::optional<std::uint8_t> WorldServer::ForcedResult(std::uint8_t code) const {
+  auto it = m_forcedResults.find(code);
+  if (it == m_forcedResults.end()) return std::nullopt;
+  return it->second;
+}
+
+const Session* WorldServer::SessionOf(const NetAddress& peer) const {
+  auto it = m_sessions.find(peer);
+  return it == m_sessions.end() ? nullptr : &it->second;
+}
+
+std::uint16_t WorldServer::ViewerOf(const NetAddress& peer) const {
+  const Session* session = SessionOf(peer);
+  return session != nullptr && session->loggedIn ? session->nation : 0;
+}
+
+bool WorldServer::SendTo(const NetAddress& to, const Payload& payload, bool critical) {
+  ++m_answered.requests;
+  return m_transport.Send(to, payload, critical);
+}
+
+void WorldServer::Reply(const NetAddress& to, std::uint8_t code, std::uint8_t result,
+                        const Payload& data) {
+  m_transport.Send(to, EncodeReply(code, result, data), true);
+  m_answered.reply = result;
+}
+
+std::string WorldServer::Summary(const RecordedRequest& request) const {
+  const std::vector<std::uint8_t>& bytes = request.bytes;
+  switch (request.code) {
+    case NR_TIMEOUT:
+      return "resend timeout " + std::to_string(m_transport.ClientTimeout(request.from)) + " ms";
+    case NR_CONNECT:
+      return "receive windows reset";
+    case NR_LOGOFF:
+      return "logged off";
+    case NR_CREATE_PLAYER:
+    case NR_CONNECT_PLAYER: {
+      // Never the password.
+      auto login = ReadLoginRequest(bytes);
+      if (!login) return "malformed";
+      std::string text = "name \"" + login->name + "\"";
+      if (login->create)
+        text += " scenario " + std::to_string(login->scenario) + (login->reset ? " reset" : "");
+      return text;
+    }
+    case NR_CELL_FLAG:
+    case NR_CLAIM_CELL:
+    case NR_EXPLORE_CELL:
+    case NR_ABANDON_CELL: {
+      auto command = ReadCellCommand(bytes);
+      return command ? command->cell.Text() + " state " + Hex(command->argument) : "malformed";
+    }
+    case NR_TILE_REQUEST:
+    case NR_REGION: {
+      auto range = ReadCellRange(bytes);
+      return range ? range->first.Text() + " to " + range->last.Text() : "malformed";
+    }
+    case NR_NATION_STATUS: {
+      auto upload = ReadStatusUpload(bytes);
+      return upload ? std::to_string(upload->cells.size()) + " cells" : "malformed";
+    }
+    default:
+      return std::to_string(bytes.size()) + " bytes";
+  }
+}
+
+void WorldServer::OnRequest(RecordedRequest&& request) {
+  const NetAddress from = request.from;
+  const std::uint8_t code = request.code;
+  const std::vector<std::uint8_t> bytes = request.bytes;
+  m_lastClient = from;
+  std::string line = Hex(code) + " " + RequestName(code) + " from " + FormatAddress(from) +
+                     (request.critical ? " (critical)" : "") + ": " + Summary(request);
+  m_record.Add(std::move(request));
+  m_answered = {};
+  Answer(from, code, bytes);
+  if (m_ignored.count(code)) {
+    line += " -> ignored";
+  } else if (m_answered.reply) {
+    line += " -> result " + std::to_string(*m_answered.reply);
+  }
+  if (m_answered.requests > 0) line += " (+" + std::to_string(m_answered.requests) + " requests)";
+  Log(line);
+}
+
+void WorldServer::Answer(const NetAddress& from, std::uint8_t code,
+                         const std::vector<std::uint8_t>& bytes) {
+  if (m_ignored.count(code)) return;
+  switch (code) {
+    case NR_CREATE_PLAYER:
+    case NR_CONNECT_PLAYER:
+      return OnLogin(from, code, bytes);
+    case NR_PLAYER_LOGOFF:
+      return OnLogOff(from);
+    case NR_CELL_FLAG:
+    case NR_CLAIM_CELL:
+    case NR_EXPLORE_CELL:
+    case NR_ABANDON_CELL:
+      return OnCellCommand(from, code, bytes);
+    case NR_TILE_REQUEST:
+      return OnTileRequest(from, bytes);
+    case NR_REGION:
+      return OnRegion(from, bytes);
+    case NR_NATION_STATUS:
+      return OnStatusUpload(from, bytes);
+    case NR_CONTACTS:
+      SendTo(from, EncodeContacts(ContactsOf(ViewerOf(from))));
+      return;
+    default:
+      return;
+  }
+}
+
+bool WorldServer::LoggedInElsewhere(const std::string& account, const NetAddress& from) const {
+  return std::any_of(m_sessions.begin(), m_sessions.end(), [&](const auto& entry) {
+    return entry.first != from && entry.second.loggedIn && entry.second.account == account;
+  });
+}
+
+void WorldServer::OnLogin(const NetAddress& from, std::uint8_t code,
+                          const std::vector<std::uint8_t>& bytes) {
+  if (auto forced = ForcedResult(code)) return Reply(from, code, *forced);
+  auto login = ReadLoginRequest(bytes);
+  if (!login || login->create != (code == NR_CREATE_PLAYER))
+    return Reply(from, code, RC_BAD_PARAMETER);
+  Account* account = m_world.FindAccount(login->name);
+  std::uint8_t result = RC_NONE;
+  if (account == nullptr) {
+    result = RC_NOT_FOUND;
+  } else if (account->password != login->password) {
+    result = RC_INVALID_PASSWORD;
+  } else if (LoggedInElsewhere(account->name, from)) {
+    result = RC_ALREADY_IN_GAME;
+  } else if (login->create) {
+    result = CreatePlayer(*account, *login);
+  } else if (account->nation == 0) {
+    result = RC_NOT_FOUND;  // the account has no nation yet
+  }
+  Reply(from, code, result);
+  if (result != RC_NONE) return;
+  Session& session = m_sessions[from];
+  session.account = account->name;
+  session.nation = account->nation;
+  session.loggedIn = true;
+  SendStartupData(from, *account);
+}
+
+std::uint8_t WorldServer::CreatePlayer(Account& account, const LoginRequest& login) {
+  if (account.nation != 0 && !login.reset) return RC_DUPLICATE_ENTRY;
+  if (m_world.FindScenario(login.scenario) == nullptr) return RC_BAD_PARAMETER;
+  // A reset gives the old nation's cells back to the world.
+  const std::uint16_t old = account.nation;
+  auto start =
+      std::find_if(m_world.startCells.begin(), m_world.startCells.end(), [&](const CellAddr& cell) {
+        const MapCell* found = m_world.FindCell(cell);
+        return found != nullptr && (found->owner == 0 || found->owner == old);
+      });
+  if (start == m_world.startCells.end()) return RC_TOO_MANY_PLAYERS;
+  for (const CellAddr& cell : m_world.CellsOf(old)) {
+    MapCell& freed = *m_world.FindCell(cell);
+    freed.owner = 0;
+    freed.record = {};
+  }
+  std::uint16_t id = old;
+  if (id == 0) {
+    for (const Nation& nation : m_world.nations) id = std::max(id, nation.id);
+    ++id;
+    m_world.nations.push_back({id, account.name});
+  }
+  MapCell& home = *m_world.FindCell(*start);
+  home.owner = id;
+  home.record = m_world.newCellRecord;
+  home.explored = true;
+  m_world.ExploreAround(*start);
+  account.nation = id;
+  account.scenario = login.scenario;
+  account.data = m_world.newNationData;
+  account.data.home = *start;
+  return RC_NONE;
+}
+
+void WorldServer::SendStartupData(const NetAddress& to, const Account& account) {
+  const std::uint16_t nation = account.nation;
+  std::vector<Payload> startup = {
+      EncodeTerrainTable(m_world.terrains),   EncodeProfessionTable(m_world.professions),
+      EncodeResourceTable(m_world.resources), EncodeItemTable(m_world.items),
+      EncodeScienceTable(m_world.sciences),   EncodeWorldBlocks(m_world.Blocks()),
+  };
+  for (Payload& states : EncodeCellStateRequests(MapStateRects(m_world, nation)))
+    startup.push_back(std::move(states));
+  startup.push_back(
+      EncodeCellOwnership(MapStateRuns(m_world, nation, 0, 0, kWorldCells - 1, kWorldCells - 1)));
+  startup.push_back(EncodeNationCells(m_world, nation));
+  startup.push_back(EncodeNationData(account.data));
+  if (const Scenario* scenario = m_world.FindScenario(account.scenario))
+    startup.push_back(EncodeGoals(*scenario));
+  startup.push_back(EncodeNationNote("", "", m_world.simulationParameters));
+  startup.push_back(EncodeWorldTime(m_world.worldTime, 0));
+  startup.push_back(EncodeContacts(ContactsOf(nation)));
+  startup.push_back(EncodeRegion(account.data.home, account.data.home));
+  for (const Payload& payload : startup) {
+    if (!m_startupSkipped.count(payload[0])) SendTo(to, payload);
+  }
+}
+
+void WorldServer::OnLogOff(const NetAddress& from) {
+  Reply(from, NR_PLAYER_LOGOFF, ForcedResult(NR_PLAYER_LOGOFF).value_or(RC_NONE));
+  auto it = m_sessions.find(from);
+  if (it != m_sessions.end()) it->second.loggedIn = false;
+}
+
+void WorldServer::OnCellCommand(const NetAddress& from, std::uint8_t code,
+                                const std::vector<std::uint8_t>& bytes) {
+  auto command = ReadCellCommand(bytes);
+  const std::uint16_t nation = ViewerOf(from);
+  if (!command || nation == 0) return Reply(from, code, RC_BAD_PARAMETER);
+  const CellAddr cell = command->cell;
+  Payload data{cell.a, cell.b, cell.c, cell.d};
+  if (auto forced = ForcedResult(code)) {
+    if (code == NR_CLAIM_CELL) data.push_back(0);
+    return Reply(from, code, *forced, data);
+  }
+  MapCell* found = m_world.FindCell(cell);
+  if (found == nullptr) {
+    if (code == NR_CLAIM_CELL) data.push_back(0);
+    return Reply(from, code, RC_BAD_PARAMETER, data);
+  }
+  switch (code) {
+    case NR_CELL_FLAG:
+      if (command->argument & kStateExplored) found->explored = true;
+      return Reply(from, code, RC_NONE, data);
+    case NR_CLAIM_CELL: {
+      const TerrainDef* terrain = m_world.FindTerrain(found->terrain);
+      const bool settleable =
+          terrain != nullptr && terrain->land && terrain->settleCost <= kMaxSettleCost;
+      const bool free = found->owner == 0 || found->owner == nation;
+      if (!settleable || !free) {
+        data.push_back(0);
+        return Reply(from, code, RC_BAD_PARAMETER, data);
+      }
+      if (found->owner == 0) found->record = {};
+      found->owner = nation;
+      found->explored = true;
+      data.push_back(static_cast<std::uint8_t>(std::min<size_t>(found->name.size(), 255)));
+      data.insert(data.end(), found->name.begin(), found->name.begin() + data.back());
+      return Reply(from, code, RC_NONE, data);
+    }
+    case NR_EXPLORE_CELL:
+      Reply(from, code, RC_NONE, data);
+      SendTo(from, EncodeExploreResult(cell, found->deposits));
+      return;
+    default:  // NR_ABANDON_CELL
+      if (found->owner == nation) {
+        found->owner = 0;
+        found->record = {};
+      }
+      return Reply(from, code, RC_NONE, data);
+  }
+}
+
+void WorldServer::OnTileRequest(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
+  auto range = ReadCellRange(bytes);
+  if (!range) return;
+  const int x1 = range->first.X(), y1 = range->first.Y(), x2 = range->last.X(),
+            y2 = range->last.Y();
+  if (x2 < x1 || y2 < y1 || (x2 - x1 + 1) * (y2 - y1 + 1) > kMaxAnsweredCells) {
+    Log("  tile request too large or empty, not answered");
+    return;
+  }
+  // One rectangle per block the range touches.
+  std::vector<StateRect> rects;
+  for (int bx = x1 / kBlockCells; bx <= x2 / kBlockCells; ++bx) {
+    for (int by = y1 / kBlockCells; by <= y2 / kBlockCells; ++by) {
+      const int c1 = std::max(x1, bx * kBlockCells) - bx * kBlockCells;
+      const int c2 = std::min(x2, bx * kBlockCells + kBlockCells - 1) - bx * kBlockCells;
+      const int d1 = std::max(y1, by * kBlockCells) - by * kBlockCells;
+      const int d2 = std::min(y2, by * kBlockCells + kBlockCells - 1) - by * kBlockCells;
+      rects.push_back(MakeStateRect(m_world, ViewerOf(from), static_cast<std::uint8_t>(bx),
+                                    static_cast<std::uint8_t>(by), c1, d1, c2, d2));
+    }
+  }
+  SendTo(from, EncodeCellStates(rects));
+}
+
+void WorldServer::OnRegion(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
+  auto range = ReadCellRange(bytes);
+  if (!range) return;
+  std::vector<BlockRuns> runs = MapStateRuns(m_world, ViewerOf(from), range->first.X(),
+                                             range->first.Y(), range->last.X(), range->last.Y());
+  if (!runs.empty()) SendTo(from, EncodeCellOwnership(runs));
+}
+
+void WorldServer::OnStatusUpload(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
+  auto upload = ReadStatusUpload(bytes);
+  if (auto forced = ForcedResult(NR_NATION_STATUS)) return Reply(from, NR_NATION_STATUS, *forced);
+  auto it = m_sessions.find(from);
+  if (!upload || it == m_sessions.end() || !it->second.loggedIn) {
+    return Reply(from, NR_NATION_STATUS, RC_SIMULATION_PROBLEM);
+  }
+  it->second.lastUpload = *upload;
+  if (Account* account = m_world.FindAccount(it->second.account)) ApplyUpload(*account, *upload);
+  Reply(from, NR_NATION_STATUS, RC_NONE);
+}
+
+void WorldServer::ApplyUpload(Account& account, const StatusUpload& upload) {
+  for (const UploadedCell& uploaded : upload.cells) {
+    MapCell* cell = m_world.FindCell(uploaded.cell);
+    if (cell == nullptr || cell->owner != account.nation) continue;
+    cell->record.people = uploaded.people;
+    cell->record.unassigned = uploaded.unassigned;
+    cell->record.morale = uploaded.morale;
+    cell->record.items = uploaded.items;
+    if (!uploaded.deposits.empty()) cell->deposits = uploaded.deposits;
+  }
+  // The upload lists statistics 1, 3, 7, 8, 9, 35, 6, 2, 14, 13; the nation's data 1, 3, 7, 8,
+  // 9, 35, 6, 14.
+  NationData& data = account.data;
+  for (int i = 0; i < 7; ++i) data.statistics[i] = upload.statistics[i];
+  data.statistics[7] = upload.statistics[8];
+  data.sciences = upload.sciences;
+  data.resources = upload.resources;
+  data.items = upload.items;
+  data.technologiesInEffect = upload.technologiesInEffect;
+  data.knownTechnologies = upload.knownTechnologies;
+  data.serverFlags = upload.serverFlags;
+}
+
+std::vector<Nation> WorldServer::ContactsOf(std::uint16_t nation) const {
+  std::vector<Nation> contacts;
+  for (const Nation& other : m_world.nations) {
+    if (other.id != nation) contacts.push_back(other);
+  }
+  return contacts;
+}
+
+}  // namespace testworld

@@ -1,0 +1,92 @@
+#pragma once
+// The test world's game logic: log-in of the configured accounts, the start-up data of a nation
+// in the order the client waits for them, answers to cell, tile and region requests, status
+// uploads, contact polls and log-off. Every delivered request is recorded and logged in one
+// line. Runs under its owner's lock, on the thread that feeds the transport.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ClientRequests.h"
+#include "RequestRecord.h"
+#include "ServerTransport.h"
+#include "WorldDescription.h"
+#include "WorldRequests.h"
+
+namespace testworld {
+
+struct Session {
+  std::string account;
+  std::uint16_t nation = 0;
+  bool loggedIn = false;
+  std::optional<StatusUpload> lastUpload;
+};
+
+class WorldServer {
+ public:
+  using LogFn = std::function<void(const std::string&)>;
+
+  WorldServer(WorldDescription world, ServerTransport& transport, RequestRecord& record);
+
+  void SetLog(LogFn log) { m_log = std::move(log); }
+  // Handles one delivered request: records it, logs it and answers it.
+  void OnRequest(RecordedRequest&& request);
+
+  // Script hooks for tests.
+  // Replies to `code` carry `result` and change nothing in the world (nullopt: normal answers).
+  void SetReplyResult(std::uint8_t code, std::optional<std::uint8_t> result);
+  // Requests of `code` are recorded but not answered.
+  void SetIgnored(std::uint8_t code, bool ignored);
+  // The start-up data leave out requests of `code`.
+  void SetStartupSkipped(std::uint8_t code, bool skipped);
+
+  // Sends a request to a client, critical unless said otherwise.
+  bool SendTo(const NetAddress& to, const Payload& payload, bool critical = true);
+  // The address of the client that sent the last request; nullopt before the first.
+  std::optional<NetAddress> LastClient() const { return m_lastClient; }
+  const Session* SessionOf(const NetAddress& peer) const;
+  WorldDescription& World() { return m_world; }
+
+ private:
+  void Log(const std::string& line);
+  void Answer(const NetAddress& from, std::uint8_t code, const std::vector<std::uint8_t>& bytes);
+  std::string Summary(const RecordedRequest& request) const;
+  void Reply(const NetAddress& to, std::uint8_t code, std::uint8_t result,
+             const Payload& data = {});
+  std::optional<std::uint8_t> ForcedResult(std::uint8_t code) const;
+
+  void OnLogin(const NetAddress& from, std::uint8_t code, const std::vector<std::uint8_t>& bytes);
+  std::uint8_t CreatePlayer(Account& account, const LoginRequest& login);
+  void SendStartupData(const NetAddress& to, const Account& account);
+  void OnLogOff(const NetAddress& from);
+  void OnCellCommand(const NetAddress& from, std::uint8_t code,
+                     const std::vector<std::uint8_t>& bytes);
+  void OnTileRequest(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void OnRegion(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void OnStatusUpload(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void ApplyUpload(Account& account, const StatusUpload& upload);
+  std::vector<Nation> ContactsOf(std::uint16_t nation) const;
+  bool LoggedInElsewhere(const std::string& account, const NetAddress& from) const;
+  std::uint16_t ViewerOf(const NetAddress& peer) const;
+
+  WorldDescription m_world;
+  ServerTransport& m_transport;
+  RequestRecord& m_record;
+  LogFn m_log;
+  std::map<NetAddress, Session> m_sessions;
+  std::map<std::uint8_t, std::uint8_t> m_forcedResults;
+  std::set<std::uint8_t> m_ignored;
+  std::set<std::uint8_t> m_startupSkipped;
+  std::optional<NetAddress> m_lastClient;
+  // What the request being handled was answered with, for its log line.
+  struct {
+    std::optional<std::uint8_t> reply;
+    int requests = 0;  // besides the reply
+  } m_answered;
+};
+
+}  // namespace testworld
