@@ -252,7 +252,6 @@ class CNation : public CTickListener,
   void PrepareResources(int count);
   int StartCellEvent(int kind);
   int ProfessionCount() const;
-  bool ReadPeople(CWireReader& reader, CCell& cell, bool capPeople);
   void ReadItems(CWireReader& reader, CCell& cell, int markOwned);
   void ComputeBounds();
   void AddBlocksOf(int x, const CRangeArray& column);

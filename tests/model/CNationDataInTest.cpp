@@ -6,7 +6,10 @@
 #include "NationTestWorld.h"
 #include "model/CResourceDef.h"
 #include "model/CStockRecord.h"
+#include "net/CWireReader.h"
 #include "net/ResultCodes.h"
+#include "tests/world/WorldRequests.h"
+#include "tests/world/Worlds.h"
 
 namespace nation_test {
 namespace {
@@ -249,6 +252,63 @@ TEST_F(CNationDataInTest, TheOutgoingRecordIsAsLongAsItsSize) {
   const std::vector<unsigned char> items = {1, 0, 3, 2, 0, 9, 3, 1, 2};
   EXPECT_EQ(std::vector<unsigned char>(buffer.begin() + 24, buffer.begin() + 33), items);
   EXPECT_EQ(buffer[33], 0xEE);
+}
+
+// The test world's own encoders, written apart from the nation's readers, bring the default
+// world's nation in whole.
+TEST_F(NationTest, TheTestWorldsNationArrivesWhole) {
+  using namespace testworld;
+  WorldDescription world = DefaultWorld();
+  const Account& guest = *world.FindAccount("Guest");
+  // Handlers get the request from the byte after its code.
+  auto apply = [](const Payload& request, auto handler) {
+    return handler(request.data(), 1, static_cast<int>(request.size()) - 1);
+  };
+  for (const Payload& table : {EncodeTerrainTable(world.terrains), EncodeScienceTable(world.sciences),
+                               EncodeResourceTable(world.resources), EncodeProfessionTable(world.professions),
+                               EncodeItemTable(world.items)}) {
+    ASSERT_EQ(m_rules.ParseTable(table.data(), 0, static_cast<int>(table.size())), 0);
+  }
+  CNation& nation = m_nation;
+  ASSERT_EQ(apply(EncodeNationCells(world, guest.nation),
+                  [&](const unsigned char* b, int o, int l) { return nation.ApplyCellRecord(b, o, l); }), 0);
+  ASSERT_EQ(apply(EncodeNationData(guest.data),
+                  [&](const unsigned char* b, int o, int l) { return nation.ProcessNationData(b, o, l); }), 0);
+  ASSERT_EQ(apply(EncodeGoals(*world.FindScenario(guest.scenario)),
+                  [&](const unsigned char* b, int o, int l) { return nation.ProcessGoals(b, o, l); }), 0);
+  const Payload note = EncodeNationNote("Welcome", "", world.simulationParameters);
+  CWireReader reader(note.data(), note.size(), 1);
+  reader.Text16();
+  reader.Text16();
+  ASSERT_TRUE(m_nation.ReadSimulationParameters(reader));
+  EXPECT_EQ(m_nation.IsAllDataReceived(), 1);
+
+  const std::vector<CellAddr> cells = world.CellsOf(guest.nation);
+  EXPECT_EQ(m_nation.GetStatistic(CStatisticSource::STAT_CELLS), static_cast<int>(cells.size()));
+  for (const CellAddr& address : cells) {
+    const MapCell& sent = *world.FindCell(address);
+    const CCell* cell = m_nation.GetCellAt(address.X(), address.Y());
+    ASSERT_TRUE(cell) << address.Text();
+    EXPECT_EQ(cell->m_terrainType, sent.terrain);
+    EXPECT_EQ(cell->m_morale, sent.record.morale);
+    for (int p = 0; p < 6; ++p) EXPECT_EQ(cell->m_people[p], sent.record.people[static_cast<size_t>(p)]);
+    EXPECT_EQ(cell->DepositCount(), static_cast<int>(sent.deposits.size()));
+    for (const ItemUnits& item : sent.record.items) EXPECT_EQ(cell->FindItem(item.item), item.units);
+    EXPECT_EQ(m_nation.GetCellName(CCellAddress(address.a, address.b, address.c, address.d)).str(), sent.name);
+  }
+  const std::array<int, 8> ids = {1, 3, 7, 8, 9, 35, 6, 14};
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(m_nation.GetStatistic(ids[i]), guest.data.statistics[i]);
+  for (const ScienceLevel& science : guest.data.sciences) {
+    EXPECT_GE(m_nation.GetScienceLevel(science.science), science.level);
+  }
+  for (const ResourceStock& stock : guest.data.resources) {
+    EXPECT_EQ(m_nation.GetResourceStock(stock.resource), stock.stock);
+  }
+  for (const ItemUnits& item : guest.data.items) EXPECT_EQ(m_nation.GetItemStock(item.item), item.units);
+  for (std::uint8_t id : guest.data.knownTechnologies) EXPECT_EQ(m_nation.IsItemKnown(id), 1) << int{id};
+  EXPECT_EQ(m_map.current, guest.data.home.Text());
+  EXPECT_EQ(m_nation.m_scenarioTitle.Text().str(), "Green Valley");
+  EXPECT_FLOAT_EQ(m_nation.GetFactor(CNation::FACTOR_POINTS_PER_SCRAP), 3.0f);
 }
 
 }  // namespace
