@@ -22,6 +22,12 @@ std::atomic<Desktop*> g_desktop{nullptr};
 DesktopConfig::DesktopConfig() {
   metrics[SM_CXSCREEN] = width;
   metrics[SM_CYSCREEN] = height;
+  metrics[SM_CXVSCROLL] = 16;
+  metrics[SM_CYHSCROLL] = 16;
+  metrics[SM_CYVSCROLL] = 16;
+  metrics[SM_CXHSCROLL] = 16;
+  metrics[SM_CYVTHUMB] = 16;
+  metrics[SM_CXHTHUMB] = 16;
   metrics[SM_CYCAPTION] = 19;
   metrics[SM_CXBORDER] = 1;
   metrics[SM_CYBORDER] = 1;

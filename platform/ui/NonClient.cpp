@@ -59,6 +59,9 @@ void Edge(CDC& dc, const CRect& r, bool raised) {
 CRect NonClient::ClientArea(DWORD style, DWORD exStyle, int width, int height) {
   const int inset = FrameWidth(style, exStyle) + EdgeWidth(exStyle);
   CRect r(inset, inset + CaptionHeight(style, exStyle), width - inset, height - inset);
+  // Scroll bars sit inside the frame, along the right and bottom of the client area.
+  if (style & WS_VSCROLL) r.right -= GetSystemMetrics(SM_CXVSCROLL);
+  if (style & WS_HSCROLL) r.bottom -= GetSystemMetrics(SM_CYHSCROLL);
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;

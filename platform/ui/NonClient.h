@@ -6,7 +6,8 @@
 namespace plat::ui {
 
 struct NonClient {
-  // The client area inside a window of these styles and size, in window coordinates.
+  // The client area inside a window of these styles and size, in window coordinates: inside
+  // the frame, the client edge and the scroll bars (WS_VSCROLL, WS_HSCROLL).
   static CRect ClientArea(DWORD style, DWORD exStyle, int width, int height);
   // In window coordinates; empty when the window has no such part.
   static CRect CaptionBar(const CWnd* w);
