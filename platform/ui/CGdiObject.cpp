@@ -107,6 +107,8 @@ std::shared_ptr<GdiObject> Share(HGDIOBJ handle) {
   return it == h.live.end() ? nullptr : it->second;
 }
 
+HGDIOBJ AddObject(std::shared_ptr<GdiObject> object) { return object ? Register(std::move(object)) : nullptr; }
+
 std::shared_ptr<const gfx::Font> FontFor(const LOGFONT& logFont) {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const gfx::Font>> fonts;

@@ -57,6 +57,9 @@ struct FontObject : GdiObject {
 
 // The object of a handle, kept alive by the caller's reference; null for a deleted handle.
 std::shared_ptr<GdiObject> Share(HGDIOBJ handle);
+// Makes a new object a live handle, valid until DeleteObject (kinds of objects made elsewhere,
+// such as bitmaps).
+HGDIOBJ AddObject(std::shared_ptr<GdiObject> object);
 
 // The kit font for a logical font; fonts are made once per face, height, weight and slant.
 std::shared_ptr<const gfx::Font> FontFor(const LOGFONT& logFont);
