@@ -153,6 +153,9 @@ void NonClient::Paint(CWnd* w) {
   if (e) {
     const CRect client = ClientArea(style, exStyle, box.Width(), box.Height());
     CRect edge = client;
+    // The edge goes round the scroll bars too.
+    if (style & WS_VSCROLL) edge.right += GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL) edge.bottom += GetSystemMetrics(SM_CYHSCROLL);
     edge.InflateRect(e, e);
     if (e >= 2) {
       Edge(dc, edge, false);
