@@ -117,6 +117,7 @@ void CButton::PaintPush(CDC& dc, const CRect& client) {
 void CButton::PaintCheck(CDC& dc, const CRect& client) {
   HBRUSH brush = plat::ui::PrepareColors(this, dc, WM_CTLCOLORBTN);
   plat::ui::FillWithBrush(dc, client, brush);
+  const COLORREF background = dc.GetBkColor();  // the box's fill below changes it
   const bool radio = IsRadio();
   const bool enabled = IsWindowEnabled() != FALSE;
   const int side = radio ? kRadioSide : kCheckSide;
@@ -159,6 +160,7 @@ void CButton::PaintCheck(CDC& dc, const CRect& client) {
   CRect label = leftText ? CRect(client.left, client.top, box.left - kTextGap, client.bottom)
                          : CRect(box.right + kTextGap, client.top, client.right, client.bottom);
   const UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+  dc.SetBkColor(background);
   plat::ui::DrawLabel(dc, text, label, format, enabled);
   if (GetFocus() == this) {
     CRect measured = label;

@@ -366,6 +366,7 @@ void CEdit::Paint() {
   const int first = Multi() ? m_bars.vertical.Pos() : 0;
   const int last = std::min(static_cast<int>(m_lines.size()), first + VisibleLines() + 1);
   const COLORREF text = dc.GetTextColor();
+  const COLORREF background = dc.GetBkColor();
   for (int i = first; i < last; ++i) {
     const Line& line = m_lines[static_cast<std::size_t>(i)];
     const int top = f.top + (i - first) * height;
@@ -388,6 +389,7 @@ void CEdit::Paint() {
     dc.DrawText(part.c_str(), static_cast<int>(part.size()), partRect, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
     dc.SetBkMode(mode);
     dc.SetTextColor(old);
+    dc.SetBkColor(background);
   }
   if (focused) {
     const int line = LineOf(m_caret);

@@ -453,7 +453,7 @@ void CListCtrl::Choose(int row, bool toggle) {
     if (!ChangeState(row, LVIS_FOCUSED | (selected ^ LVIS_SELECTED), LVIS_FOCUSED | LVIS_SELECTED)) return;
   } else {
     for (int i = 0; i < GetItemCount(); ++i) {
-      if (i != row && !ChangeState(i, 0, LVIS_SELECTED)) return;
+      if (i != row && !ChangeState(i, 0, LVIS_SELECTED | LVIS_FOCUSED)) return;
     }
     if (!ChangeState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED)) return;
   }
