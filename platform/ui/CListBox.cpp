@@ -215,23 +215,14 @@ void CListBox::Choose(int index, bool shift, bool ctrl, bool toggle) {
 }
 
 void CListBox::OnKey(UINT key) {
-  if (Count() == 0) return;
-  const int page = std::max(1, VisibleRows() - 1);
-  const int caret = std::max(m_caret, 0);
-  int next = caret;
-  switch (key) {
-    case VK_UP: next = caret - 1; break;
-    case VK_DOWN: next = m_caret < 0 ? 0 : caret + 1; break;
-    case VK_PRIOR: next = caret - page; break;
-    case VK_NEXT: next = caret + page; break;
-    case VK_HOME: next = 0; break;
-    case VK_END: next = Count() - 1; break;
-    case VK_SPACE:
-      if (SelectionMode() == Mode::Multiple || SelectionMode() == Mode::Extended) Choose(caret, false, true, true);
-      return;
-    default: return;
+  if (key == VK_SPACE) {
+    if (Count() && (SelectionMode() == Mode::Multiple || SelectionMode() == Mode::Extended)) {
+      Choose(std::max(m_caret, 0), false, true, true);
+    }
+    return;
   }
-  next = std::clamp(next, 0, Count() - 1);
+  const int next = plat::ui::RowForKey(key, m_caret, Count(), std::max(1, VisibleRows() - 1));
+  if (next < 0) return;
   const bool ctrl = Held(VK_CONTROL);
   if (SelectionMode() == Mode::Multiple || (SelectionMode() == Mode::Extended && ctrl && !Held(VK_SHIFT))) {
     m_caret = next;  // the caret moves alone

@@ -461,21 +461,9 @@ void CListCtrl::Choose(int row, bool toggle) {
 }
 
 void CListCtrl::OnKey(UINT key) {
-  if (GetItemCount() == 0) return;
-  const int focus = GetNextItem(-1, LVNI_FOCUSED);
-  const int at = focus < 0 ? 0 : focus;
-  const int page = std::max(1, GetCountPerPage() - 1);
-  int next = at;
-  switch (key) {
-    case VK_UP: next = at - 1; break;
-    case VK_DOWN: next = focus < 0 ? 0 : at + 1; break;
-    case VK_PRIOR: next = at - page; break;
-    case VK_NEXT: next = at + page; break;
-    case VK_HOME: next = 0; break;
-    case VK_END: next = GetItemCount() - 1; break;
-    default: return;
-  }
-  Choose(std::clamp(next, 0, GetItemCount() - 1), false);
+  const int next = plat::ui::RowForKey(key, GetNextItem(-1, LVNI_FOCUSED), GetItemCount(),
+                                       std::max(1, GetCountPerPage() - 1));
+  if (next >= 0) Choose(next, false);
 }
 
 // --- Painting --------------------------------------------------------------------------------

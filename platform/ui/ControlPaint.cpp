@@ -1,5 +1,6 @@
 #include "platform/ui/ControlPaint.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/ui/CGdiObject.h"
@@ -122,6 +123,22 @@ LRESULT NotifyParent(CWnd* control, NMHDR& header, UINT code) {
   header.idFrom = static_cast<UINT_PTR>(control->GetDlgCtrlID());
   header.code = code;
   return parent->SendMessage(WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+int RowForKey(UINT key, int current, int count, int page) {
+  if (count <= 0) return -1;
+  const int at = std::max(current, 0);
+  int next = 0;
+  switch (key) {
+    case VK_UP: next = at - 1; break;
+    case VK_DOWN: next = current < 0 ? 0 : at + 1; break;
+    case VK_PRIOR: next = at - page; break;
+    case VK_NEXT: next = at + page; break;
+    case VK_HOME: next = 0; break;
+    case VK_END: next = count - 1; break;
+    default: return -1;
+  }
+  return std::clamp(next, 0, count - 1);
 }
 
 char MnemonicOf(const char* text) {

@@ -36,6 +36,10 @@ void NotifyCommand(CWnd* control, UINT code);
 // WM_NOTIFY with the control's id to its parent; `header` is filled with the sender.
 LRESULT NotifyParent(CWnd* control, NMHDR& header, UINT code);
 
+// The row a list's key moves to from `current` (-1: none yet) among `count` rows, `page` rows
+// a page; -1 for a key that moves nothing.
+int RowForKey(UINT key, int current, int count, int page);
+
 // The mnemonic of a label ("&Units:" has 'u'), 0 when it has none.
 char MnemonicOf(const char* text);
 

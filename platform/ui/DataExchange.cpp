@@ -39,8 +39,13 @@ CString Filled(const char* text, const CString& first, const CString& second = C
   return out;
 }
 
+// The box belongs to the dialog's window, so it is the dialog's top-level window that waits.
 void Tell(CDataExchange* pDX, const CString& text) {
-  AfxMessageBox(text, MB_ICONEXCLAMATION);
+  if (pDX->m_pDlgWnd) {
+    pDX->m_pDlgWnd->MessageBox(text, nullptr, MB_ICONEXCLAMATION);
+  } else {
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+  }
   pDX->Fail();
 }
 

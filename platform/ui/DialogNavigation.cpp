@@ -172,7 +172,7 @@ bool HandleDialogKey(CWnd* root, const MSG* msg) {
   CWnd* focus = msg->hwnd;
   const UINT code = focus == root ? 0 : DialogCode(focus, msg);
   if (msg->message == WM_CHAR) {
-    if (const UINT key = KeyOfChar(msg->wParam)) return !Wants(code, key) && !(code & DLGC_WANTMESSAGE);
+    if (const UINT key = KeyOfChar(msg->wParam)) return !Wants(code, key);
     if (AltHeld()) return true;  // its mnemonic was taken with the key
     if (code & DLGC_WANTCHARS) return false;
     if (msg->wParam > ' ') Mnemonic(root, focus, static_cast<char>(msg->wParam));

@@ -144,6 +144,7 @@ TEST_F(Dialogs, AModalDialogStaysWhileItsDataIsRefused) {
   EXPECT_EQ(dialog.m_port, 8080);
   ASSERT_EQ(ui.MessageBoxes().size(), 1u);
   EXPECT_EQ(ui.MessageBoxes()[0].text, "Please enter an integer between 0 and 65535.");
+  EXPECT_EQ(ui.MessageBoxes()[0].owner, &dialog);  // the dialog waits for it, not only its owner
 }
 
 // Member controls: bound before the controls are made, or taken over later.
