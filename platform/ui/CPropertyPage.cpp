@@ -7,11 +7,13 @@ IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 CPropertyPage::CPropertyPage() = default;
 
 CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTemplate, nullptr) {
-  if (nIDCaption) {
-    m_strCaption.LoadString(nIDCaption);
-  } else if (const DialogTemplate* t = plat::ui::FindDialogTemplate(nIDTemplate)) {
-    m_strCaption = t->caption;
-  }
+  if (nIDCaption) m_strCaption.LoadString(nIDCaption);
+}
+
+CString CPropertyPage::TabText() const {
+  if (!m_strCaption.IsEmpty()) return m_strCaption;
+  const DialogTemplate* t = plat::ui::FindDialogTemplate(TemplateId());
+  return t ? t->caption : CString();
 }
 
 BOOL CPropertyPage::OnSetActive() {

@@ -29,6 +29,7 @@ class CPropertyPage : public CDialog {
   friend class CPropertySheet;
   // Makes the window as a hidden child of the sheet at `place`.
   BOOL CreatePage(CPropertySheet* sheet, const CRect& place);
+  CString TabText() const;
   // The page's size in pixels, from its template.
   CSize TemplateSize() const;
 

@@ -28,7 +28,7 @@ void CPropertySheet::AddPage(CPropertyPage* pPage) {
   if (!pPage) return;
   pPage->m_sheet = this;
   m_pages.push_back(pPage);
-  if (m_hWnd) m_tab.InsertItem(GetPageCount() - 1, pPage->m_strCaption);
+  if (m_hWnd) m_tab.InsertItem(GetPageCount() - 1, pPage->TabText());
 }
 
 BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
@@ -60,7 +60,7 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
     return FALSE;
   }
   if (font) m_tab.SetFont(font, FALSE);
-  for (int i = 0; i < GetPageCount(); ++i) m_tab.InsertItem(i, m_pages[static_cast<std::size_t>(i)]->m_strCaption);
+  for (int i = 0; i < GetPageCount(); ++i) m_tab.InsertItem(i, m_pages[static_cast<std::size_t>(i)]->TabText());
   CRect tab(0, 0, largest.cx, largest.cy);
   m_tab.AdjustRect(TRUE, tab);
   tab.OffsetRect(-tab.left, -tab.top);

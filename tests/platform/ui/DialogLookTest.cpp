@@ -41,6 +41,9 @@ const bool kRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
         Control("", 114, WC_TABCONTROL, WS_TABSTOP, 100, 102, 140, 40),
         LText("A longer label that the static breaks between its words", 115, 5, 120, 90, 24),
         EditText(116, 250, 90, 45, 14, ES_READONLY),
+        LText("R&D: one line that is not broken however long it runs", 117, 5, 150, 120, 8,
+              SS_LEFTNOWORDWRAP | SS_NOPREFIX),
+        LText("Disabled &label", 118, 5, 162, 90, 8, WS_DISABLED),
     }));
 
 // The panels' colours: black ground, yellow text.
@@ -128,14 +131,14 @@ TEST_F(DialogLook, EveryControlInTheGameColours) {
   CGameLookDialog dialog(kLookDialog, Frame());
   ASSERT_TRUE(dialog.Create(kLookDialog, Frame()));
   Fill(dialog, true);
-  EXPECT_TRUE(dmtest::MatchesGolden(Shoot(dialog), 0xbfeae65f5953ccbdull, "look-game"));
+  EXPECT_TRUE(dmtest::MatchesGolden(Shoot(dialog), 0x80b3b4c806478893ull, "look-game"));
 }
 
 TEST_F(DialogLook, EveryControlInTheDefaultColours) {
   uitest::CRecordingDialog dialog(kLookDialog, Frame());
   ASSERT_TRUE(dialog.Create(kLookDialog, Frame()));
   Fill(dialog, false);
-  EXPECT_TRUE(dmtest::MatchesGolden(Shoot(dialog), 0xa09c914de8a0d2ecull, "look-default"));
+  EXPECT_TRUE(dmtest::MatchesGolden(Shoot(dialog), 0x00dfd6c18343b5acull, "look-default"));
 }
 
 }  // namespace
