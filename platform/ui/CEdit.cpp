@@ -258,8 +258,8 @@ void CEdit::Erase(int from, int to) {
   Changed();
 }
 
-void CEdit::Changed() {
-  m_modified = true;
+void CEdit::Changed(bool byPlayer) {
+  m_modified = byPlayer;
   m_goalX = -1;
   Relayout();
   UpdateBars();
@@ -437,8 +437,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       m_caret = m_anchor = 0;
       m_scrollX = 0;
       m_bars.vertical.SetPos(0);
-      Changed();
-      m_modified = false;
+      Changed(false);  // the edit may be gone after it
       return TRUE;
     }
     case WM_GETTEXT: {

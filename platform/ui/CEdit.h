@@ -105,7 +105,8 @@ class CEdit : public CWnd {
   // Replaces the selection; answers false when nothing could be inserted.
   bool Insert(std::string text, bool typed);
   void Erase(int from, int to);
-  void Changed();
+  // Lays the text out again and tells the parent (last: the parent may destroy the edit).
+  void Changed(bool byPlayer = true);
   void MoveCaret(int index, bool extend);
   void OnKey(UINT key);
   void OnCharacter(UINT c);

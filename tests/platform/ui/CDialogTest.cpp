@@ -2,6 +2,8 @@
 // loop with the owner disabled, member controls bound by data exchange.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/platform/ui/DialogFixture.h"
 
 namespace {
@@ -145,6 +147,51 @@ TEST_F(Dialogs, AModalDialogStaysWhileItsDataIsRefused) {
   ASSERT_EQ(ui.MessageBoxes().size(), 1u);
   EXPECT_EQ(ui.MessageBoxes()[0].text, "Please enter an integer between 0 and 65535.");
   EXPECT_EQ(ui.MessageBoxes()[0].owner, &dialog);  // the dialog waits for it, not only its owner
+}
+
+// A panel that goes, object and all, from inside the notification of one of its controls.
+class CClosingPanel : public CDialog {
+ public:
+  CClosingPanel(int closeOn, UINT code, bool* gone) : CDialog(kPanel), m_closeOn(closeOn), m_code(code), m_gone(gone) {}
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    if (LOWORD(wParam) == m_closeOn && HIWORD(wParam) == m_code) DestroyWindow();
+    return TRUE;
+  }
+  void PostNcDestroy() override {
+    *m_gone = true;
+    delete this;
+  }
+
+ private:
+  int m_closeOn;
+  UINT m_code;
+  bool* m_gone;
+};
+
+TEST_F(Dialogs, APanelMayGoFromInsideItsControlsNotifications) {
+  struct Case {
+    int id;
+    UINT code;
+    std::function<void(dmtest::ControlDriver&)> act;
+  };
+  const Case cases[] = {
+      {IDOK, BN_CLICKED, [](dmtest::ControlDriver& c) { c.Click(IDOK); }},
+      {IDOK, BN_CLICKED, [](dmtest::ControlDriver& c) { c.Keystroke(VK_RETURN); }},
+      {kOther, BN_CLICKED, [](dmtest::ControlDriver& c) { c.Keystroke(VK_MENU, 'O'); }},
+      {kEdit, EN_CHANGE, [](dmtest::ControlDriver& c) { c.TypeInto(kEdit, "x"); }},
+      {kList, LBN_SELCHANGE, [](dmtest::ControlDriver& c) { c.SelectRow(kList, 0); }},
+  };
+  for (const Case& c : cases) {
+    bool gone = false;
+    auto* panel = new CClosingPanel(c.id, c.code, &gone);
+    ASSERT_TRUE(panel->Create(kPanel, Frame()));
+    static_cast<CListBox*>(panel->GetDlgItem(kList))->AddString("only");
+    dmtest::ControlDriver controls(ui, panel);
+    c.act(controls);
+    ui.PumpUntilIdle();
+    EXPECT_TRUE(gone) << c.id;
+    if (!gone) panel->DestroyWindow();
+  }
 }
 
 // Member controls: bound before the controls are made, or taken over later.
