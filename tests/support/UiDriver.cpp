@@ -10,8 +10,8 @@ namespace dmtest {
 
 using plat::ui::InputEvent;
 
-UiDriver::UiDriver(const plat::ui::DesktopConfig& config) {
-  plat::ui::Desktop::Start(config, &m_backend);
+UiDriver::UiDriver(const plat::ui::DesktopConfig& config, plat::ui::Backend* backend) {
+  plat::ui::Desktop::Start(config, backend ? backend : &m_backend);
   plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxCall& call) {
     std::lock_guard<std::mutex> lock(m_boxMutex);
     m_boxes.push_back(call);

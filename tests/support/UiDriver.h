@@ -19,8 +19,10 @@ namespace dmtest {
 
 class UiDriver {
  public:
-  // Starts the desktop on the calling thread, which becomes the user-interface thread.
-  explicit UiDriver(const plat::ui::DesktopConfig& config = plat::ui::DesktopConfig());
+  // Starts the desktop on the calling thread, which becomes the user-interface thread, with
+  // the headless backend or the one given.
+  explicit UiDriver(const plat::ui::DesktopConfig& config = plat::ui::DesktopConfig(),
+                    plat::ui::Backend* backend = nullptr);
   // Removes the message-box hook and stops the desktop (every remaining window is destroyed).
   ~UiDriver();
   UiDriver(const UiDriver&) = delete;
