@@ -334,7 +334,14 @@ void CWnd::GetWindowRect(LPRECT lpRect) const {
 }
 
 void CWnd::GetClientRect(LPRECT lpRect) const {
-  if (lpRect) *lpRect = CRect(0, 0, m_client.Width(), m_client.Height());
+  Desktop* d = Desktop::Get();
+  if (!lpRect) return;
+  if (!d) {
+    *lpRect = CRect(0, 0, m_client.Width(), m_client.Height());
+    return;
+  }
+  Guard lock(d->Mutex());
+  *lpRect = CRect(0, 0, m_client.Width(), m_client.Height());
 }
 
 void CWnd::ClientToScreen(LPPOINT lpPoint) const { MapWindowPoints(nullptr, lpPoint, 1); }

@@ -200,6 +200,14 @@ class CWnd : public CCmdTarget {
 
   int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
+  // --- Modal loops -------------------------------------------------------------------------
+  // Runs a nested message loop (thread messages go to the application as in the main loop)
+  // until EndModalLoop or until the window goes; answers the result given to EndModalLoop. A
+  // WM_QUIT ends the loop with -1 and is posted again for the loop outside.
+  int RunModalLoop();
+  void EndModalLoop(int nResult);
+  BOOL ContinueModal() const { return m_inModalLoop; }
+
   // --- Handlers ----------------------------------------------------------------------------
   virtual BOOL OnNcCreate(LPCREATESTRUCT lpCreateStruct);
   virtual int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -273,6 +281,8 @@ class CWnd : public CCmdTarget {
   bool m_beganPaint = false;  // BeginPaint ran during the WM_PAINT being dispatched
 
   bool m_destroying = false;
+  bool m_inModalLoop = false;
+  int m_modalResult = -1;
 };
 
 // Free functions of the layer that take a window.

@@ -263,4 +263,37 @@ TEST_F(Application, AShownBoxIsModalToItsOwnerAndAWorkerWaitsForTheAnswer) {
   app.m_pMainWnd = nullptr;
 }
 
+TEST_F(Application, AMiniFrameHasASmallCaptionActiveWithItsOwnerAndDeletesItself) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "Owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+  bool deleted = false;
+  class CMessages : public CMiniFrameWnd {
+   public:
+    explicit CMessages(bool* deleted) : m_deleted(deleted) {}
+    ~CMessages() override { *m_deleted = true; }
+
+   private:
+    bool* m_deleted;
+  };
+  auto* mini = new CMessages(&deleted);
+  ASSERT_TRUE(mini->CreateEx(0, nullptr, "Driftmantle Messages",
+                             WS_POPUP | WS_CAPTION | WS_SYSMENU | MFS_SYNCACTIVE, CRect(0, 200, 200, 300), &owner));
+  EXPECT_EQ(mini->GetOwner(), &owner);
+  EXPECT_FALSE(mini->IsWindowVisible());
+  CRect window, client;
+  mini->GetWindowRect(window);
+  mini->GetClientRect(client);
+  const int frame = GetSystemMetrics(SM_CXDLGFRAME);
+  EXPECT_EQ(window.Height() - client.Height(), 2 * frame + GetSystemMetrics(SM_CYSMCAPTION));
+  mini->ShowWindow(SW_SHOWNA);
+  owner.SetActiveWindow();
+  ui.PumpUntilIdle();
+  EXPECT_EQ(ui.CaptureWindow(mini).At(frame + 20, frame + 2), 4);  // drawn active with its owner
+  ui.ActivateApp(false);
+  ui.PumpUntilIdle();
+  EXPECT_EQ(ui.CaptureWindow(mini).At(frame + 20, frame + 2), 248);  // inactive grey
+  mini->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(deleted);
+}
+
 }  // namespace

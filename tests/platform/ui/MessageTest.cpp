@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/platform/ui/Probe.h"
@@ -130,6 +131,49 @@ TEST_F(Messages, AQuitInsideABoxEndsTheBoxAndReachesTheOuterLoop) {
   ui.PumpUntilIdle();
   EXPECT_TRUE(ui.QuitPosted());
   EXPECT_EQ(ui.QuitCode(), 5);
+}
+
+TEST_F(Messages, HandlersReceiveTheirMessagesParametersUnpacked) {
+  class CParent : public CProbe {
+   public:
+    using CProbe::CProbe;
+    std::vector<UINT> m_kinds;
+    CWnd* m_from = nullptr;
+    UINT m_hit = 0;
+    BOOL m_active = TRUE;
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override {
+      m_kinds.push_back(nCtlColor);
+      m_from = pWnd;
+      pDC->SetTextColor(RGB(255, 255, 0));
+      return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    }
+    BOOL OnSetCursor(CWnd*, UINT nHitTest, UINT) override {
+      m_hit = nHitTest;
+      return TRUE;
+    }
+    void OnActivateApp(BOOL bActive, DWORD) override { m_active = bActive; }
+  };
+  CParent parent(nullptr, "parent");
+  CProbe control(nullptr, "control");
+  ASSERT_TRUE(parent.MakePopup(CRect(0, 0, 100, 100)));
+  ASSERT_TRUE(control.MakeChild(&parent, CRect(0, 0, 10, 10), 1043));
+  CDC* dc = control.GetDC();
+  for (UINT message = WM_CTLCOLORMSGBOX; message <= WM_CTLCOLORSTATIC; ++message) {
+    const LRESULT brush = parent.SendMessage(message, reinterpret_cast<WPARAM>(dc->m_hDC), reinterpret_cast<LPARAM>(&control));
+    EXPECT_EQ(brush, reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH)));
+  }
+  EXPECT_EQ(parent.m_kinds, (std::vector<UINT>{CTLCOLOR_MSGBOX, CTLCOLOR_EDIT, CTLCOLOR_LISTBOX, CTLCOLOR_BTN,
+                                               CTLCOLOR_DLG, CTLCOLOR_SCROLLBAR, CTLCOLOR_STATIC}));
+  EXPECT_EQ(parent.m_from, &control);
+  EXPECT_EQ(dc->GetTextColor(), RGB(255, 255, 0));
+  control.ReleaseDC(dc);
+
+  // The cursor question goes to the parent first, with the hit code.
+  ui.MoveTo(5, 5);
+  ui.ActivateApp(false);
+  ui.PumpUntilIdle();
+  EXPECT_EQ(parent.m_hit, static_cast<UINT>(HTCLIENT));
+  EXPECT_FALSE(parent.m_active);
 }
 
 }  // namespace
