@@ -249,7 +249,9 @@ class CWnd : public CCmdTarget {
   virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
  private:
-  friend struct plat::ui::WindowTree;  // the layer's tree, painting and input bookkeeping
+  friend struct plat::ui::WindowTree;
+  BOOL ChangeStyles(DWORD style, DWORD exStyle, UINT nFlags);
+  // the layer's tree, painting and input bookkeeping
 
   // Tree.
   CWnd* m_parent = nullptr;  // the desktop window for top-level windows

@@ -83,7 +83,22 @@ plat::ui::DesktopConfig SmallDesktop() {
   return config;
 }
 
-TEST(Backend, TheSdlWindowShowsTheSameSceneAsTheHeadlessDesktop) {
+// A real window on a virtual display.
+class SdlWindow : public ::testing::Test {
+ protected:
+  dmtest::XvfbDisplay display;
+  plat::backend::SdlBackend sdl;
+
+  void SetUp() override {
+    if (!display.Ok()) GTEST_SKIP() << display.Error();
+    // The virtual display has no graphics driver: draw in software all the way.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ASSERT_TRUE(sdl.Open(320, 240)) << sdl.Error();
+  }
+};
+
+TEST_F(SdlWindow, ShowsTheSameSceneAsTheHeadlessDesktop) {
   std::uint64_t headless = 0;
   {
     dmtest::UiDriver ui(SmallDesktop());
@@ -92,14 +107,6 @@ TEST(Backend, TheSdlWindowShowsTheSameSceneAsTheHeadlessDesktop) {
     ui.PumpUntilIdle();
     headless = ui.CaptureDesktop().IndexHash();
   }
-
-  dmtest::XvfbDisplay display;
-  if (!display.Ok()) GTEST_SKIP() << display.Error();
-  // The virtual display has no graphics driver: draw in software all the way.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  plat::backend::SdlBackend sdl;
-  ASSERT_TRUE(sdl.Open(320, 240)) << sdl.Error();
   dmtest::UiDriver ui(SmallDesktop(), &sdl);
   Scene scene;
   ASSERT_TRUE(scene.Build());
@@ -133,14 +140,7 @@ TEST(Backend, TheSdlWindowShowsTheSameSceneAsTheHeadlessDesktop) {
   EXPECT_TRUE(dmtest::MatchesGolden(capture, headless, "sdl_scene"));
 }
 
-TEST(Backend, SdlEventsBecomeDesktopInputInDesktopPixels) {
-  dmtest::XvfbDisplay display;
-  if (!display.Ok()) GTEST_SKIP() << display.Error();
-  // The virtual display has no graphics driver: draw in software all the way.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  plat::backend::SdlBackend sdl;
-  ASSERT_TRUE(sdl.Open(320, 240)) << sdl.Error();
+TEST_F(SdlWindow, TurnsItsEventsIntoDesktopInputInDesktopPixels) {
   dmtest::UiDriver ui(SmallDesktop(), &sdl);
 
   class CTarget : public CWnd {
