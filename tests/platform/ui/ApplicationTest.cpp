@@ -48,6 +48,13 @@ IMPLEMENT_DYNCREATE(CTestView, CView)
 
 class CTestFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CTestFrame)
+
+ public:
+  int m_activations = 0;
+  void OnActivateApp(BOOL bActive, DWORD dwThreadID) override {
+    m_activations += bActive ? 1 : 0;
+    CFrameWnd::OnActivateApp(bActive, dwThreadID);
+  }
 };
 IMPLEMENT_DYNCREATE(CTestFrame, CFrameWnd)
 
@@ -134,6 +141,7 @@ TEST_F(Application, ShellCommandMakesFrameDocumentAndViewAndClosingTheFrameEndsT
   EXPECT_EQ(frame->GetActiveView(), app.m_view);
   EXPECT_EQ(app.m_view->m_initialUpdates, 1);
   EXPECT_TRUE(frame->IsWindowVisible());
+  EXPECT_EQ(frame->m_activations, 1);  // the program came to the front with its first window
   CString title;
   frame->GetWindowText(title);
   EXPECT_EQ(title, "Untitled - Driftmantle");

@@ -140,7 +140,7 @@ TEST_F(Messages, HandlersReceiveTheirMessagesParametersUnpacked) {
     std::vector<UINT> m_kinds;
     CWnd* m_from = nullptr;
     UINT m_hit = 0;
-    BOOL m_active = TRUE;
+    std::vector<BOOL> m_active;
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override {
       m_kinds.push_back(nCtlColor);
       m_from = pWnd;
@@ -151,7 +151,7 @@ TEST_F(Messages, HandlersReceiveTheirMessagesParametersUnpacked) {
       m_hit = nHitTest;
       return TRUE;
     }
-    void OnActivateApp(BOOL bActive, DWORD) override { m_active = bActive; }
+    void OnActivateApp(BOOL bActive, DWORD) override { m_active.push_back(bActive); }
   };
   CParent parent(nullptr, "parent");
   CProbe control(nullptr, "control");
@@ -171,9 +171,10 @@ TEST_F(Messages, HandlersReceiveTheirMessagesParametersUnpacked) {
   // The cursor question goes to the parent first, with the hit code.
   ui.MoveTo(5, 5);
   ui.ActivateApp(false);
+  ui.ActivateApp(true);
   ui.PumpUntilIdle();
   EXPECT_EQ(parent.m_hit, static_cast<UINT>(HTCLIENT));
-  EXPECT_FALSE(parent.m_active);
+  EXPECT_EQ(parent.m_active, (std::vector<BOOL>{FALSE, TRUE}));
 }
 
 }  // namespace
