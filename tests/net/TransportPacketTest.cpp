@@ -207,6 +207,31 @@ TEST_F(TransportPacketTest, UnreliablePacketsOnlyMoveForward) {
   EXPECT_TRUE(m_server.Drain().empty());  // nothing to acknowledge
 }
 
+TEST_F(TransportPacketTest, AnUnreliablePacketCarriesTheCriticalMarksOfItsTypeAlong) {
+  // One type mixes both kinds (a status upload is critical every sixth time): a later critical
+  // packet must not be taken for one received before the unreliable packet moved the base.
+  Greet();
+  struct Step {
+    std::uint32_t seq;
+    bool critical;
+    bool delivered;
+  } steps[] = {
+      {1, true, true},  {2, true, true}, {3, true, true}, {5, true, true},
+      {6, false, true},                   // base 6; the marks of 1..5 move with it
+      {7, true, true},  {8, true, true},  {7, true, false},  // a resend of 7 is still a duplicate
+      {4, true, false},                   // older than the window now
+      {9, false, true}, {10, true, true},
+      {60, false, true},                  // a move of 32 or more empties the window
+      {61, true, true}, {62, true, true},
+  };
+  for (const Step& s : steps) {
+    ServerSends({0x23, static_cast<std::uint8_t>(s.seq)},
+                s.critical ? Critical(0x23, s.seq) : Plain(0x23, s.seq));
+    EXPECT_EQ(Delivered().size(), s.delivered ? 1u : 0u) << s.seq;
+  }
+  EXPECT_EQ(m_transport.StaleCriticalCount(), 1);
+}
+
 TEST_F(TransportPacketTest, PacketsOfOtherSendersEmptyOnesAndUnknownTypesAreNotDelivered) {
   // Another host can neither set the version nor deliver.
   ScriptedPeer stranger(m_net.OpenAt(plat::SockAddr{0x7F000002u, 1965}));
