@@ -89,6 +89,7 @@ int CNetTransport::ProcessAck(const PacketHeader& header) {
     }
     if (header.ackSeq != static_cast<std::uint32_t>(kProbeCount)) return 0;
   }
+  CLockScope pending(m_pendingLock);
   return m_timer.Acknowledge(header.ackType, header.ackSeq, header.ackChunk);
 }
 

@@ -113,11 +113,18 @@ int CNetTransport::SendEntry(IOQEntry* entry) {
     WriteLog("split: send cbdatazSize = %d, cSubpacket = %d, cChunks = %d", entry->length,
              chunkCount, LastChunkSizeField(entry->length));
   }
-  if (!SendPacket(entry)) {
+  bool sent;
+  {
+    CLockScope pending(m_pendingLock);
+    sent = SendPacket(entry) != 0;
+    if (sent && entry->critical) {
+      SchedulePending(std::move(owned), seq, chunkCount, m_resendTimeout);
+    }
+  }
+  if (!sent) {
     ShowSocketError(0);
     return 0;
   }
-  if (entry->critical) SchedulePending(std::move(owned), seq, chunkCount, m_resendTimeout);
   return 1;
 }
 
@@ -131,14 +138,18 @@ int CNetTransport::SendOwnPacket(int type, int flags, const unsigned char* paylo
     CLockScope scope(m_lock);
     m_probeSent[seq] = plat::TickCount();
   }
-  for (int i = 0; i < repeat; ++i) {
-    if (!SendPacket(packet.get())) {
-      ShowSocketError(0);
-      return 0;
+  bool sent = true;
+  {
+    CLockScope pending(m_pendingLock);
+    for (int i = 0; i < repeat && sent; ++i) sent = SendPacket(packet.get()) != 0;
+    if (sent && (flags & kFlagCritical)) {
+      SchedulePending(std::move(packet), seq, 1,
+                      firstDueMs < 0 ? m_resendTimeout.load() : firstDueMs);
     }
   }
-  if (flags & kFlagCritical) {
-    SchedulePending(std::move(packet), seq, 1, firstDueMs < 0 ? m_resendTimeout.load() : firstDueMs);
+  if (!sent) {
+    ShowSocketError(0);
+    return 0;
   }
   return 1;
 }
