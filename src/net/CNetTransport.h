@@ -157,7 +157,7 @@ class CNetTransport : public CWorkerThread,
 
   std::unique_ptr<CThread> m_receiveThread;
   CLock m_lock;
-  // Held from a packet's first send until a critical one is pending, and while acknowledgements
+  // Held from a critical packet's first send until it is pending, and while acknowledgements
   // and the reset look at the pending packets: an acknowledgement that comes back before the
   // send returned still finds its packet. Never held while the socket-error box is shown.
   CLock m_pendingLock;

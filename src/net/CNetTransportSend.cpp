@@ -1,6 +1,7 @@
 // Sending: requests, splitting, the transport's own packets and resends.
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "net/CNetTransport.h"
 #include "net/WireCodec.h"
@@ -113,14 +114,11 @@ int CNetTransport::SendEntry(IOQEntry* entry) {
     WriteLog("split: send cbdatazSize = %d, cSubpacket = %d, cChunks = %d", entry->length,
              chunkCount, LastChunkSizeField(entry->length));
   }
-  bool sent;
-  {
-    CLockScope pending(m_pendingLock);
-    sent = SendPacket(entry) != 0;
-    if (sent && entry->critical) {
-      SchedulePending(std::move(owned), seq, chunkCount, m_resendTimeout);
-    }
-  }
+  std::optional<CLockScope> pending;
+  if (entry->critical) pending.emplace(m_pendingLock);
+  const bool sent = SendPacket(entry) != 0;
+  if (sent && entry->critical) SchedulePending(std::move(owned), seq, chunkCount, m_resendTimeout);
+  pending.reset();
   if (!sent) {
     ShowSocketError(0);
     return 0;
@@ -138,15 +136,15 @@ int CNetTransport::SendOwnPacket(int type, int flags, const unsigned char* paylo
     CLockScope scope(m_lock);
     m_probeSent[seq] = plat::TickCount();
   }
+  const bool critical = (flags & kFlagCritical) != 0;
+  std::optional<CLockScope> pending;
+  if (critical) pending.emplace(m_pendingLock);
   bool sent = true;
-  {
-    CLockScope pending(m_pendingLock);
-    for (int i = 0; i < repeat && sent; ++i) sent = SendPacket(packet.get()) != 0;
-    if (sent && (flags & kFlagCritical)) {
-      SchedulePending(std::move(packet), seq, 1,
-                      firstDueMs < 0 ? m_resendTimeout.load() : firstDueMs);
-    }
+  for (int i = 0; i < repeat && sent; ++i) sent = SendPacket(packet.get()) != 0;
+  if (sent && critical) {
+    SchedulePending(std::move(packet), seq, 1, firstDueMs < 0 ? m_resendTimeout.load() : firstDueMs);
   }
+  pending.reset();
   if (!sent) {
     ShowSocketError(0);
     return 0;
