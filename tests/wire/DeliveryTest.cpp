@@ -63,6 +63,9 @@ TEST(WireDeliveryTest, ThroughLossDuplicationAndReorderingEveryCriticalRequestAr
   faults.delayMinMs = 10;
   faults.delayMaxMs = 60;
   rig.Network().SetFaults(faults, 1966);
+  testworld::LinkFaults cut;
+  cut.truncate = 0.1;  // what is cut short has no trailer left and counts as lost
+  rig.World().SetFaults(LinkDirection::Outbound, cut);
   constexpr int kRequests = 30;  // within one receive window per type
   auto lengthOf = [](std::uint32_t id) { return id % 3 == 0 ? 9000 : id % 3 == 1 ? 4001 : 100; };
   for (std::uint32_t id = 0; id < kRequests; ++id) {
@@ -82,9 +85,10 @@ TEST(WireDeliveryTest, ThroughLossDuplicationAndReorderingEveryCriticalRequestAr
   EXPECT_EQ(rig.WorldGot(0x42).size(), static_cast<size_t>(kRequests));
   EXPECT_EQ(rig.Handler().Count(0x28), kRequests);
   EXPECT_EQ(rig.Client().StaleCriticalCount(), 0);
-  // Copies did arrive twice, and the world dropped them.
+  // Copies did arrive twice, and the world dropped them; the client dropped what was cut short.
   EXPECT_GT(rig.Network().Stats().duplicated, 0u);
   EXPECT_GT(rig.World().Counters().dropped, 0);
+  EXPECT_GT(rig.Log().Count("ExtractHeader failed"), 0);
 }
 
 TEST(WireDeliveryTest, UnreliableRequestsOvertakenOnTheWayAreDroppedBothWays) {
