@@ -9,45 +9,50 @@
 
 using namespace wiretest;
 using testworld::LinkDirection;
-using testworld::LinkFaults;
 
 namespace {
 
 // Lets the client's threads act on what is due before a test looks for what did not happen.
 void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
 
-LinkFaults Loss(double loss) {
-  LinkFaults faults;
-  faults.loss = loss;
-  return faults;
+constexpr std::uint32_t kOneWayMs = 100;  // every datagram's time on the way, where it counts
+
+// Starts with every datagram kOneWayMs on its way and moves time on until the world has answered
+// the probes; the answers are then on their way back.
+void StartUntilProbesAnswered(Rig& rig) {
+  rig.Start();
+  ASSERT_TRUE(Eventually([&] { return rig.Network().InFlight() == 10; }));  // the probes
+  rig.Advance(kOneWayMs);
+  ASSERT_TRUE(Eventually([&] { return rig.World().Counters().probesAnswered == 10; }));
+}
+
+RigOptions Delayed() {
+  RigOptions options;
+  options.network.delayMinMs = options.network.delayMaxMs = kOneWayMs;
+  return options;
 }
 
 }  // namespace
 
 TEST(WireConnectionTest, ProbingTakesTheResendTimeoutFromTheProbesRoundTrip) {
-  RigOptions options;
-  options.network.delayMinMs = options.network.delayMaxMs = 100;  // each way
-  Rig rig(options);
-  rig.Start();
+  Rig rig(Delayed());
   testworld::TestWorld& world = rig.World();
-  ASSERT_TRUE(Eventually([&] { return rig.Network().InFlight() == 10; }));  // the probes
-  rig.Advance(100);
-  ASSERT_TRUE(Eventually([&] { return world.Counters().probesAnswered == 10; }));
+  StartUntilProbesAnswered(rig);
   EXPECT_FALSE(rig.Client().IsConnected());
-  rig.Advance(100);
+  rig.Advance(kOneWayMs);
   ASSERT_TRUE(Eventually([&] { return rig.Client().IsConnected() != 0; }));
-  EXPECT_EQ(rig.Client().ResendTimeout(), 200 + 3000);
+  EXPECT_EQ(rig.Client().ResendTimeout(), 2 * kOneWayMs + 3000);
   EXPECT_EQ(rig.Client().GetVersionState(), VS_CURRENT);
 
   // NR_TIMEOUT announces it; the world acknowledges it.
-  rig.Advance(100);
+  rig.Advance(kOneWayMs);
   ASSERT_TRUE(Eventually([&] { return world.Record().Count(NR_TIMEOUT) == 1; }));
-  EXPECT_EQ(rig.WorldGot(NR_TIMEOUT)[0], (Bytes{0, 0, 0x0C, 0x80}));
-  rig.Advance(100);
+  EXPECT_EQ(rig.WorldGot(NR_TIMEOUT)[0], (Bytes{0, 0, 0x0C, 0x80}));  // 3200
+  rig.Advance(kOneWayMs);
   ASSERT_TRUE(Eventually([&] { return rig.Client().Timer().GetCount() == 0; }));
 
   // A request whose acknowledgement is lost goes again after that timeout, not before.
-  world.SetFaults(LinkDirection::Outbound, Loss(1));
+  world.SetFaults(LinkDirection::Outbound, {.loss = 1});
   rig.Send(Request(0x2A, 11), true);
   ASSERT_TRUE(Eventually([&] { return rig.Client().Timer().GetCount() == 1; }));
   rig.Advance(3199);
@@ -119,17 +124,12 @@ TEST(WireConnectionTest, ConnectRestartsTheNumberingAndTheWorldsAcknowledgementC
 }
 
 TEST(WireConnectionTest, UnacknowledgedPacketsGoOutElevenTimesAndOnlyRequestsMarkTheServerLost) {
-  RigOptions options;
-  options.network.delayMinMs = options.network.delayMaxMs = 100;
-  Rig rig(options);
-  rig.Start();
+  Rig rig(Delayed());
   testworld::TestWorld& world = rig.World();
-  ASSERT_TRUE(Eventually([&] { return rig.Network().InFlight() == 10; }));  // the probes
-  rig.Advance(100);
-  ASSERT_TRUE(Eventually([&] { return world.Counters().probesAnswered == 10; }));
+  StartUntilProbesAnswered(rig);
   // From here the world hears nothing, NR_TIMEOUT first.
-  world.SetFaults(LinkDirection::Inbound, Loss(1));
-  rig.Advance(100);
+  world.SetFaults(LinkDirection::Inbound, {.loss = 1});
+  rig.Advance(kOneWayMs);
   ASSERT_TRUE(Eventually([&] { return rig.Client().IsConnected() != 0; }));
 
   struct Case {

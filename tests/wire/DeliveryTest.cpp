@@ -55,17 +55,15 @@ TEST(WireDeliveryTest, SplitRequestsOf4001And60000BytesCrossBothWaysWhole) {
 TEST(WireDeliveryTest, ThroughLossDuplicationAndReorderingEveryCriticalRequestArrivesOnce) {
   Rig rig;
   rig.StartConnected();
-  plat::FaultProfile faults;
-  faults.loss = 0.2;
-  faults.duplicate = 0.2;
-  faults.reorder = 0.2;
-  faults.reorderDelayMs = 300;
-  faults.delayMinMs = 10;
-  faults.delayMaxMs = 60;
-  rig.Network().SetFaults(faults, 1966);
-  testworld::LinkFaults cut;
-  cut.truncate = 0.1;  // what is cut short has no trailer left and counts as lost
-  rig.World().SetFaults(LinkDirection::Outbound, cut);
+  rig.Network().SetFaults({.loss = 0.2,
+                           .duplicate = 0.2,
+                           .reorder = 0.2,
+                           .delayMinMs = 10,
+                           .delayMaxMs = 60,
+                           .reorderDelayMs = 300},
+                          1966);
+  // What is cut short has no trailer left and counts as lost.
+  rig.World().SetFaults(LinkDirection::Outbound, {.truncate = 0.1});
   constexpr int kRequests = 30;  // within one receive window per type
   auto lengthOf = [](std::uint32_t id) { return id % 3 == 0 ? 9000 : id % 3 == 1 ? 4001 : 100; };
   for (std::uint32_t id = 0; id < kRequests; ++id) {
@@ -94,11 +92,8 @@ TEST(WireDeliveryTest, ThroughLossDuplicationAndReorderingEveryCriticalRequestAr
 TEST(WireDeliveryTest, UnreliableRequestsOvertakenOnTheWayAreDroppedBothWays) {
   Rig rig;
   rig.StartConnected();
-  plat::FaultProfile faults;
-  faults.reorder = 0.3;
-  faults.reorderDelayMs = 200;
-  faults.delayMinMs = faults.delayMaxMs = 10;
-  rig.Network().SetFaults(faults, 5);
+  rig.Network().SetFaults({.reorder = 0.3, .delayMinMs = 10, .delayMaxMs = 10, .reorderDelayMs = 200},
+                          5);
   const int seenBefore = rig.World().Stats(LinkDirection::Inbound).seen;
   constexpr int kRequests = 40;
   for (std::uint32_t id = 1; id <= kRequests; ++id) {
