@@ -101,12 +101,43 @@ int Context::RealizePalette() {
     if (std::memcmp(&m_palette[i], &m_realized[i], sizeof(PaletteEntry)) != 0) ++changed;
   }
   m_realized = m_palette;
+  if (m_binding) m_binding->PaletteRealized(*this);
   return changed;
+}
+
+void Context::SetAttachment(std::unique_ptr<ContextAttachment> attachment) {
+  m_attachment = std::move(attachment);
+  m_binding = dynamic_cast<SurfaceBinding*>(m_attachment.get());
+}
+
+void Context::Draw(const std::function<void()>& draw) {
+  if (!m_binding || m_drawing) {
+    draw();
+    return;
+  }
+  std::vector<Rect> parts;
+  m_binding->BeginDraw(*this, parts);
+  const Rect saved = m_clip;
+  m_drawing = true;
+  for (const Rect& part : parts) {
+    m_clip = Intersect(saved, part);
+    if (!m_clip.IsEmpty()) draw();
+  }
+  m_clip = saved;
+  m_drawing = false;
+  m_binding->EndDraw(*this);
+}
+
+bool Context::ThroughBinding(const std::function<void()>& draw) {
+  if (!m_binding || m_drawing) return false;
+  Draw(draw);
+  return true;
 }
 
 void Context::SetClipRect(const Rect& clip) { m_clip = Intersect(clip, m_bounds); }
 
 void Context::FillRect(int left, int top, int right, int bottom) {
+  if (ThroughBinding([&] { FillRect(left, top, right, bottom); })) return;
   const Rect r = Intersect(Rect{left, top, right, bottom}, m_clip);
   for (int y = r.top; y < r.bottom; ++y) {
     std::memset(Row(y) + r.left, m_color, static_cast<std::size_t>(r.Width()));
@@ -126,6 +157,7 @@ void Context::Plot(int x, int y) {
 }
 
 void Context::Line(int x1, int y1, int x2, int y2) {
+  if (ThroughBinding([&] { Line(x1, y1, x2, y2); })) return;
   const int dx = std::abs(x2 - x1);
   const int dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1;
@@ -147,6 +179,7 @@ void Context::Line(int x1, int y1, int x2, int y2) {
 }
 
 void Context::CopyFrom(const PixelSource& source, Rect section, int dstX, int dstY, int transparent) {
+  if (ThroughBinding([&] { CopyFrom(source, section, dstX, dstY, transparent); })) return;
   // Trim the section to the source's pixels, then the destination to the clip, moving the other
   // side by the same amount.
   const Rect inSource = Intersect(section, source.bounds);

@@ -4,6 +4,8 @@
 // its pixels; a bound context draws into pixels that another layer owns (a window's area of the
 // screen) and is pointed at them again whenever that area moves or changes size.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
@@ -16,6 +18,27 @@ namespace gfx {
 enum WriteMode { kReplace = 0 };
 
 struct PixelSource;
+class Context;
+
+// Something another layer keeps with a context, going when the context goes (the window
+// layer's device context of a memory context, for one).
+class ContextAttachment {
+ public:
+  virtual ~ContextAttachment() = default;
+};
+
+// The attachment of a bound context whose pixels other contexts share (a window's area of the
+// screen). Every drawing call on the context runs between BeginDraw and EndDraw, once for each
+// part that may be drawn now.
+class SurfaceBinding : public ContextAttachment {
+ public:
+  // Takes what guards the shared surface, points the context at its area again when that
+  // moved, and answers the drawable parts in the context's coordinates.
+  virtual void BeginDraw(Context& context, std::vector<Rect>& parts) = 0;
+  virtual void EndDraw(Context& context) = 0;
+  // The context's palette was realized.
+  virtual void PaletteRealized(Context& context) { (void)context; }
+};
 
 class Context {
  public:
@@ -63,6 +86,13 @@ class Context {
   void SetClipRect(const Rect& clip);
   const Rect& GetClipRect() const { return m_clip; }
 
+  // Keeps `attachment` with the context; a SurfaceBinding takes part in every drawing call.
+  void SetAttachment(std::unique_ptr<ContextAttachment> attachment);
+  ContextAttachment* GetAttachment() const { return m_attachment.get(); }
+  // Runs `draw` once; with a binding, once for each drawable part with the clip narrowed to
+  // it. Drawing calls do this themselves; use it around text or a run of calls.
+  void Draw(const std::function<void()>& draw);
+
   // Primitives in the current colour.
   void FillRect(int left, int top, int right, int bottom);
   // The one-pixel outline just inside the rectangle.
@@ -85,6 +115,8 @@ class Context {
  private:
   Context() = default;
   void CopyFrom(const PixelSource& source, Rect section, int dstX, int dstY, int transparent);
+  // Runs `draw` through the binding when there is one and no drawing is under way.
+  bool ThroughBinding(const std::function<void()>& draw);
   void Plot(int x, int y);
 
   std::vector<std::uint8_t> m_owned;
@@ -99,6 +131,9 @@ class Context {
   std::uint8_t m_color = 0;
   Palette m_palette{};
   Palette m_realized{};
+  std::unique_ptr<ContextAttachment> m_attachment;
+  SurfaceBinding* m_binding = nullptr;
+  bool m_drawing = false;
 };
 
 void DestroyContext(Context* context);

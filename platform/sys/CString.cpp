@@ -9,10 +9,19 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/sys/StringTable.h"
+
 int CString::Compare(const char* other) const { return std::strcmp(m_text.c_str(), other ? other : ""); }
 
 int CString::CompareNoCase(const char* other) const {
   return ::strcasecmp(m_text.c_str(), other ? other : "");
+}
+
+bool CString::LoadString(unsigned id) {
+  std::string text;
+  if (!plat::FindString(id, text)) return false;
+  m_text = text;
+  return true;
 }
 
 void CString::Format(const char* format, ...) {

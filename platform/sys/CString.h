@@ -53,6 +53,9 @@ class CString {
   int Compare(const char* other) const;
   int CompareNoCase(const char* other) const;
 
+  // Replaces the text with string resource `id`; false (text unchanged) when there is none.
+  bool LoadString(unsigned id);
+
   // printf-style replacement of the whole text.
   void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -1,0 +1,85 @@
+#pragma once
+// The backend with a real window: SDL shows the desktop scaled by a whole number to fit the
+// screen, converting the 8-bit pixels through the palette when it presents, and turns the
+// window's mouse, keyboard, text, focus, minimize and close events into the desktop's input.
+// Used on the user-interface thread only.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Palette.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/Backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+union SDL_Event;
+
+namespace plat::backend {
+
+// Converts rows of 8-bit indices to 32-bit pixels through a palette turned into a lookup table.
+class PaletteConverter {
+ public:
+  // Rebuilds the table when the palette changed.
+  void SetPalette(const gfx::Palette& palette);
+  void Convert(const std::uint8_t* indices, int width, int height, int sourcePitch, std::uint32_t* pixels,
+               int pixelPitch) const;
+
+ private:
+  gfx::Palette m_palette{};
+  bool m_valid = false;
+  std::uint32_t m_table[256] = {};
+};
+
+class SdlBackend : public plat::ui::Backend {
+ public:
+  SdlBackend() = default;
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // Opens the window for a desktop of that size; false, with the reason in Error(), when
+  // there is no display to open it on.
+  bool Open(int desktopWidth, int desktopHeight);
+  const std::string& Error() const { return m_error; }
+  int Scale() const { return m_scale; }
+
+  const char* Name() const override { return "sdl"; }
+  void Attach(plat::ui::Desktop& desktop) override;
+  void Detach() override;
+  void Pump() override;
+  int PumpIntervalMs() const override { return 10; }
+  void SetCursor(HCURSOR cursor) override;
+  void ShowMinimized(bool minimized) override;
+  void SetTitle(const char* title) override;
+
+  // Shows what changed on the desktop now, without waiting for the next frame time.
+  void PresentNow();
+  // The window's pixels as the renderer shows them (0x00RRGGBB, rows top first).
+  bool ReadBack(std::vector<std::uint32_t>& pixels, int& width, int& height);
+
+ private:
+  void Close();
+  void Present();
+  void Handle(const SDL_Event& event);
+
+  SDL_Window* m_window = nullptr;
+  SDL_Renderer* m_renderer = nullptr;
+  SDL_Texture* m_texture = nullptr;
+  plat::ui::Desktop* m_desktop = nullptr;
+  int m_width = 0;
+  int m_height = 0;
+  int m_scale = 1;
+  bool m_videoStarted = false;
+  std::string m_error;
+  std::vector<std::uint8_t> m_indices;
+  gfx::Palette m_palette{};
+  PaletteConverter m_converter;
+  plat::Tick m_lastPresent = 0;
+  std::map<HCURSOR, SDL_Cursor*> m_cursors;
+};
+
+}  // namespace plat::backend

@@ -1,0 +1,27 @@
+#pragma once
+// The application object as the model reaches it: the server flag set that arrives with the
+// nation's data, and the commands of its command panes. There is one application object; it
+// makes itself known when it is constructed.
+
+class CDriftmantleApp {
+ public:
+  enum Command { CMD_OBJECTIVES = 25 };
+
+  CDriftmantleApp() { s_instance = this; }
+  virtual ~CDriftmantleApp() {
+    if (s_instance == this) s_instance = nullptr;
+  }
+  CDriftmantleApp(const CDriftmantleApp&) = delete;
+  CDriftmantleApp& operator=(const CDriftmantleApp&) = delete;
+
+  // The application object, or null while there is none.
+  static CDriftmantleApp* Get() { return s_instance; }
+
+  // Reads the 64 server flags from the 8 bytes at buffer + offset; answers the bytes read (8).
+  virtual int ReadServerFlags(const unsigned char* buffer, int offset) = 0;
+  // Carries out a command of the command panes.
+  virtual void OnCommand(int command, int argument) = 0;
+
+ private:
+  static inline CDriftmantleApp* s_instance = nullptr;
+};

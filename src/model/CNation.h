@@ -1,0 +1,315 @@
+#pragma once
+// The client's model of the player's own nation: balances, people, knowledge, stock, cells,
+// goals and statistics. The request processor applies the server's data to it, the tick thread
+// simulates it, the user-interface thread reads and changes it and the world link uploads it.
+// Two process-wide locks keep them apart: NationLock guards the nation and its data part,
+// WorldLock the cell store and its cells; where both are needed, nation first, then world. A
+// suspend counter keeps the simulation cycle out while a user operation or an exchange with the
+// server is under way.
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "model/CCellAddress.h"
+#include "model/CCollectableString.h"
+#include "model/CDefinitionsListener.h"
+#include "model/CNationData.h"
+#include "model/COwningHashCollection.h"
+#include "model/CRangeArray.h"
+#include "model/CRangeTable.h"
+#include "model/CStatisticSource.h"
+#include "runtime/CLock.h"
+#include "runtime/CTickListener.h"
+
+class CCell;
+template <class Value>
+class CListField;
+class CDefinition;
+class CGameScreen;
+class CItemDef;
+class CModifierInfo;
+class CResourceDef;
+class CRulesTables;
+class CScienceDef;
+class CStockRecord;
+class CTrendMonitor;
+class CWireReader;
+class CWorldLink;
+class CellManager;
+struct CComponentWiring;
+
+extern CLock NationLock;
+extern CLock WorldLock;
+
+// Nonzero takes NationLock, then WorldLock; zero releases WorldLock, then NationLock.
+void LockNationAndWorld(int take);
+
+// The bounding rectangle of the nation's cells in global coordinates and its corners.
+struct CTerritoryBounds {
+  int minY = 0;
+  int minX = 0;
+  int height = 0;
+  int width = 0;
+  CCellAddress nearCorner;
+  CCellAddress farCorner;
+};
+
+// The outgoing form of a cell's record (status upload, claims): its size and its bytes. Both
+// take WorldLock.
+int GetCellRecordSize(CCell& cell);
+void WriteCellRecord(CCell& cell, unsigned char* buffer, int offset);
+
+class CNation : public CTickListener,
+                public CStatisticSource,
+                public CDefinitionsListener,
+                public CNationData {
+ public:
+  // The start-up data the nation needs before it can simulate.
+  enum DataFlag { DATA_ITEMS, DATA_SCIENCES, DATA_RESOURCES, DATA_PROFESSIONS, DATA_CELLS,
+                  DATA_NATION, DATA_TERRAIN, DATA_SIM_PARAMETERS, DATA_FLAG_COUNT };
+  // Simulation parameters by which definitions change the simulation.
+  enum SimParameter { SIM_FARMING = 1, SIM_MINING, SIM_PRODUCTION, SIM_ATTACK, SIM_HEALING,
+                      SIM_BIRTH_RATE, SIM_SCIENCE, SIM_TRAVEL, SIM_COMMUNICATIONS, SIM_MORALE,
+                      SIM_SETTLEMENT, SIM_PARAMETER_COUNT = SIM_SETTLEMENT };
+  // The four economy factors of the simulation-parameter values.
+  enum { FACTOR_CELL_COMMS, FACTOR_ENCLOSED_COMMS, FACTOR_SCRAP_PER_PRODUCER,
+         FACTOR_POINTS_PER_SCRAP, FACTOR_COUNT };
+  static constexpr int kMaxPeople = 255;
+  static constexpr int kUnsettleable = -1;
+  static constexpr int kMaxSettlementCost = 32;
+  static constexpr int kBlockSize = CCellAddress::kBlockSize;
+
+  CNation();
+  ~CNation() override;
+  CNation(const CNation&) = delete;
+  CNation& operator=(const CNation&) = delete;
+
+  // ---- Life, locks and suspension ----
+  void SetWiring(const CComponentWiring& wiring);
+  void Tick() override;
+  // Deletes every cell and returns the nation to its state after construction.
+  void ClearCells();
+  int IsAllDataReceived() const;
+  int IsDataReceived(int flag) const;
+  void SetDataReceived(int flag);
+  void SuspendSimulation();
+  void ResumeSimulation();
+  int IsSimulationSuspended();
+  int GetSuspendCount();
+  void SetSuspendCount(int n);
+  int IsClockPaused();
+  void SetClockPaused(int flag);
+  // Clears the flag and ends one suspension.
+  void ClearClockPaused();
+
+  // ---- Stock ----
+  void AddItemStock(CDefinition* item, int n);
+  void TakeItemStock(CDefinition* item, int n);
+  int GetItemStock(int id);
+  int FindItemStock(int id);
+  void AddResourceStock(CDefinition* resource, int n);
+  void RemoveResourceStock(CDefinition* resource, int n);
+  int GetResourceStock(int id);
+  int FindResourceStock(int id);
+  void ListOwnedItems(RWOrdered& list);
+  void ListOwnedResources(RWOrdered& list, int includeEmpty);
+  // No lock: the caller suspends the simulation first.
+  CIterator* IterateItemStock();
+  void ReplaceItemStock(const RWOrdered& rows);
+
+  // ---- Knowledge ----
+  int IsItemKnown(int id);
+  int IsResourceKnown(int id);
+  int IsScienceKnown(int id);
+  int GetScienceLevel(int id);
+  void LearnScience(CScienceDef* science, int level, int report);
+  // Sets a science's level and unlocks what the new level allows, depth first.
+  void SetScienceLevel(int id, int level, int report);
+  void InventItem(CItemDef* item, int report);
+  void InventTechnology(CItemDef* item, int report);
+  void DiscoverResource(CResourceDef* resource, int report);
+  void CopyKnownSciences(RWOrdered& list);
+  void CopyInventedItems(RWOrdered& list);
+  void CopyInventedItemsFlagged(RWOrdered& list);
+  void CopyKnownResources(RWOrdered& list);
+  void CopyActiveModifiers(RWOrdered& list);
+  void FillModifierList(RWOrdered& list);
+  void FillFlaggedItemList(RWOrdered& list);
+  int ItemUpkeep(CItemDef* item);
+  // Sets the technologies in effect and, with withKnown, the known technologies. Lists that
+  // arrive before the item table wait for it.
+  void SetTechnologies(const RWOrdered& inEffect, const RWOrdered& known, int withKnown);
+  int GetAffectedProfessions(const CModifierInfo* definition, CCollectableString* names, int max);
+  void OnTableLoaded(int tableId) override;
+  // Shares scientists out over research rows by the given counts (topped up to every
+  // scientist); answers 1 when some stay unassigned.
+  int AssignPeopleToGroups(RWOrdered& rows, std::vector<int>& counts);
+
+  // ---- Cells ----
+  CCell* GetCellAt(int x, int y);
+  CCell* FindCell(const CCellAddress& address);
+  CRangeArray* GetColumn(int x);
+  // The caller holds WorldLock.
+  CCell* GetOrCreateCell(int x, int y, const CCell& cellTemplate, const CRangeArray& columnTemplate);
+  // Deletes the cell stored at the address and stores the given one (null removes the cell).
+  void ReplaceCell(const CCellAddress& address, CCell* cell);
+  int CountStoredCells();
+  CString GetCellName(const CCellAddress& address);
+  void SetCellName(const CCellAddress& address, const char* name);
+  void RenameCell(const CCellAddress& address, const char* name) { SetCellName(address, name); }
+  // Appends a copy of the address of every named cell (the caller owns them); 0 when none.
+  int ListNamedCells(RWOrdered& list);
+  void InvalidateTerritoryBounds();
+  CTerritoryBounds GetTerritoryBounds();
+  // The 248 x 248 blocks that the stored columns cover, found by GetTerritoryBounds; keys are
+  // {first y, first x} of each block.
+  int GetBlockCount();
+  int HasBlock(int firstY, int firstX);
+  void ComputeSettlementCosts();
+  int GetSettlementCost(int terrainId);
+  int IsTerrainSettleable(int terrainId);
+  void ListUnsettleableCells(int selector, RWOrdered& list);
+  int HasKnownCellResource(const CCell& cell);
+  void ListKnownCellResources(const CCell& cell, RWOrdered& list);
+  const char* GetSettlementClassName(const CCell& cell) const;
+  int MovePeople(const CCellAddress& from, const CCellAddress& to, int profession, int n);
+  // Picks a random own cell with people and none of the kind's running-event bits.
+  void PickRandomCell(int kind, CCellAddress& address);
+  int StartEpidemic();
+  int StartRiot();
+  int AbandonUnclaimedCells();
+  int MayActOnCells();
+  void RandomizeForeignCell(CCell& cell);
+  int ProduceRandomItems(CCell& cell, int parameter);
+  int FindWeakBorderCell(CCellAddress& address);
+  int IndexOfWeakestCell(const RWOrdered& addresses);
+
+  // ---- Statistics and simulation parameters ----
+  int GetStatistic(int id) override;
+  int GetStatisticOf(int id, int parameter) override;
+  const char* GetStatisticName(int id) override;
+  const char* GetStatisticNameOf(int id, int parameter) override;
+  void SetStatistic(int id, int value);
+  // Reads the seven economy constants of the nation note; false (nothing stored) when the
+  // request ends first.
+  bool ReadSimulationParameters(CWireReader& reader);
+  float GetTravelSpeedFactor();
+  int GetPopulation(int profession);
+  int GetUnassignedCount(int profession);
+  CString GetProfessionName(int index);
+  static const char* GetSimParameterName(int id);
+  // The profession whose people a parameter concerns, -1 for none.
+  static int ProfessionOfParameter(int id);
+  float GetFactor(int which) const;
+  float GetInitialYieldFactor() const { return m_initialYield; }
+  float GetMinimumYieldFactor() const { return m_minimumYield; }
+  float GetYieldDecline() const { return m_yieldDecline; }
+  float GetYieldFactor() const { return m_yieldFactor; }
+
+  // ---- Cell and nation data in ----
+  int ApplyCellRecord(const unsigned char* buffer, int offset, int length);
+  // Reads one incoming cell record into a cell the caller holds; people over 255 are sent
+  // away. False when the request ends inside the record.
+  bool ReadCellRecord(CWireReader& reader, int markOwned, CCell& cell);
+  // Reads a cell's deposit list; answers the bytes consumed, or -1 (cell unchanged) when the
+  // request ends inside it.
+  int ReadCellDeposits(CCell& cell, CWireReader& reader);
+  int ProcessNationData(const unsigned char* buffer, int offset, int length);
+  int ProcessGoals(const unsigned char* buffer, int offset, int length);
+
+  // Fields the cycles share with the nation's own operations.
+  int m_storedCellCount = 0;
+  int m_cellsSimulated = 0;
+  int m_simulationCycles = 0;
+  int m_runCycles = 0;
+  int m_firstCycle = 1;
+  int m_storeChanged = 0;
+  int m_graphsRepainted = 0;
+  int m_goalsOpen = 1;
+  int m_goalsPanelPending = 0;
+  float m_squareRoots[256] = {};
+  float m_parameterFactors[SIM_PARAMETER_COUNT] = {};
+
+  // The people-total to settlement-class table (classes 0..4) and the cell flag of each class.
+  static int SettlementClassOf(int people);
+  static std::uint32_t SettlementClassFlag(int settlementClass);
+  // Wage per person of each profession.
+  static float WageOf(int profession);
+
+ private:
+  bool MeetsRequirements(const CListField<int>& requirements) const;
+  // Invents, discovers and learns what a science's new level allows, depth first.
+  void Unlock(int id, int report);
+  // Lists a newly known definition, sets its bit and, when asked, reports it.
+  void AddKnown(COwningList& list, RWBitVec& known, int discovery, int event, CDefinition* definition, int report);
+  void Report(int discovery, int event, CDefinition* definition, int report);
+  void Post(int code, std::intptr_t value);
+  void ResetYield();
+  void FreeTableArrays();
+  void DeletePendingLists();
+  void FileItemEffects(int count);
+  void PrepareTerrain(int count);
+  void PrepareResources(int count);
+  int StartCellEvent(int kind);
+  int ProfessionCount() const;
+  void ReadItems(CWireReader& reader, CCell& cell, int markOwned);
+  void ComputeBounds();
+  void AddBlocksOf(int x, const CRangeArray& column);
+  void DeleteStoredCells();
+  // Calls visit(x, y, cell) for every stored cell, in ascending x, then y.
+  template <class Visit>
+  void ForEachStoredCell(Visit visit);
+
+  CCellAddress m_scratchAddress;
+  CRangeArray m_cellStore{nullptr, 16};
+  CRulesTables* m_rules = nullptr;
+  CGameScreen* m_gameScreen = nullptr;
+  CWorldLink* m_worldLink = nullptr;
+  CellManager* m_cellManager = nullptr;
+  CTrendMonitor* m_trendMonitor = nullptr;
+  int m_suspendCount = 0;
+  std::atomic<int> m_dataFlags[DATA_FLAG_COUNT] = {};
+  CRangeTable m_toolEffects{16};
+  CRangeTable m_technologyEffects{16};
+  CTerritoryBounds m_bounds;
+  COwningHashCollection m_cellNames{37};
+  CCollectableString m_textBuffer;
+  COwningHashCollection m_blocks{37};
+  int m_cellsSectionSize = 0;
+  int m_terrainCount = 0;
+  int m_resourceCount = 0;
+  int m_itemCount = 0;
+  int m_professionCount = 0;
+  CLock m_suspendLock;
+  CLock m_clockLock;
+  int m_clockPaused = 0;
+  COwningList* m_pendingInEffect = nullptr;
+  COwningList* m_pendingKnown = nullptr;
+  float m_initialYield = 1.5f;
+  float m_minimumYield = 0.75f;
+  float m_yieldDecline = 0.00025f;
+  float m_yieldFactor = 0.0f;
+  float m_factors[FACTOR_COUNT] = {};
+  // By terrain id 0..count: food grown and scrap mined; by resource id - 1: mining and
+  // production rates.
+  std::vector<int> m_terrainFood;
+  std::vector<int> m_terrainScrap;
+  std::vector<float> m_miningRates;
+  std::vector<float> m_productionRates;
+  // By terrain id: what settling costs, -1 for an id without a terrain. The map asks from any
+  // thread, with or without the world lock, so the costs are read without a lock.
+  std::atomic<int> m_settlementCosts[CNationData::kMaxId + 1];
+};
+
+template <class Visit>
+void CNation::ForEachStoredCell(Visit visit) {
+  const int firstX = m_cellStore.FirstIndex();
+  if (firstX < 0) return;
+  for (int x = firstX; x < firstX + m_cellStore.Capacity(); ++x) {
+    auto* column = static_cast<CRangeArray*>(m_cellStore.GetAt(x));
+    if (!column || column->FirstIndex() < 0) continue;
+    for (int y = column->FirstIndex(); y < column->FirstIndex() + column->Capacity(); ++y) {
+      if (auto* cell = static_cast<CCell*>(column->GetAt(y))) visit(x, y, cell);
+    }
+  }
+}

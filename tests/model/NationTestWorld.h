@@ -1,0 +1,328 @@
+#pragma once
+// A small world for the nation's tests: rules tables fed from bytes laid out as the server sends
+// them, the nation wired to recording stand-ins for the world link, the cell map view, the trend
+// monitor and the application, and builders of the nation's requests.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ModelTestLog.h"
+#include "app/CComponentWiring.h"
+#include "app/CDriftmantleApp.h"
+#include "link/CWorldLink.h"
+#include "map/CellManager.h"
+#include "model/CCell.h"
+#include "model/CCellAddress.h"
+#include "model/CItemDef.h"
+#include "model/CNation.h"
+#include "model/CRulesTables.h"
+#include "model/CTrendMonitor.h"
+
+namespace nation_test {
+
+// Bytes in wire order: big-endian integers, texts as a length byte and the characters.
+class Bytes {
+ public:
+  Bytes& U8(int v) {
+    m_bytes.push_back(static_cast<unsigned char>(v));
+    return *this;
+  }
+  Bytes& BE16(int v) { return U8(v >> 8).U8(v); }
+  Bytes& BE32(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    return U8(static_cast<int>(u >> 24)).U8(static_cast<int>(u >> 16)).U8(static_cast<int>(u >> 8)).U8(static_cast<int>(u));
+  }
+  Bytes& Text(const std::string& text) {
+    U8(static_cast<int>(text.size()));
+    for (char c : text) U8(static_cast<unsigned char>(c));
+    return *this;
+  }
+  // A count byte and that many ids.
+  Bytes& Ids(const std::vector<int>& ids) {
+    U8(static_cast<int>(ids.size()));
+    for (int id : ids) U8(id);
+    return *this;
+  }
+  // A count byte and that many (id, level) pairs.
+  Bytes& Pairs(const std::vector<std::pair<int, int>>& pairs) {
+    U8(static_cast<int>(pairs.size()));
+    for (auto [id, level] : pairs) U8(id).U8(level);
+    return *this;
+  }
+  const unsigned char* Data() const { return m_bytes.data(); }
+  int Length() const { return static_cast<int>(m_bytes.size()); }
+  // The bytes without their last n.
+  Bytes Cut(int n) const {
+    Bytes shorter = *this;
+    shorter.m_bytes.resize(m_bytes.size() - static_cast<size_t>(n));
+    return shorter;
+  }
+
+ private:
+  std::vector<unsigned char> m_bytes;
+};
+
+// Table ids and request codes, as the server numbers them.
+enum { TERRAINS = 84, SCIENCES = 83, RESOURCES = 82, PROFESSIONS = 80, ITEMS = 77 };
+
+// The world's rules. Terrains: 1 Plains (settling costs 10), 2 Hills (20), 3 Ice (40).
+// Sciences: 1 Farming and 2 Mining need nothing; 3 Metallurgy needs Farming 2; 4 Smithing needs
+// Metallurgy 1; 5 Alchemy needs Mining 3. Resources: 1 Wood is known from the start, 2 Iron needs
+// Mining 2, 3 Gold needs Metallurgy 1. Items: 1 Plough (tool, Farming 1, farmers x 1.5, two
+// farmers), 2 Irrigation (technology, Mining 1, farmers x 1.25 and settling x 0.5, cost 100),
+// 3 Sword (tool, Metallurgy 1, attack x 2, one soldier), 4 Roads (technology, Alchemy 0,
+// travel x 1.5), 5 Statue (tool, nothing needed, changes nothing).
+struct RulesWorld {
+  static Bytes Table(int code, int count) {
+    Bytes b;
+    b.U8(code).U8(0).U8(count);
+    return b;
+  }
+
+  static Bytes Terrains() {
+    Bytes b = Table(0x24, 3);
+    const std::vector<std::pair<std::string, int>> terrains = {{"Plains", 10}, {"Hills", 20}, {"Ice", 40}};
+    int id = 1;
+    for (const auto& [name, cost] : terrains) {
+      b.U8(id++).Text(name).Text("").Text(name).U8(0).U8(0).U8(0);
+      b.U8(/*food*/ 4).U8(/*travel*/ 1).U8(cost).U8(/*scrap*/ 2).U8(0);
+    }
+    return b;
+  }
+  static Bytes Sciences() {
+    Bytes b = Table(0x25, 5);
+    b.U8(1).Text("Farming").Text("").U8(1).Ids({1, 3}).Ids({}).Ids({3}).Pairs({});
+    b.U8(2).Text("Mining").Text("").U8(1).Ids({2}).Ids({2}).Ids({}).Pairs({});
+    b.U8(3).Text("Metallurgy").Text("").U8(1).Ids({3}).Ids({3}).Ids({4}).Pairs({{1, 2}});
+    b.U8(4).Text("Smithing").Text("").U8(1).Ids({}).Ids({}).Ids({}).Pairs({{3, 1}});
+    b.U8(5).Text("Alchemy").Text("").U8(1).Ids({4}).Ids({}).Ids({}).Pairs({{2, 3}});
+    return b;
+  }
+  static Bytes Resources() {
+    Bytes b = Table(0x26, 3);
+    b.U8(1).Text("Wood").Text("").U8(2).U8(4).U8(1).U8(3).Pairs({});
+    b.U8(2).Text("Iron").Text("").U8(2).U8(1).U8(2).U8(5).Pairs({{2, 2}});
+    b.U8(3).Text("Gold").Text("").U8(4).U8(1).U8(1).U8(9).Pairs({{3, 1}});
+    return b;
+  }
+  static Bytes Professions() {
+    Bytes b = Table(0x27, 6);
+    const char* names[] = {"Farmer", "Miner", "Producer", "Scientist", "Healer", "Soldier"};
+    for (int id = 1; id <= 6; ++id) b.U8(id).Text(names[id - 1]).Text("").Text("");
+    return b;
+  }
+  struct Item {
+    int id;
+    std::string name;
+    int cost, flags;
+    std::vector<std::pair<int, int>> sciences;
+    std::vector<std::vector<int>> modifiers;  // parameter, numerator, denominator
+    int profession, operators;
+  };
+  static Bytes Items() {
+    const std::vector<Item> items = {
+        {1, "Plough", 30, 2, {{1, 1}}, {{1, 3, 2}}, 1, 2},
+        {2, "Irrigation", 100, 1, {{2, 1}}, {{1, 5, 4}, {11, 1, 2}}, 0, 0},
+        {3, "Sword", 20, 2, {{3, 1}}, {{4, 2, 1}}, 6, 1},
+        {4, "Roads", 50, 1, {{5, 0}}, {{8, 3, 2}}, 0, 0},
+        {5, "Statue", 10, 0, {}, {}, 0, 0},
+    };
+    Bytes b = Table(0x28, static_cast<int>(items.size()));
+    for (const Item& item : items) {
+      b.U8(item.id).Text(item.name).Text("").BE16(item.cost).BE16(0).U8(item.flags).Text("");
+      b.Ids({}).Ids({}).Pairs(item.sciences);
+      b.U8(static_cast<int>(item.modifiers.size()));
+      for (const auto& m : item.modifiers) b.U8(m[0]).U8(m[1]).U8(m[2]);
+      b.Pairs({});
+      if (item.operators) {
+        b.U8(1).U8(item.profession).U8(item.operators);
+      } else {
+        b.U8(0);
+      }
+      b.Text("");
+    }
+    return b;
+  }
+};
+
+struct RecordingWorldLink : CWorldLink {
+  int ReportDiscovery(int kind, CDefinition* definition) override {
+    discoveries.emplace_back(kind, definition);
+    return 0;
+  }
+  void MaybeReportCellEvent(int code) override { cellEvents.push_back(code); }
+  int SendCellCommand(CCellAddress* cell, int code, int argument) override {
+    commands.push_back({cell->Format().str(), code, argument});
+    return 0;
+  }
+  int GetNewPlayerFlag() override { return newPlayer; }
+
+  struct Command {
+    std::string cell;
+    int code, argument;
+    bool operator==(const Command&) const = default;
+  };
+  std::vector<std::pair<int, CDefinition*>> discoveries;
+  std::vector<int> cellEvents;
+  std::vector<Command> commands;
+  int newPlayer = 0;
+};
+
+struct RecordingCellManager : CellManager {
+  int GetCellState(const CCellAddress& cell) override {
+    auto it = states.find(cell.Format().str());
+    return it == states.end() ? 0 : it->second;
+  }
+  void SetCurrentCell(const CCellAddress& cell) override { current = cell.Format().str(); }
+  void RepaintNow() override { ++repaints; }
+
+  std::map<std::string, int> states;
+  std::string current;
+  int repaints = 0;
+};
+
+// Keeps the events; deletes the addresses that cell events pass with them.
+struct RecordingTrendMonitor : CTrendMonitor {
+  ~RecordingTrendMonitor() override {
+    for (auto [code, value] : events) {
+      if (code == EV_EPIDEMIC || code == EV_RIOT) delete reinterpret_cast<CCellAddress*>(value);
+    }
+  }
+  void PostEvent(int code, std::intptr_t value) override { events.emplace_back(code, value); }
+  std::vector<int> Codes() const {
+    std::vector<int> codes;
+    for (auto [code, value] : events) codes.push_back(code);
+    return codes;
+  }
+  std::vector<std::pair<int, std::intptr_t>> events;
+};
+
+struct RecordingApp : CDriftmantleApp {
+  int ReadServerFlags(const unsigned char* buffer, int offset) override {
+    flags.assign(buffer + offset, buffer + offset + 8);
+    return 8;
+  }
+  void OnCommand(int command, int) override { commands.push_back(command); }
+  std::vector<unsigned char> flags;
+  std::vector<int> commands;
+};
+
+// One incoming cell record with its position and name.
+struct CellSpec {
+  int a = 0, b = 0, c = 0, d = 0;
+  std::vector<int> people = {0, 0, 0, 0, 0, 0};
+  int unassigned = 0, terrain = 1, morale = 128;
+  std::vector<std::vector<int>> deposits;  // resource id, amount, miners
+  std::vector<std::pair<int, int>> items;  // item id, units
+  std::string name;
+};
+
+// A cell at global x and y with the given people per profession.
+inline CellSpec CellAt(int x, int y, std::vector<int> people = {0, 0, 0, 0, 0, 0}, const std::string& name = "") {
+  CellSpec cell;
+  cell.a = x / CCellAddress::kBlockSize;
+  cell.c = x % CCellAddress::kBlockSize;
+  cell.b = y / CCellAddress::kBlockSize;
+  cell.d = y % CCellAddress::kBlockSize;
+  cell.people = std::move(people);
+  cell.name = name;
+  return cell;
+}
+
+inline Bytes& CellRecord(Bytes& b, const CellSpec& cell) {
+  for (int p : cell.people) b.U8(p);
+  b.U8(cell.unassigned).U8(cell.terrain).U8(cell.morale);
+  b.U8(static_cast<int>(cell.deposits.size()));
+  for (const auto& d : cell.deposits) b.U8(d[0]).BE16(d[1]).U8(d[2]);
+  b.U8(static_cast<int>(cell.items.size()));
+  for (auto [id, units] : cell.items) b.U8(id).BE16(units);
+  return b;
+}
+
+// Request 0x23 from the byte after its code: a skipped byte, then the cells by block in the order
+// given (a block holds the consecutive cells that share a and b).
+inline Bytes CellRequest(const std::vector<CellSpec>& cells) {
+  std::vector<std::vector<const CellSpec*>> blocks;
+  for (const CellSpec& cell : cells) {
+    if (blocks.empty() || blocks.back()[0]->a != cell.a || blocks.back()[0]->b != cell.b) blocks.emplace_back();
+    blocks.back().push_back(&cell);
+  }
+  Bytes b;
+  b.U8(0x5A).U8(static_cast<int>(blocks.size()));
+  for (const auto& block : blocks) {
+    b.U8(block[0]->a).U8(block[0]->b).U8(static_cast<int>(block.size()));
+    for (const CellSpec* cell : block) CellRecord(b.U8(cell->c).U8(cell->d), *cell).Text(cell->name);
+  }
+  return b;
+}
+
+// Request 0x30 from the byte after its code.
+struct NationSpec {
+  std::vector<std::int32_t> statistics = {100, 200, 3, 4, 5, 6, 7, 8};
+  std::vector<std::vector<int>> sciences;  // id, level, scientists
+  std::vector<std::vector<int>> resources;  // id, percent, stock
+  std::vector<std::pair<int, int>> items;  // id, units
+  std::vector<int> inEffect, known;
+  std::vector<int> flags = {0, 0, 0, 1, 0, 0, 0, 2};
+  std::vector<int> home = {1, 2, 3, 4};
+};
+
+inline Bytes NationRequest(const NationSpec& n) {
+  Bytes b;
+  for (std::int32_t v : n.statistics) b.BE32(v);
+  b.U8(static_cast<int>(n.sciences.size()));
+  for (const auto& s : n.sciences) b.U8(s[0]).U8(s[1]).BE16(s[2]);
+  b.U8(static_cast<int>(n.resources.size()));
+  for (const auto& r : n.resources) b.U8(r[0]).U8(r[1]).BE32(r[2]);
+  b.U8(static_cast<int>(n.items.size()));
+  for (auto [id, units] : n.items) b.U8(id).BE16(units);
+  b.Ids(n.inEffect).Ids(n.known);
+  for (int f : n.flags) b.U8(f);
+  for (int part : n.home) b.U8(part);
+  return b;
+}
+
+// The nation with its rules and stand-ins, wired as start-up wires them.
+class NationTest : public testing::Test {
+ protected:
+  NationTest() {
+    m_wiring.rulesTables = &m_rules;
+    m_wiring.worldLink = &m_link;
+    m_wiring.cellManager = &m_map;
+    m_wiring.trendMonitor = &m_monitor;
+    m_wiring.nation = &m_nation;
+    m_nation.SetWiring(m_wiring);
+    m_rules.AddListener(&m_nation);
+  }
+  void SendTable(const Bytes& table) { ASSERT_EQ(m_rules.ParseTable(table.Data(), 0, table.Length()), 0); }
+  // The five tables in the order the server sends them.
+  void LoadRules() {
+    for (const Bytes& table : {RulesWorld::Terrains(), RulesWorld::Sciences(), RulesWorld::Resources(),
+                               RulesWorld::Professions(), RulesWorld::Items()}) {
+      SendTable(table);
+    }
+  }
+  int ApplyCells(const Bytes& request) { return m_nation.ApplyCellRecord(request.Data(), 0, request.Length()); }
+  int ApplyNation(const Bytes& request) { return m_nation.ProcessNationData(request.Data(), 0, request.Length()); }
+  // Rules, one cell holding the given people, and an empty nation data request.
+  void StartNation(const CellSpec& home = CellAt(0, 0)) {
+    LoadRules();
+    ASSERT_EQ(ApplyCells(CellRequest({home})), 0);
+    ASSERT_EQ(ApplyNation(NationRequest({})), 0);
+  }
+
+  ScopedModelLog m_log;
+  CRulesTables m_rules;
+  RecordingWorldLink m_link;
+  RecordingCellManager m_map;
+  RecordingTrendMonitor m_monitor;
+  RecordingApp m_app;
+  CComponentWiring m_wiring;
+  CNation m_nation;
+};
+
+}  // namespace nation_test

@@ -1,0 +1,236 @@
+#include "tests/support/UiDriver.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/DesktopSurface.h"
+
+namespace dmtest {
+
+using plat::ui::InputEvent;
+
+UiDriver::UiDriver(const plat::ui::DesktopConfig& config) {
+  plat::ui::Desktop::Start(config, &m_backend);
+  plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxCall& call) {
+    std::lock_guard<std::mutex> lock(m_boxMutex);
+    m_boxes.push_back(call);
+    return m_answer ? m_answer(call) : 0;
+  });
+}
+
+UiDriver::~UiDriver() {
+  plat::ui::SetMessageBoxHook(nullptr);
+  plat::ui::Desktop::Stop();
+}
+
+// --- Finding ---------------------------------------------------------------------------------
+
+CWnd* UiDriver::Find(const std::function<bool(CWnd*)>& match, CWnd* under) const {
+  plat::ui::Desktop* d = plat::ui::Desktop::Get();
+  if (!d) return nullptr;
+  // The windows in search order, taken under the lock; matched without it, since matching
+  // may send messages to the user-interface thread.
+  std::vector<CWnd*> order;
+  {
+    std::lock_guard<std::recursive_mutex> lock(d->Mutex());
+    std::vector<CWnd*> stack;
+    auto pushChildren = [&stack](CWnd* w) {
+      std::vector<CWnd*> children;
+      for (CWnd* c = w->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) children.push_back(c);
+      stack.insert(stack.end(), children.rbegin(), children.rend());  // the topmost comes out first
+    };
+    pushChildren(under ? under : d->Root());
+    while (!stack.empty()) {
+      CWnd* w = stack.back();
+      stack.pop_back();
+      order.push_back(w);
+      pushChildren(w);
+    }
+  }
+  for (CWnd* w : order) {
+    if (::IsWindow(w) && match(w)) return w;
+  }
+  return nullptr;
+}
+
+CWnd* UiDriver::FindById(int id, CWnd* under) const {
+  return Find([id](CWnd* w) { return (w->GetStyle() & WS_CHILD) && w->GetDlgCtrlID() == id; }, under);
+}
+
+CWnd* UiDriver::FindByClass(const char* className, CWnd* under) const {
+  return Find([className](CWnd* w) { return w->GetClassName().CompareNoCase(className) == 0; }, under);
+}
+
+CWnd* UiDriver::FindByText(const char* text, CWnd* under) const {
+  return Find(
+      [text](CWnd* w) {
+        CString own;
+        w->GetWindowText(own);
+        return own == text;
+      },
+      under);
+}
+
+// --- Input -----------------------------------------------------------------------------------
+
+void UiDriver::Post(const InputEvent& event) {
+  if (plat::ui::Desktop* d = plat::ui::Desktop::Get()) d->PostInput(event);
+}
+
+void UiDriver::MoveTo(int x, int y) {
+  m_pointer = CPoint(x, y);
+  InputEvent e;
+  e.kind = InputEvent::Kind::MouseMove;
+  e.x = x;
+  e.y = y;
+  Post(e);
+}
+
+void UiDriver::Press(int button) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::ButtonDown;
+  e.x = m_pointer.x;
+  e.y = m_pointer.y;
+  e.button = button;
+  Post(e);
+}
+
+void UiDriver::Release(int button) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::ButtonUp;
+  e.x = m_pointer.x;
+  e.y = m_pointer.y;
+  e.button = button;
+  Post(e);
+}
+
+void UiDriver::Click(int x, int y, int button) {
+  MoveTo(x, y);
+  Press(button);
+  Release(button);
+}
+
+CPoint UiDriver::ScreenPoint(CWnd* w, CPoint client) {
+  CRect r;
+  w->GetClientRect(r);
+  CPoint p = client.x < 0 ? r.CenterPoint() : client;
+  w->ClientToScreen(&p);
+  return p;
+}
+
+void UiDriver::Click(CWnd* w, CPoint client, int button) {
+  const CPoint p = ScreenPoint(w, client);
+  Click(p.x, p.y, button);
+}
+
+void UiDriver::Drag(CPoint from, CPoint to, int steps) {
+  MoveTo(from.x, from.y);
+  Press(0);
+  for (int i = 1; i <= steps; ++i) {
+    MoveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+  }
+  Release(0);
+}
+
+void UiDriver::KeyDown(UINT vk) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::KeyDown;
+  e.value = vk;
+  Post(e);
+}
+
+void UiDriver::KeyUp(UINT vk) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::KeyUp;
+  e.value = vk;
+  Post(e);
+}
+
+void UiDriver::PressKey(UINT vk) {
+  KeyDown(vk);
+  KeyUp(vk);
+}
+
+void UiDriver::Type(const char* text) {
+  for (const char* p = text; *p; ++p) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Char;
+    e.value = static_cast<unsigned char>(*p);
+    Post(e);
+  }
+}
+
+void UiDriver::ActivateApp(bool active) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::AppActivate;
+  e.value = active ? 1 : 0;
+  Post(e);
+}
+
+// --- Pumping ---------------------------------------------------------------------------------
+
+int UiDriver::PumpUntilIdle() {
+  int handled = 0;
+  MSG msg{};
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      m_quit = true;
+      m_quitCode = static_cast<int>(msg.wParam);
+      break;
+    }
+    ++handled;
+    CWinApp* app = AfxGetApp();
+    if (app && app->PreTranslateMessage(&msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+  return handled;
+}
+
+bool UiDriver::PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    PumpUntilIdle();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// --- Message boxes ---------------------------------------------------------------------------
+
+void UiDriver::SetMessageBoxAnswer(std::function<int(const plat::ui::MessageBoxCall&)> answer) {
+  std::lock_guard<std::mutex> lock(m_boxMutex);
+  m_answer = std::move(answer);
+}
+
+void UiDriver::AnswerMessageBoxes(int answer) {
+  SetMessageBoxAnswer([answer](const plat::ui::MessageBoxCall&) { return answer; });
+}
+
+std::vector<plat::ui::MessageBoxCall> UiDriver::MessageBoxes() const {
+  std::lock_guard<std::mutex> lock(m_boxMutex);
+  return m_boxes;
+}
+
+// --- Captures --------------------------------------------------------------------------------
+
+Capture UiDriver::CaptureDesktop() {
+  plat::ui::Desktop& d = Desktop();
+  std::lock_guard<std::recursive_mutex> lock(d.Mutex());
+  return CaptureContext(d.Surface().Context());
+}
+
+Capture UiDriver::CaptureWindow(CWnd* w) {
+  plat::ui::Desktop& d = Desktop();
+  std::lock_guard<std::recursive_mutex> lock(d.Mutex());
+  CRect r;
+  w->GetWindowRect(r);
+  r &= CRect(0, 0, d.Surface().Width(), d.Surface().Height());
+  if (r.IsRectEmpty()) return Capture{};
+  const gfx::Context& surface = d.Surface().Context();
+  return CapturePixels(surface.Row(r.top) + r.left, r.Width(), r.Height(), surface.Pitch(), surface.GetPalette());
+}
+
+}  // namespace dmtest
