@@ -22,6 +22,10 @@ namespace {
 
 enum Path { kBareUdp, kToReceiver, kToWorld, kToWorldCritical };
 std::map<std::pair<Path, int>, double> g_rates;  // (path, size) -> requests/s
+// Requests on their way at most: few enough that the largest datagrams fit a socket's default
+// receive buffer (about 200 KiB, some 8 KiB of it per datagram of 4023 bytes), so nothing is
+// dropped on the way, and within a critical packet type's receive window of 32.
+constexpr long kAhead = 16;
 
 // Waits until `count()` reaches `target` or stays put for 200 ms.
 template <typename Count>
@@ -85,11 +89,12 @@ void Report(benchmark::State& state, Path path, long received, double seconds) {
   g_rates[{path, static_cast<int>(state.range(0))}] = rate;
 }
 
-// Queues `size`-byte requests through the processor while the state runs, at most 64 ahead of
-// what `received()` counts, as a client's builders keep the queue short.
+// Queues `size`-byte requests through the processor while the state runs, at most kAhead ahead
+// of what `received()` counts and, for critical ones, of their acknowledgements, as a client's
+// builders keep the queue short.
 template <typename Count>
-void Pump(benchmark::State& state, CRequestProcessor& processor, int size, int critical,
-          Count received, Path path) {
+void Pump(benchmark::State& state, CRequestProcessor& processor, CNetTransport& transport,
+          int size, int critical, Count received, Path path) {
   const long before = received();
   long sent = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -99,7 +104,9 @@ void Pump(benchmark::State& state, CRequestProcessor& processor, int size, int c
     request[0] = 0x2D;
     processor.Send(request, size, critical);
     ++sent;
-    while (sent - (received() - before) > 64) std::this_thread::yield();
+    while (sent - (received() - before) > kAhead || transport.Timer().GetCount() > kAhead) {
+      std::this_thread::yield();
+    }
   }
   WaitFor([&] { return received() - before; }, sent);
   const double seconds =
@@ -128,7 +135,7 @@ void BM_Transport(benchmark::State& state) {
   receiver.Endpoint().SendTo(hello, sizeof hello, {plat::kLoopbackIp, transport.LocalPort()});
   while (!transport.IsVersionKnown()) std::this_thread::yield();
 
-  Pump(state, processor, size, 0, [&] { return receiver.Count(); }, kToReceiver);
+  Pump(state, processor, transport, size, 0, [&] { return receiver.Count(); }, kToReceiver);
   transport.Stop();
 }
 
@@ -142,8 +149,8 @@ void BM_BareUdp(benchmark::State& state) {
   for (auto _ : state) {
     sender->SendTo(datagram.data(), datagram.size(), receiver.Endpoint().LocalAddress());
     ++sent;
-    // The same pacing as above: at most 64 datagrams ahead of the receiver.
-    while (sent - receiver.Count() > 64) std::this_thread::yield();
+    // The same pacing as the transport's.
+    while (sent - receiver.Count() > kAhead) std::this_thread::yield();
   }
   receiver.WaitFor(sent);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -176,7 +183,7 @@ void BM_TransportToWorld(benchmark::State& state) {
   transport.SetServer("127.0.0.1", server.Port());
   transport.Start();
   while (!transport.IsConnected()) std::this_thread::yield();
-  Pump(state, processor, size, critical, [&] { return received.load(); },
+  Pump(state, processor, transport, size, critical, [&] { return received.load(); },
        critical ? kToWorldCritical : kToWorld);
   transport.Stop();
   server.Stop();
