@@ -1,10 +1,10 @@
 #include "platform/gfx/Context.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "platform/gfx/KitError.h"
+#include "platform/gfx/LineWalk.h"
 
 namespace gfx {
 
@@ -158,24 +158,7 @@ void Context::Plot(int x, int y) {
 
 void Context::Line(int x1, int y1, int x2, int y2) {
   if (ThroughBinding([&] { Line(x1, y1, x2, y2); })) return;
-  const int dx = std::abs(x2 - x1);
-  const int dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1;
-  const int sy = y1 < y2 ? 1 : -1;
-  int error = dx + dy;
-  for (;;) {
-    Plot(x1, y1);
-    if (x1 == x2 && y1 == y2) return;
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x1 += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y1 += sy;
-    }
-  }
+  WalkLine(x1, y1, x2, y2, [this](int x, int y) { Plot(x, y); });
 }
 
 void Context::CopyFrom(const PixelSource& source, Rect section, int dstX, int dstY, int transparent) {

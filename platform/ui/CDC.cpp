@@ -1,11 +1,11 @@
 #include "platform/ui/CDC.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 
+#include "platform/gfx/LineWalk.h"
 #include "platform/gfx/Text.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/Cursors.h"
@@ -36,22 +36,10 @@ void Fill(gfx::Context& ctx, int index, int left, int top, int right, int bottom
 // The pixels of a line from (x1, y1) up to, not including, (x2, y2), each a square of the
 // pen's width.
 void PenLine(gfx::Context& ctx, int x1, int y1, int x2, int y2, int width) {
-  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   const int half = (width - 1) / 2;
-  int error = dx + dy;
-  while (x1 != x2 || y1 != y2) {
-    ctx.FillRect(x1 - half, y1 - half, x1 - half + width, y1 - half + width);
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x1 += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y1 += sy;
-    }
-  }
+  gfx::WalkLine(x1, y1, x2, y2, [&](int x, int y) {
+    if (x != x2 || y != y2) ctx.FillRect(x - half, y - half, x - half + width, y - half + width);
+  });
 }
 
 void Edges(gfx::Context& ctx, const CRect& r, int topLeft, int bottomRight) {
@@ -420,23 +408,12 @@ CPaintDC::~CPaintDC() {
   m_hDC = nullptr;
 }
 
-CClientDC::CClientDC(CWnd* pWnd) : m_pWnd(pWnd) {
-  CDC* dc = pWnd ? pWnd->GetDC() : nullptr;
-  m_hDC = dc ? dc->m_hDC : nullptr;
+void CDC::TakeWindowContext(CWnd* pWnd, bool clientOnly) {
+  m_hDC = pWnd && IsWindow(pWnd) ? DeviceContext::ForWindow(pWnd, clientOnly, nullptr) : nullptr;
 }
 
-CClientDC::~CClientDC() {
-  if (m_hDC) DeviceContext::Free(m_hDC);
-  m_hDC = nullptr;
-}
-
-CWindowDC::CWindowDC(CWnd* pWnd) : m_pWnd(pWnd) {
-  CDC* dc = pWnd ? pWnd->GetWindowDC() : nullptr;
-  m_hDC = dc ? dc->m_hDC : nullptr;
-}
-
-CWindowDC::~CWindowDC() {
-  if (m_hDC) DeviceContext::Free(m_hDC);
+void CDC::GiveBackWindowContext() {
+  DeviceContext::Free(m_hDC);
   m_hDC = nullptr;
 }
 

@@ -98,6 +98,12 @@ class CDC : public CObject {
   CSize GetTextExtent(LPCTSTR lpszString, int nCount) const;
   CSize GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
   BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const;
+
+ protected:
+  // Takes a context on the window (its client area or all of it) for this object, and gives
+  // it back.
+  void TakeWindowContext(CWnd* pWnd, bool clientOnly);
+  void GiveBackWindowContext();
 };
 
 // The context of a paint: BeginPaint on construction, EndPaint on destruction.
@@ -114,21 +120,15 @@ class CPaintDC : public CDC {
 // A context on a window's client area, given back on destruction.
 class CClientDC : public CDC {
  public:
-  explicit CClientDC(CWnd* pWnd);
-  ~CClientDC() override;
-
- private:
-  CWnd* m_pWnd;
+  explicit CClientDC(CWnd* pWnd) { TakeWindowContext(pWnd, true); }
+  ~CClientDC() override { GiveBackWindowContext(); }
 };
 
 // A context on a whole window, frame included.
 class CWindowDC : public CDC {
  public:
-  explicit CWindowDC(CWnd* pWnd);
-  ~CWindowDC() override;
-
- private:
-  CWnd* m_pWnd;
+  explicit CWindowDC(CWnd* pWnd) { TakeWindowContext(pWnd, false); }
+  ~CWindowDC() override { GiveBackWindowContext(); }
 };
 
 namespace plat::ui {

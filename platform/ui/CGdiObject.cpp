@@ -1,6 +1,8 @@
 #include "platform/ui/CGdiObject.h"
 
 #include <array>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -118,9 +120,11 @@ std::shared_ptr<const gfx::Font> FontFor(const LOGFONT& logFont) {
   spec.height = logFont.lfHeight;
   spec.weight = logFont.lfWeight > 0 ? static_cast<int>(logFont.lfWeight) : gfx::kNormalWeight;
   spec.italic = logFont.lfItalic != 0;
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, "/%d/%c%c", spec.height, spec.weight >= 600 ? 'b' : 'n', spec.italic ? 'i' : 'r');
   std::string key = spec.face;
   for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  key += "/" + std::to_string(spec.height) + "/" + (spec.weight >= 600 ? "b" : "n") + (spec.italic ? "i" : "r");
+  key.append(suffix);
   std::lock_guard<std::mutex> lock(mutex);
   auto& slot = fonts[key];
   if (!slot) slot = gfx::Font::Create(spec);

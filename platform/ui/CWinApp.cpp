@@ -7,6 +7,7 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/WindowTree.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
@@ -220,6 +221,27 @@ BOOL AfxPumpMessage() {
   if (!::GetMessage(&msg, nullptr, 0, 0)) return FALSE;
   ::DispatchMessage(&msg);
   return TRUE;
+}
+
+int CWnd::RunModalLoop() {
+  m_inModalLoop = true;
+  m_modalResult = -1;
+  const std::uint64_t serial = plat::ui::WindowTree::Serial(this);
+  while (m_inModalLoop) {
+    if (!AfxPumpMessage()) {
+      CWinApp* app = AfxGetApp();
+      PostQuitMessage(app ? app->GetQuitCode() : 0);
+      if (plat::ui::WindowTree::IsLive(this, serial)) m_inModalLoop = false;
+      return -1;
+    }
+    if (!plat::ui::WindowTree::IsLive(this, serial)) return -1;  // the window went meanwhile
+  }
+  return m_modalResult;
+}
+
+void CWnd::EndModalLoop(int nResult) {
+  m_modalResult = nResult;
+  m_inModalLoop = false;
 }
 
 int AfxWinMain(int argc, char** argv) {

@@ -173,15 +173,22 @@ BOOL CWnd::DestroyWindow() {
 // --- Styles and text -------------------------------------------------------------------------
 
 BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
+  return ChangeStyles((m_style & ~dwRemove) | dwAdd, m_exStyle, nFlags);
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
+  return ChangeStyles(m_style, (m_exStyle & ~dwRemove) | dwAdd, nFlags);
+}
+
+BOOL CWnd::ChangeStyles(DWORD style, DWORD exStyle, UINT nFlags) {
   Desktop* d = OnUiThread();
-  if (!d || !m_hWnd) return FALSE;
-  const DWORD next = (m_style & ~dwRemove) | dwAdd;
-  if (next == m_style) return FALSE;
+  if (!d || !m_hWnd || (style == m_style && exStyle == m_exStyle)) return FALSE;
   const CRect oldClient = m_client;
   {
     Guard lock(d->Mutex());
     if (WindowTree::IsShown(this)) WindowTree::Expose(m_parent, m_rect);
-    m_style = next;
+    m_style = style;
+    m_exStyle = exStyle;
     WindowTree::UpdateClientArea(this);
     WindowTree::Changed();
     if (WindowTree::IsShown(this)) InvalidateAll(this);
@@ -192,22 +199,6 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
       SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(m_client.Width(), m_client.Height()));
     }
   }
-  return TRUE;
-}
-
-BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
-  Desktop* d = OnUiThread();
-  if (!d || !m_hWnd) return FALSE;
-  const DWORD next = (m_exStyle & ~dwRemove) | dwAdd;
-  if (next == m_exStyle) return FALSE;
-  {
-    Guard lock(d->Mutex());
-    m_exStyle = next;
-    WindowTree::UpdateClientArea(this);
-    WindowTree::Changed();
-    if (WindowTree::IsShown(this)) WindowTree::Expose(m_parent, m_rect);
-  }
-  if (nFlags) SetWindowPos(nullptr, 0, 0, 0, 0, nFlags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   return TRUE;
 }
 
@@ -334,7 +325,14 @@ void CWnd::GetWindowRect(LPRECT lpRect) const {
 }
 
 void CWnd::GetClientRect(LPRECT lpRect) const {
-  if (lpRect) *lpRect = CRect(0, 0, m_client.Width(), m_client.Height());
+  Desktop* d = Desktop::Get();
+  if (!lpRect) return;
+  if (!d) {
+    *lpRect = CRect(0, 0, m_client.Width(), m_client.Height());
+    return;
+  }
+  Guard lock(d->Mutex());
+  *lpRect = CRect(0, 0, m_client.Width(), m_client.Height());
 }
 
 void CWnd::ClientToScreen(LPPOINT lpPoint) const { MapWindowPoints(nullptr, lpPoint, 1); }

@@ -200,6 +200,14 @@ class CWnd : public CCmdTarget {
 
   int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
+  // --- Modal loops -------------------------------------------------------------------------
+  // Runs a nested message loop (thread messages go to the application as in the main loop)
+  // until EndModalLoop or until the window goes; answers the result given to EndModalLoop. A
+  // WM_QUIT ends the loop with -1 and is posted again for the loop outside.
+  int RunModalLoop();
+  void EndModalLoop(int nResult);
+  BOOL ContinueModal() const { return m_inModalLoop; }
+
   // --- Handlers ----------------------------------------------------------------------------
   virtual BOOL OnNcCreate(LPCREATESTRUCT lpCreateStruct);
   virtual int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -241,7 +249,9 @@ class CWnd : public CCmdTarget {
   virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
  private:
-  friend struct plat::ui::WindowTree;  // the layer's tree, painting and input bookkeeping
+  friend struct plat::ui::WindowTree;
+  BOOL ChangeStyles(DWORD style, DWORD exStyle, UINT nFlags);
+  // the layer's tree, painting and input bookkeeping
 
   // Tree.
   CWnd* m_parent = nullptr;  // the desktop window for top-level windows
@@ -273,6 +283,8 @@ class CWnd : public CCmdTarget {
   bool m_beganPaint = false;  // BeginPaint ran during the WM_PAINT being dispatched
 
   bool m_destroying = false;
+  bool m_inModalLoop = false;
+  int m_modalResult = -1;
 };
 
 // Free functions of the layer that take a window.

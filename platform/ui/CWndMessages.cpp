@@ -43,6 +43,7 @@ LRESULT DefaultCtlColor(UINT message, WPARAM wParam) {
 }
 
 UINT CtlColorKind(UINT message) { return message - WM_CTLCOLORMSGBOX; }
+bool IsCtlColor(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
 
 }  // namespace
 
@@ -109,6 +110,11 @@ LRESULT CWnd::Default() { return DefWindowProc(t_current.message, t_current.wPar
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   LRESULT& r = *pResult;
   r = 0;
+  if (IsCtlColor(message)) {
+    r = reinterpret_cast<LRESULT>(OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
+                                             reinterpret_cast<CWnd*>(lParam), CtlColorKind(message)));
+    return TRUE;
+  }
   switch (message) {
     case WM_NCCREATE: r = OnNcCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)); return TRUE;
     case WM_CREATE: r = OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)); return TRUE;
@@ -118,16 +124,6 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     case WM_PAINT: OnPaint(); return TRUE;
     case WM_NCPAINT: OnNcPaint(); return TRUE;
     case WM_ERASEBKGND: r = OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam))); return TRUE;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-      r = reinterpret_cast<LRESULT>(OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
-                                               reinterpret_cast<CWnd*>(lParam), CtlColorKind(message)));
-      return TRUE;
     case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wParam), PointOf(lParam)); return TRUE;
     case WM_LBUTTONDOWN: OnLButtonDown(static_cast<UINT>(wParam), PointOf(lParam)); return TRUE;
     case WM_LBUTTONUP: OnLButtonUp(static_cast<UINT>(wParam), PointOf(lParam)); return TRUE;
@@ -172,6 +168,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   Desktop* d = Desktop::Get();
+  if (IsCtlColor(message)) return DefaultCtlColor(message, wParam);
   switch (message) {
     case WM_NCCREATE:
       return TRUE;
@@ -269,14 +266,6 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         default: break;
       }
       return 0;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-      return DefaultCtlColor(message, wParam);
     case WM_SETREDRAW:
       if (d) {
         std::lock_guard<std::recursive_mutex> lock(d->Mutex());

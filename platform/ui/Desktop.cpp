@@ -105,6 +105,11 @@ void Desktop::Stop() {
 
 Desktop* Desktop::Get() { return g_desktop.load(); }
 
+std::uint64_t Desktop::NextSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 void Desktop::PostInput(const InputEvent& event) { m_queue->PostInput(event); }
 
 }  // namespace plat::ui

@@ -91,9 +91,9 @@ class Desktop {
   HCURSOR m_cursor = nullptr;
   BYTE m_keys[256] = {};
 
-  // Serial numbers of windows; the tree's generation, raised by every change that moves
-  // pixels of a window.
-  std::uint64_t NextSerial() { return ++m_lastSerial; }
+  // Serial numbers of windows, never reused in the process (not even by a later desktop); the
+  // tree's generation, raised by every change that moves pixels of a window.
+  static std::uint64_t NextSerial();
   std::atomic<std::uint64_t> m_generation{1};
   // Windows with something to paint (a hint that saves walking the tree).
   std::atomic<bool> m_paintHint{false};
@@ -113,7 +113,6 @@ class Desktop {
   Backend* m_backend;
   std::thread::id m_uiThread;
   DWORD m_uiThreadId;
-  std::uint64_t m_lastSerial = 0;
 };
 
 }  // namespace plat::ui

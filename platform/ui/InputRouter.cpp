@@ -399,6 +399,12 @@ CWnd* CWnd::SetActiveWindow() {
     old->SendMessage(WM_NCACTIVATE, FALSE);
     old->SendMessage(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
   }
+  // The first of the program's windows to become active brings the program to the front.
+  if (!old && d->m_appActive) {
+    for (CWnd* w : std::vector<CWnd*>(WindowTree::Children(d->Root()))) {
+      if (WindowTree::IsLive(w)) w->SendMessage(WM_ACTIVATEAPP, TRUE, d->UiThreadId());
+    }
+  }
   if (d->m_active == top && WindowTree::IsLive(top)) {
     top->SendMessage(WM_NCACTIVATE, TRUE);
     top->SendMessage(WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));

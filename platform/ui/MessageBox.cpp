@@ -188,8 +188,8 @@ class CMessageBoxWnd : public CWnd {
     return true;
   }
 
-  bool Done() const { return m_done; }
-  int Result() const { return m_done ? m_result : (m_cancel ? m_cancel : m_default); }
+  // The answer of a box that ended without one (a quit): its cancel or default button.
+  int Unanswered() const { return m_cancel ? m_cancel : m_default; }
 
   void OnPaint() override {
     CPaintDC dc(this);
@@ -202,23 +202,18 @@ class CMessageBoxWnd : public CWnd {
     dc.SelectObject(old);
   }
   BOOL OnCommand(WPARAM wParam, LPARAM) override {
-    End(LOWORD(wParam));
+    EndModalLoop(LOWORD(wParam));
     return TRUE;
   }
   void OnClose() override {
-    if (m_cancel) End(m_cancel);
+    if (m_cancel) EndModalLoop(m_cancel);
   }
   void OnKeyDown(UINT nChar, UINT, UINT) override {
-    if (nChar == VK_RETURN) End(m_default);
-    if (nChar == VK_ESCAPE && m_cancel) End(m_cancel);
+    if (nChar == VK_RETURN) EndModalLoop(m_default);
+    if (nChar == VK_ESCAPE && m_cancel) EndModalLoop(m_cancel);
   }
 
  private:
-  void End(int id) {
-    if (m_done) return;
-    m_done = true;
-    m_result = id;
-  }
 
   UINT m_type;
   CString m_text;
@@ -226,8 +221,6 @@ class CMessageBoxWnd : public CWnd {
   CRect m_textRect;
   int m_default = IDOK;
   int m_cancel = 0;
-  bool m_done = false;
-  int m_result = 0;
   std::vector<std::unique_ptr<CBoxButton>> m_buttons;
 };
 
@@ -261,23 +254,12 @@ int RunBox(CWnd* owner, const CString& text, const CString& caption, UINT type) 
   }
   box.ShowWindow(SW_SHOW);
   box.SetFocus();
-
-  bool quit = false;
-  while (!box.Done() && ::IsWindow(&box)) {
-    if (!AfxPumpMessage()) {
-      quit = true;
-      break;
-    }
-  }
+  int result = box.RunModalLoop();
+  if (result == -1) result = box.Unanswered();
   for (CWnd* w : disabled) {
     if (::IsWindow(w)) w->EnableWindow(TRUE);
   }
-  const int result = box.Result();
   box.DestroyWindow();
-  if (quit) {
-    CWinApp* app = AfxGetApp();
-    PostQuitMessage(app ? app->GetQuitCode() : 0);
-  }
   return result;
 }
 

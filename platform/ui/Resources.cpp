@@ -1,5 +1,6 @@
 #include "platform/ui/Resources.h"
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,10 +14,21 @@ namespace {
 
 // "#12" for a number, the lower-case text for a name.
 std::string KeyOf(LPCTSTR name) {
-  if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+  if (IS_INTRESOURCE(name)) {
+    char number[16];
+    std::snprintf(number, sizeof number, "#%u", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(name)));
+    return number;
+  }
   CString text(name);
   text.MakeLower();
   return text.str();
+}
+
+std::string Key(LPCTSTR type, LPCTSTR name) {
+  std::string key = KeyOf(type);
+  key.push_back('/');
+  key.append(KeyOf(name));
+  return key;
 }
 
 struct Store {
@@ -34,7 +46,7 @@ Store& GetStore() {
 void RegisterResource(LPCTSTR type, LPCTSTR name, const void* data, std::size_t size) {
   Store& s = GetStore();
   std::lock_guard<std::mutex> lock(s.mutex);
-  s.blocks[KeyOf(type) + "/" + KeyOf(name)] = std::make_unique<ResourceBlock>(ResourceBlock{data, size});
+  s.blocks[Key(type, name)] = std::make_unique<ResourceBlock>(ResourceBlock{data, size});
 }
 
 namespace {
@@ -43,7 +55,7 @@ const ResourceBlock* Find(LPCTSTR type, LPCTSTR name) {
   if (!type || !name) return nullptr;
   Store& s = GetStore();
   std::lock_guard<std::mutex> lock(s.mutex);
-  auto it = s.blocks.find(KeyOf(type) + "/" + KeyOf(name));
+  auto it = s.blocks.find(Key(type, name));
   return it == s.blocks.end() ? nullptr : it->second.get();
 }
 

@@ -119,9 +119,10 @@ Region WindowTree::VisibleRegion(const CWnd* w, bool clientOnly) {
 
 void WindowTree::Invalidate(CWnd* w, const CRect* rect, bool erase, bool allChildren) {
   Desktop* d = Desktop::Get();
-  if (!d || !w->m_hWnd) return;
+  if (!d) return;
   std::lock_guard<std::recursive_mutex> lock(d->Mutex());
-  if (!IsShown(w)) return;
+  // Looked up before it is read: another thread may invalidate a window that is going.
+  if (!d->m_live.count(w) || !IsShown(w)) return;
   const CRect client(0, 0, w->m_client.Width(), w->m_client.Height());
   const CRect area = rect ? (CRect(rect) & client) : client;
   if (area.IsRectEmpty()) return;
@@ -146,6 +147,7 @@ void WindowTree::Validate(CWnd* w, const CRect* rect) {
   Desktop* d = Desktop::Get();
   if (!d) return;
   std::lock_guard<std::recursive_mutex> lock(d->Mutex());
+  if (!d->m_live.count(w)) return;
   CRect& u = w->m_update;
   const CRect v(rect);
   if (!rect || (v | u) == v) {
@@ -173,6 +175,7 @@ void WindowTree::MarkFrame(CWnd* w) {
   Desktop* d = Desktop::Get();
   if (!d) return;
   std::lock_guard<std::recursive_mutex> lock(d->Mutex());
+  if (!d->m_live.count(w)) return;
   if (w->m_client == CRect(0, 0, w->m_rect.Width(), w->m_rect.Height())) return;  // no frame
   w->m_frameDirty = true;
   d->m_paintHint = true;

@@ -97,7 +97,10 @@ void CNetTransport::ClearPacketBufs() {
 }
 
 void CNetTransport::Reset() {
-  m_timer.Clear();
+  {
+    CLockScope pending(m_pendingLock);
+    m_timer.Clear();
+  }
   CLockScope scope(m_lock);
   m_probeAnswers = 0;
   ClearPacketBufs();

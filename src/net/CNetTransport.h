@@ -157,6 +157,10 @@ class CNetTransport : public CWorkerThread,
 
   std::unique_ptr<CThread> m_receiveThread;
   CLock m_lock;
+  // Held from a critical packet's first send until it is pending, and while acknowledgements
+  // and the reset look at the pending packets: an acknowledgement that comes back before the
+  // send returned still finds its packet. Never held while the socket-error box is shown.
+  CLock m_pendingLock;
   CSignal m_senderSignal;
   plat::WakeEvent m_receiveWake;
   CMessageQueue* m_inbound = nullptr;

@@ -50,6 +50,10 @@ int CNetTransport::ValidateSequence(int type, std::uint32_t seq, int critical) {
   CLockScope scope(m_lock);
   if (!critical) {
     if (seq <= m_receiveBase[type]) return 0;
+    // The marks move with the base, so they keep meaning the numbers they were set for: one
+    // type may carry critical and unreliable packets in turn.
+    const std::uint32_t shift = seq - m_receiveBase[type];
+    m_receiveWindow[type] = shift >= 32 ? 0 : m_receiveWindow[type] >> shift;
     m_receiveBase[type] = seq;
     return 1;
   }
@@ -85,6 +89,7 @@ int CNetTransport::ProcessAck(const PacketHeader& header) {
     }
     if (header.ackSeq != static_cast<std::uint32_t>(kProbeCount)) return 0;
   }
+  CLockScope pending(m_pendingLock);
   return m_timer.Acknowledge(header.ackType, header.ackSeq, header.ackChunk);
 }
 

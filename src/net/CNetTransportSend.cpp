@@ -1,6 +1,7 @@
 // Sending: requests, splitting, the transport's own packets and resends.
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "net/CNetTransport.h"
 #include "net/WireCodec.h"
@@ -113,11 +114,15 @@ int CNetTransport::SendEntry(IOQEntry* entry) {
     WriteLog("split: send cbdatazSize = %d, cSubpacket = %d, cChunks = %d", entry->length,
              chunkCount, LastChunkSizeField(entry->length));
   }
-  if (!SendPacket(entry)) {
+  std::optional<CLockScope> pending;
+  if (entry->critical) pending.emplace(m_pendingLock);
+  const bool sent = SendPacket(entry) != 0;
+  if (sent && entry->critical) SchedulePending(std::move(owned), seq, chunkCount, m_resendTimeout);
+  pending.reset();
+  if (!sent) {
     ShowSocketError(0);
     return 0;
   }
-  if (entry->critical) SchedulePending(std::move(owned), seq, chunkCount, m_resendTimeout);
   return 1;
 }
 
@@ -131,14 +136,18 @@ int CNetTransport::SendOwnPacket(int type, int flags, const unsigned char* paylo
     CLockScope scope(m_lock);
     m_probeSent[seq] = plat::TickCount();
   }
-  for (int i = 0; i < repeat; ++i) {
-    if (!SendPacket(packet.get())) {
-      ShowSocketError(0);
-      return 0;
-    }
-  }
-  if (flags & kFlagCritical) {
+  const bool critical = (flags & kFlagCritical) != 0;
+  std::optional<CLockScope> pending;
+  if (critical) pending.emplace(m_pendingLock);
+  bool sent = true;
+  for (int i = 0; i < repeat && sent; ++i) sent = SendPacket(packet.get()) != 0;
+  if (sent && critical) {
     SchedulePending(std::move(packet), seq, 1, firstDueMs < 0 ? m_resendTimeout.load() : firstDueMs);
+  }
+  pending.reset();
+  if (!sent) {
+    ShowSocketError(0);
+    return 0;
   }
   return 1;
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <utility>
+
 #include "TransportFixture.h"
 
 using namespace nettest;
@@ -205,6 +210,31 @@ TEST_F(TransportPacketTest, UnreliablePacketsOnlyMoveForward) {
   const std::vector<Bytes> got = Delivered();
   EXPECT_EQ(got, (std::vector<Bytes>{{0x47, 7}, {0x47, 8}, {0x2D, 5}}));
   EXPECT_TRUE(m_server.Drain().empty());  // nothing to acknowledge
+}
+
+TEST_F(TransportPacketTest, AnUnreliablePacketCarriesTheCriticalMarksOfItsTypeAlong) {
+  // One type mixes both kinds (a status upload is critical every sixth time): a later critical
+  // packet must not be taken for one received before the unreliable packet moved the base.
+  Greet();
+  struct Step {
+    std::uint32_t seq;
+    bool critical;
+    bool delivered;
+  } steps[] = {
+      {1, true, true},  {2, true, true}, {3, true, true}, {5, true, true},
+      {6, false, true},                   // base 6; the marks of 1..5 move with it
+      {7, true, true},  {8, true, true},  {7, true, false},  // a resend of 7 is still a duplicate
+      {4, true, false},                   // older than the window now
+      {9, false, true}, {10, true, true},
+      {60, false, true},                  // a move of 32 or more empties the window
+      {61, true, true}, {62, true, true},
+  };
+  for (const Step& s : steps) {
+    ServerSends({0x23, static_cast<std::uint8_t>(s.seq)},
+                s.critical ? Critical(0x23, s.seq) : Plain(0x23, s.seq));
+    EXPECT_EQ(Delivered().size(), s.delivered ? 1u : 0u) << s.seq;
+  }
+  EXPECT_EQ(m_transport.StaleCriticalCount(), 1);
 }
 
 TEST_F(TransportPacketTest, PacketsOfOtherSendersEmptyOnesAndUnknownTypesAreNotDelivered) {
@@ -417,4 +447,92 @@ TEST_F(TransportPacketTest, ConnectRestartsSequencesAndItsAcknowledgementConnect
   busy.type = NR_SERVER_BUSY;
   ServerSends({}, busy);
   EXPECT_TRUE(m_transport.IsServerBusy());
+}
+
+namespace {
+
+// Runs a hook after each datagram the client's endpoints sent and before the send returns, as
+// a fast peer and the receive thread can do while the sending thread is still on its way back.
+class HookedNetwork final : public plat::DatagramNetwork {
+ public:
+  explicit HookedNetwork(plat::MemoryNetwork& inner) : m_inner(inner) {}
+  std::function<void()> afterSend;
+
+  std::unique_ptr<plat::DatagramEndpoint> Open(std::uint16_t port) override {
+    return std::make_unique<Endpoint>(*this, m_inner.Open(port));
+  }
+
+ private:
+  class Endpoint final : public plat::DatagramEndpoint {
+   public:
+    Endpoint(HookedNetwork& owner, std::unique_ptr<plat::DatagramEndpoint> inner)
+        : m_owner(owner), m_inner(std::move(inner)) {}
+    bool SendTo(const void* data, std::size_t length, const plat::SockAddr& to) override {
+      const bool sent = m_inner->SendTo(data, length, to);
+      if (auto hook = std::exchange(m_owner.afterSend, nullptr)) hook();
+      return sent;
+    }
+    int RecvFrom(void* buffer, std::size_t capacity, plat::SockAddr* from) override {
+      return m_inner->RecvFrom(buffer, capacity, from);
+    }
+    int WaitHandle() const override { return m_inner->WaitHandle(); }
+    plat::SockAddr LocalAddress() const override { return m_inner->LocalAddress(); }
+
+   private:
+    HookedNetwork& m_owner;
+    std::unique_ptr<plat::DatagramEndpoint> m_inner;
+  };
+  plat::MemoryNetwork& m_inner;
+};
+
+}  // namespace
+
+TEST(TransportAcknowledgementTest, AnAcknowledgementBackBeforeTheSendReturnedFindsThePacketPending) {
+  TempLog log;
+  plat::MemoryNetwork net;
+  HookedNetwork hooked(net);
+  ScriptedPeer server(net.OpenAt(kServer));
+  CMessageQueue inbound, outbound;
+  CNetTransport transport(&hooked);
+  transport.SetQueues(&inbound, &outbound, nullptr);
+  ASSERT_EQ(transport.SetServer("127.0.0.1", kServer.port), 1);
+  ASSERT_EQ(transport.OpenSockets(), 1);
+  Trailer hello;
+  hello.flags = 0x80;
+  server.Send(Packet({}, hello), kClient);
+  transport.ProcessDataStream(transport.DatagramSocket());
+
+  std::thread receiver;
+  Trailer ack;
+  ack.flags = 0x80;
+  struct Case {
+    const char* what;
+    std::uint8_t type;
+    std::function<int()> send;
+  } cases[] = {
+      {"request", 0x2A, [&] {
+         auto* entry = new IOQEntry;
+         entry->data = AllocMessageBuffer(3);
+         entry->data[0] = 0x2A;
+         entry->length = 3;
+         entry->critical = 1;
+         entry->code = 0x2A;
+         return transport.SendEntry(entry);
+       }},
+      {"NR_CONNECT", NR_CONNECT, [&] { return transport.Connect(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hooked.afterSend = [&] {
+      ack.ackType = c.type;
+      ack.ackSeq = 1;
+      server.Send(Packet({}, ack), kClient);
+      receiver = std::thread([&] { transport.ProcessDataStream(transport.DatagramSocket()); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+    ASSERT_EQ(c.send(), 1);
+    receiver.join();
+    EXPECT_EQ(transport.Timer().GetCount(), 0);
+  }
+  transport.Stop();
 }

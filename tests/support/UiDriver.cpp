@@ -10,8 +10,8 @@ namespace dmtest {
 
 using plat::ui::InputEvent;
 
-UiDriver::UiDriver(const plat::ui::DesktopConfig& config) {
-  plat::ui::Desktop::Start(config, &m_backend);
+UiDriver::UiDriver(const plat::ui::DesktopConfig& config, plat::ui::Backend* backend) {
+  plat::ui::Desktop::Start(config, backend ? backend : &m_backend);
   plat::ui::SetMessageBoxHook([this](const plat::ui::MessageBoxCall& call) {
     std::lock_guard<std::mutex> lock(m_boxMutex);
     m_boxes.push_back(call);
@@ -87,18 +87,9 @@ void UiDriver::MoveTo(int x, int y) {
   Post(e);
 }
 
-void UiDriver::Press(int button) {
+void UiDriver::Button(bool down, int button) {
   InputEvent e;
-  e.kind = InputEvent::Kind::ButtonDown;
-  e.x = m_pointer.x;
-  e.y = m_pointer.y;
-  e.button = button;
-  Post(e);
-}
-
-void UiDriver::Release(int button) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::ButtonUp;
+  e.kind = down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
   e.x = m_pointer.x;
   e.y = m_pointer.y;
   e.button = button;
@@ -133,17 +124,10 @@ void UiDriver::Drag(CPoint from, CPoint to, int steps) {
   Release(0);
 }
 
-void UiDriver::KeyDown(UINT vk) {
+void UiDriver::Key(InputEvent::Kind kind, UINT value) {
   InputEvent e;
-  e.kind = InputEvent::Kind::KeyDown;
-  e.value = vk;
-  Post(e);
-}
-
-void UiDriver::KeyUp(UINT vk) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::KeyUp;
-  e.value = vk;
+  e.kind = kind;
+  e.value = value;
   Post(e);
 }
 
@@ -153,20 +137,10 @@ void UiDriver::PressKey(UINT vk) {
 }
 
 void UiDriver::Type(const char* text) {
-  for (const char* p = text; *p; ++p) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::Char;
-    e.value = static_cast<unsigned char>(*p);
-    Post(e);
-  }
+  for (const char* p = text; *p; ++p) Key(InputEvent::Kind::Char, static_cast<unsigned char>(*p));
 }
 
-void UiDriver::ActivateApp(bool active) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::AppActivate;
-  e.value = active ? 1 : 0;
-  Post(e);
-}
+void UiDriver::ActivateApp(bool active) { Key(InputEvent::Kind::AppActivate, active ? 1 : 0); }
 
 // --- Pumping ---------------------------------------------------------------------------------
 

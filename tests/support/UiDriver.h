@@ -19,8 +19,10 @@ namespace dmtest {
 
 class UiDriver {
  public:
-  // Starts the desktop on the calling thread, which becomes the user-interface thread.
-  explicit UiDriver(const plat::ui::DesktopConfig& config = plat::ui::DesktopConfig());
+  // Starts the desktop on the calling thread, which becomes the user-interface thread, with
+  // the headless backend or the one given.
+  explicit UiDriver(const plat::ui::DesktopConfig& config = plat::ui::DesktopConfig(),
+                    plat::ui::Backend* backend = nullptr);
   // Removes the message-box hook and stops the desktop (every remaining window is destroyed).
   ~UiDriver();
   UiDriver(const UiDriver&) = delete;
@@ -37,8 +39,8 @@ class UiDriver {
 
   // Mouse, in desktop pixels; `button` 0 left, 1 right, 2 middle.
   void MoveTo(int x, int y);
-  void Press(int button = 0);
-  void Release(int button = 0);
+  void Press(int button = 0) { Button(true, button); }
+  void Release(int button = 0) { Button(false, button); }
   void Click(int x, int y, int button = 0);
   // A point of a window's client area (the middle when none is given) as a desktop point.
   static CPoint ScreenPoint(CWnd* w, CPoint client = CPoint(-1, -1));
@@ -47,8 +49,8 @@ class UiDriver {
   void Drag(CPoint from, CPoint to, int steps = 4);
 
   // Keyboard, to the focus window.
-  void KeyDown(UINT vk);
-  void KeyUp(UINT vk);
+  void KeyDown(UINT vk) { Key(plat::ui::InputEvent::Kind::KeyDown, vk); }
+  void KeyUp(UINT vk) { Key(plat::ui::InputEvent::Kind::KeyUp, vk); }
   void PressKey(UINT vk);
   void Type(const char* text);
   void ActivateApp(bool active);
@@ -72,6 +74,8 @@ class UiDriver {
 
  private:
   void Post(const plat::ui::InputEvent& event);
+  void Button(bool down, int button);
+  void Key(plat::ui::InputEvent::Kind kind, UINT value);
 
   plat::backend::HeadlessBackend m_backend;
   CPoint m_pointer;

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/MessageBox.h"
+#include "tests/platform/ui/Probe.h"
+#include "tests/support/UiDriver.h"
+
+namespace {
+
+using uitest::CProbe;
+
+// Answers WM_USER + 5 with the sum of its parameters, noting the thread it ran on.
+class CAdder : public CProbe {
+ public:
+  using CProbe::CProbe;
+  std::atomic<DWORD> m_thread{0};
+  int m_posted = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_USER + 5) {
+      m_thread = GetCurrentThreadId();
+      return static_cast<LRESULT>(wParam) + lParam;
+    }
+    if (message == WM_USER + 6) {
+      ++m_posted;
+      return 0;
+    }
+    return CProbe::WindowProc(message, wParam, lParam);
+  }
+};
+
+// Takes the thread messages WM_USER + 1, noting whether a message box was open then.
+class CTestApp : public CWinApp {
+ public:
+  CTestApp() : CWinApp("Test") {}
+  std::atomic<int> m_threadMessages{0};
+  std::atomic<bool> m_duringBox{false};
+  std::atomic<bool> m_boxOpen{false};
+  bool m_quitOnMessage = false;
+  BOOL PreTranslateMessage(MSG* pMsg) override {
+    if (!pMsg->hwnd && pMsg->message == WM_USER + 1) {
+      ++m_threadMessages;
+      m_duringBox = m_boxOpen.load();
+      if (m_quitOnMessage) PostQuitMessage(static_cast<int>(pMsg->wParam));
+      return TRUE;
+    }
+    return CWinApp::PreTranslateMessage(pMsg);
+  }
+};
+
+class Messages : public ::testing::Test {
+ protected:
+  dmtest::UiDriver ui;
+  CTestApp app;
+  CAdder frame{nullptr, "frame"};
+
+  void SetUp() override {
+    app.m_nThreadID = GetCurrentThreadId();
+    ASSERT_TRUE(frame.MakePopup(CRect(0, 0, 200, 100)));
+  }
+};
+
+TEST_F(Messages, UserMessagesReachWindowProcSentPostedAndFromOtherThreads) {
+  EXPECT_EQ(frame.SendMessage(WM_USER + 5, 2, 40), 42);
+  EXPECT_EQ(frame.m_thread.load(), GetCurrentThreadId());
+
+  LRESULT fromWorker = 0;
+  std::thread worker([&] { fromWorker = frame.SendMessage(WM_USER + 5, 1, 2); });
+  ASSERT_TRUE(ui.PumpUntil([&] { return frame.m_thread.load() != 0 && fromWorker == 3; }));
+  worker.join();
+  EXPECT_EQ(frame.m_thread.load(), GetCurrentThreadId());  // it ran here, the worker waited
+
+  EXPECT_TRUE(frame.PostMessage(WM_USER + 6));
+  EXPECT_EQ(frame.m_posted, 0);
+  ui.PumpUntilIdle();
+  EXPECT_EQ(frame.m_posted, 1);
+
+  // A message posted to a window that is then destroyed is dropped.
+  CAdder gone(nullptr, "gone");
+  ASSERT_TRUE(gone.MakePopup(CRect(0, 0, 5, 5)));
+  gone.PostMessage(WM_USER + 6);
+  gone.DestroyWindow();
+  ui.PumpUntilIdle();
+  EXPECT_EQ(gone.m_posted, 0);
+  EXPECT_FALSE(gone.PostMessage(WM_USER + 6));
+}
+
+TEST_F(Messages, ThreadMessagesFromWorkersGoToTheApplication) {
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(PostThreadMessage(app.m_nThreadID, WM_USER + 1, i, 0));
+    EXPECT_FALSE(PostThreadMessage(app.m_nThreadID + 1000, WM_USER + 1, 0, 0));
+  });
+  worker.join();
+  ui.PumpUntilIdle();
+  EXPECT_EQ(app.m_threadMessages.load(), 3);
+}
+
+TEST_F(Messages, AMessageBoxLoopDeliversThreadMessagesWhileItWaits) {
+  // The worker posts while the box is open, waits until it is delivered, then answers the box.
+  std::thread worker([&] {
+    while (!ui.FindByClass(plat::ui::kMessageBoxClass)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    PostThreadMessage(app.m_nThreadID, WM_USER + 1, 7, 0);
+    while (app.m_threadMessages.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ui.Click(ui.FindByText("OK", ui.FindByClass(plat::ui::kMessageBoxClass)));
+  });
+  app.m_boxOpen = true;
+  const int answer = AfxMessageBox("Waiting", MB_OK | MB_ICONSTOP);
+  app.m_boxOpen = false;
+  worker.join();
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(app.m_threadMessages.load(), 1);
+  EXPECT_TRUE(app.m_duringBox.load());
+  ui.PumpUntilIdle();
+  EXPECT_EQ(app.m_threadMessages.load(), 1);  // delivered once, not again after the box
+}
+
+TEST_F(Messages, AQuitInsideABoxEndsTheBoxAndReachesTheOuterLoop) {
+  app.m_quitOnMessage = true;
+  std::thread worker([&] {
+    while (!ui.FindByClass(plat::ui::kMessageBoxClass)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    PostThreadMessage(app.m_nThreadID, WM_USER + 1, 5, 0);
+  });
+  const int answer = ::MessageBox(&frame, "Leave?", nullptr, MB_OKCANCEL);
+  worker.join();
+  EXPECT_EQ(answer, IDCANCEL);
+  EXPECT_FALSE(ui.FindByClass(plat::ui::kMessageBoxClass));
+  ui.PumpUntilIdle();
+  EXPECT_TRUE(ui.QuitPosted());
+  EXPECT_EQ(ui.QuitCode(), 5);
+}
+
+TEST_F(Messages, HandlersReceiveTheirMessagesParametersUnpacked) {
+  class CParent : public CProbe {
+   public:
+    using CProbe::CProbe;
+    std::vector<UINT> m_kinds;
+    CWnd* m_from = nullptr;
+    UINT m_hit = 0;
+    std::vector<BOOL> m_active;
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override {
+      m_kinds.push_back(nCtlColor);
+      m_from = pWnd;
+      pDC->SetTextColor(RGB(255, 255, 0));
+      return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    }
+    BOOL OnSetCursor(CWnd*, UINT nHitTest, UINT) override {
+      m_hit = nHitTest;
+      return TRUE;
+    }
+    void OnActivateApp(BOOL bActive, DWORD) override { m_active.push_back(bActive); }
+  };
+  CParent parent(nullptr, "parent");
+  CProbe control(nullptr, "control");
+  ASSERT_TRUE(parent.MakePopup(CRect(0, 0, 100, 100)));
+  ASSERT_TRUE(control.MakeChild(&parent, CRect(0, 0, 10, 10), 1043));
+  CDC* dc = control.GetDC();
+  for (UINT message = WM_CTLCOLORMSGBOX; message <= WM_CTLCOLORSTATIC; ++message) {
+    const LRESULT brush = parent.SendMessage(message, reinterpret_cast<WPARAM>(dc->m_hDC), reinterpret_cast<LPARAM>(&control));
+    EXPECT_EQ(brush, reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH)));
+  }
+  EXPECT_EQ(parent.m_kinds, (std::vector<UINT>{CTLCOLOR_MSGBOX, CTLCOLOR_EDIT, CTLCOLOR_LISTBOX, CTLCOLOR_BTN,
+                                               CTLCOLOR_DLG, CTLCOLOR_SCROLLBAR, CTLCOLOR_STATIC}));
+  EXPECT_EQ(parent.m_from, &control);
+  EXPECT_EQ(dc->GetTextColor(), RGB(255, 255, 0));
+  control.ReleaseDC(dc);
+
+  // The cursor question goes to the parent first, with the hit code.
+  ui.MoveTo(5, 5);
+  ui.ActivateApp(false);
+  ui.ActivateApp(true);
+  ui.PumpUntilIdle();
+  EXPECT_EQ(parent.m_hit, static_cast<UINT>(HTCLIENT));
+  EXPECT_EQ(parent.m_active, (std::vector<BOOL>{FALSE, TRUE}));
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// Requests both ways between the client's transport and the test world: splits, duplicates,
+// loss, the order of unreliable requests, one type of both kinds, and the request processor's
+// postponement, in stepped time on the in-memory network.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+
+#include "WireRig.h"
+
+using namespace wiretest;
+using testworld::LinkDirection;
+
+namespace {
+
+// Each request of `got` is the one its id names, and no id comes twice.
+void ExpectEachOnceUnchanged(const std::vector<Bytes>& got, std::uint8_t code,
+                             const std::function<int(std::uint32_t)>& lengthOf) {
+  std::map<std::uint32_t, int> seen;
+  for (const Bytes& request : got) {
+    const std::uint32_t id = RequestId(request);
+    EXPECT_EQ(++seen[id], 1) << "request " << id << " came twice";
+    EXPECT_EQ(request, Request(code, lengthOf(id), id)) << "request " << id << " changed";
+  }
+}
+
+bool StrictlyRising(const std::vector<Bytes>& got) {
+  for (size_t i = 1; i < got.size(); ++i) {
+    if (RequestId(got[i]) <= RequestId(got[i - 1])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(WireDeliveryTest, SplitRequestsOf4001And60000BytesCrossBothWaysWhole) {
+  Rig rig;
+  rig.StartConnected();
+  const int acksBefore = rig.World().Counters().acksSent;
+  for (int length : {4001, 60000}) {
+    rig.Send(Request(0x42, length, length), true);
+    ASSERT_TRUE(rig.World().SendRequest(Request(0x28, length, length)));
+  }
+  ASSERT_TRUE(Eventually([&] {
+    return rig.WorldGot(0x42).size() == 2 && rig.Handler().Count(0x28) == 2 &&
+           rig.World().PendingCount() == 0 && rig.Client().Timer().GetCount() == 0;
+  }));
+  const std::vector<Bytes> expectedOut{Request(0x42, 4001, 4001), Request(0x42, 60000, 60000)};
+  const std::vector<Bytes> expectedIn{Request(0x28, 4001, 4001), Request(0x28, 60000, 60000)};
+  EXPECT_EQ(rig.WorldGot(0x42), expectedOut);
+  EXPECT_EQ(rig.Handler().Handled(0x28), expectedIn);
+  EXPECT_EQ(rig.World().Counters().acksSent - acksBefore, 2 + 15);  // one per chunk
+}
+
+TEST(WireDeliveryTest, ThroughLossDuplicationAndReorderingEveryCriticalRequestArrivesOnce) {
+  Rig rig;
+  rig.StartConnected();
+  rig.Network().SetFaults({.loss = 0.2,
+                           .duplicate = 0.2,
+                           .reorder = 0.2,
+                           .delayMinMs = 10,
+                           .delayMaxMs = 60,
+                           .reorderDelayMs = 300},
+                          1966);
+  // What is cut short has no trailer left and counts as lost.
+  rig.World().SetFaults(LinkDirection::Outbound, {.truncate = 0.1});
+  constexpr int kRequests = 30;  // within one receive window per type
+  auto lengthOf = [](std::uint32_t id) { return id % 3 == 0 ? 9000 : id % 3 == 1 ? 4001 : 100; };
+  for (std::uint32_t id = 0; id < kRequests; ++id) {
+    rig.Send(Request(0x42, lengthOf(id), id), true);
+    ASSERT_TRUE(rig.World().SendRequest(Request(0x28, lengthOf(id), id)));
+  }
+  ASSERT_TRUE(rig.StepUntil([&] {
+    return rig.WorldGot(0x42).size() >= kRequests && rig.Handler().Count(0x28) >= kRequests &&
+           rig.Client().Timer().GetCount() == 0 && rig.World().PendingCount() == 0 &&
+           rig.Network().InFlight() == 0;
+  }, 200000, 100));
+  // Giving up takes eleven losses in a row: none is expected at this rate.
+  EXPECT_EQ(rig.Client().GivenUpCount(), 0);
+  EXPECT_EQ(rig.World().Counters().givenUp, 0);
+  ExpectEachOnceUnchanged(rig.WorldGot(0x42), 0x42, lengthOf);
+  ExpectEachOnceUnchanged(rig.Handler().Handled(0x28), 0x28, lengthOf);
+  EXPECT_EQ(rig.WorldGot(0x42).size(), static_cast<size_t>(kRequests));
+  EXPECT_EQ(rig.Handler().Count(0x28), kRequests);
+  EXPECT_EQ(rig.Client().StaleCriticalCount(), 0);
+  // Copies did arrive twice, and the world dropped them; the client dropped what was cut short.
+  EXPECT_GT(rig.Network().Stats().duplicated, 0u);
+  EXPECT_GT(rig.World().Counters().dropped, 0);
+  EXPECT_GT(rig.Log().Count("ExtractHeader failed"), 0);
+}
+
+TEST(WireDeliveryTest, UnreliableRequestsOvertakenOnTheWayAreDroppedBothWays) {
+  Rig rig;
+  rig.StartConnected();
+  rig.Network().SetFaults({.reorder = 0.3, .delayMinMs = 10, .delayMaxMs = 10, .reorderDelayMs = 200},
+                          5);
+  const int seenBefore = rig.World().Stats(LinkDirection::Inbound).seen;
+  constexpr int kRequests = 40;
+  for (std::uint32_t id = 1; id <= kRequests; ++id) {
+    rig.Send(Request(0x2F, 12, id), false);
+    ASSERT_TRUE(rig.World().SendRequest(Request(0x47, 12, id), false));
+    ASSERT_TRUE(Eventually([&] { return rig.Processor().Outbound()->Count() == 0; }));
+    rig.Advance(20);  // one apart; only those held back are overtaken
+  }
+  ASSERT_TRUE(rig.StepUntil([&] {
+    return rig.Network().InFlight() == 0 &&
+           rig.World().Stats(LinkDirection::Inbound).seen - seenBefore == kRequests;
+  }, 10000, 10));
+  // Nothing unreliable was acknowledged: the world heard only the requests themselves.
+  EXPECT_EQ(rig.World().Stats(LinkDirection::Inbound).seen - seenBefore, kRequests);
+  // A critical request each way behind them: once it is through, so is everything before it.
+  rig.Send(Request(0x42, 12, 99), true);
+  ASSERT_TRUE(rig.World().SendRequest(Request(0x0D, 12, 99)));
+  ASSERT_TRUE(rig.StepUntil(
+      [&] { return rig.WorldGot(0x42).size() == 1 && rig.Handler().Count(0x0D) == 1; }, 10000, 10));
+  struct Side {
+    const char* what;
+    std::vector<Bytes> got;
+    std::uint8_t code;
+  } sides[] = {{"to the world", rig.WorldGot(0x2F), 0x2F},
+               {"to the client", rig.Handler().Handled(0x47), 0x47}};
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.what);
+    EXPECT_TRUE(StrictlyRising(side.got));
+    EXPECT_LT(side.got.size(), static_cast<size_t>(kRequests));  // some were overtaken
+    EXPECT_GT(side.got.size(), static_cast<size_t>(kRequests / 4));
+    ExpectEachOnceUnchanged(side.got, side.code, [](std::uint32_t) { return 12; });
+  }
+}
+
+TEST(WireDeliveryTest, OneTypeCarryingUnreliableAndCriticalRequestsLosesNoCriticalOne) {
+  // As the status upload does: every sixth critical, the others unreliable.
+  Rig rig;
+  rig.StartConnected();
+  constexpr int kRequests = 18;
+  for (std::uint32_t id = 1; id <= kRequests; ++id) {
+    const bool critical = id % 6 == 0;
+    rig.Send(Request(0x23, 20, id), critical);
+    ASSERT_TRUE(rig.World().SendRequest(Request(0x23, 20, id), critical));
+  }
+  EXPECT_TRUE(Eventually([&] {
+    return rig.WorldGot(0x23).size() == kRequests && rig.Handler().Count(0x23) == kRequests &&
+           rig.World().PendingCount() == 0 && rig.Client().Timer().GetCount() == 0;
+  }));
+  EXPECT_EQ(rig.Client().StaleCriticalCount(), 0);
+}
+
+TEST(WireDeliveryTest, TheProcessorPutsBackAtMost32PostponedRequestsBehindNewArrivals) {
+  Rig rig;
+  rig.StartConnected();
+  // The first request holds the processor's pass until all the others are queued behind it, so
+  // one pass meets 40 that ask to be postponed and one that arrived after them.
+  std::atomic<bool> held{false}, ready{false};
+  rig.Handler().SetAnswer([&](const Bytes& request) {
+    if (!held.exchange(true)) {
+      Eventually([&] { return rig.Processor().Inbound()->Count() == 40; });
+    }
+    if (request[0] == 0x0D) ready = true;
+    return request[0] == 0x1F && !ready ? 17 : 0;
+  });
+  for (std::uint32_t id = 1; id <= 40; ++id) ASSERT_TRUE(rig.World().SendRequest(Request(0x1F, 8, id)));
+  ASSERT_TRUE(rig.World().SendRequest(Request(0x0D, 8, 41)));
+  ASSERT_TRUE(Eventually([&] { return rig.Handler().Calls().size() == 41 + 32; }));
+
+  std::vector<std::uint32_t> order;
+  std::vector<int> results;
+  for (const auto& call : rig.Handler().Calls()) {
+    order.push_back(RequestId(call.request));
+    results.push_back(call.result);
+  }
+  std::vector<std::uint32_t> expectedOrder;
+  std::vector<int> expectedResults;
+  for (std::uint32_t id = 1; id <= 40; ++id) expectedOrder.push_back(id);
+  expectedOrder.push_back(41);
+  for (std::uint32_t id = 1; id <= 32; ++id) expectedOrder.push_back(id);
+  expectedResults.assign(40, 17);
+  expectedResults.push_back(0);
+  expectedResults.insert(expectedResults.end(), 32, 0);
+  EXPECT_EQ(order, expectedOrder);
+  EXPECT_EQ(results, expectedResults);
+  EXPECT_EQ(rig.Log().Count("WARNING: Too many postponed entries! Discarding request: 31\n"), 8);
+}

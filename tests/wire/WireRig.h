@@ -1,0 +1,113 @@
+#pragma once
+// The client's transport and request processor against the test world: on the in-memory network
+// in stepped time (the client at 127.0.0.1:1966, the world at :1965), or over the machine's
+// loopback in real time on free ports. Delivered requests go to a recording handler in place of
+// the world link's dispatcher.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "net/CNetTransport.h"
+#include "net/CRequestHandler.h"
+#include "net/CRequestProcessor.h"
+#include "platform/sock/MemoryNetwork.h"
+#include "platform/sys/Clock.h"
+#include "tests/net/NetTestKit.h"
+#include "tests/world/TestWorld.h"
+
+namespace wiretest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Polls `condition` in real time, at most `limit`.
+bool Eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Stands in for the dispatcher: keeps every request it is handed, with the answer it gave.
+class RecordingHandler : public CRequestHandler {
+ public:
+  struct Call {
+    Bytes request;
+    int result;
+  };
+  // Answers 0 unless `answer` says otherwise; runs on the processor's thread.
+  void SetAnswer(std::function<int(const Bytes&)> answer);
+  int ProcessRequest(const unsigned char* data, int length) override;
+
+  std::vector<Call> Calls() const;
+  // Requests of `code` answered 0, in order.
+  std::vector<Bytes> Handled(std::uint8_t code) const;
+  int Count(std::uint8_t code) const;
+
+ private:
+  mutable std::mutex m_mutex;
+  std::function<int(const Bytes&)> m_answer;
+  std::vector<Call> m_calls;
+};
+
+struct RigOptions {
+  bool loopback = false;  // real UDP and real time
+  testworld::TestWorldOptions world = DefaultWorldOptions();
+  plat::FaultProfile network;  // in-memory network only
+  std::uint32_t networkSeed = 1;
+
+  static testworld::TestWorldOptions DefaultWorldOptions();
+};
+
+class Rig {
+ public:
+  explicit Rig(RigOptions options = {});
+  ~Rig();
+  Rig(const Rig&) = delete;
+  Rig& operator=(const Rig&) = delete;
+
+  // Starts the world, then the client's transport (which probes at once) and processor.
+  void Start();
+  // Start, then waits (without moving the clock) until the probing ended and NR_TIMEOUT was
+  // acknowledged. For a network without delays.
+  void StartConnected();
+  // Stepped time only: moves the clock on and delivers what fell due on the network.
+  void Advance(std::uint32_t ms);
+  // Advances `stepMs` at a time (in real time: just waits) until `condition` holds; false when
+  // `limitMs` of the rig's time passed first.
+  bool StepUntil(const std::function<bool()>& condition, std::uint32_t limitMs,
+                 std::uint32_t stepMs = 50);
+  // Queues a request through the processor, as a builder does.
+  void Send(const Bytes& request, bool critical);
+  // What the world recorded of `code`, payloads in arrival order.
+  std::vector<Bytes> WorldGot(std::uint8_t code) const;
+
+  testworld::TestWorld& World() { return *m_world; }
+  CNetTransport& Client() { return m_transport; }
+  CRequestProcessor& Processor() { return m_processor; }
+  RecordingHandler& Handler() { return m_handler; }
+  nettest::TempLog& Log() { return m_log; }
+  plat::MemoryNetwork& Network() { return m_network; }
+
+ private:
+  struct ClockScope {
+    explicit ClockScope(plat::Clock* clock) { plat::SetClock(clock); }
+    ~ClockScope() { plat::SetClock(nullptr); }
+  };
+
+  RigOptions m_options;
+  plat::SteppedClock m_clock{100000};
+  ClockScope m_clockScope;
+  nettest::TempLog m_log;
+  plat::MemoryNetwork m_network;
+  std::unique_ptr<testworld::TestWorld> m_world;
+  RecordingHandler m_handler;
+  CRequestProcessor m_processor;
+  CNetTransport m_transport;
+};
+
+// A request of `length` bytes with `code` first and `id` in bytes 1..4; the rest a pattern
+// that differs from request to request.
+Bytes Request(std::uint8_t code, int length, std::uint32_t id = 0);
+std::uint32_t RequestId(const Bytes& request);
+
+}  // namespace wiretest
