@@ -144,8 +144,6 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* pParentWnd, Kind
     pParentWnd->GetTopLevelParent()->ClientToScreen(&origin);
     window.OffsetRect(origin.x, origin.y);
   }
-  m_ended = false;
-  m_result = 0;
   m_defId = IDOK;
   if (!CreateEx(exStyle, kDialogClass, t.caption, style & ~WS_VISIBLE, window, pParentWnd, 0)) return FALSE;
   SetFont(font, FALSE);
@@ -203,32 +201,24 @@ int CDialog::DoModal() {
     capture->SendMessage(WM_CANCELMODE);
     if (GetCapture() == capture) ReleaseCapture();
   }
-  m_modal = true;
-  bool quit = false;
-  if (CreateFromTemplate(*t, owner, Kind::Modal)) {
-    while (!m_ended && ::IsWindow(this)) {
-      if (!AfxPumpMessage()) {
-        quit = true;
-        break;
-      }
-    }
-  } else {
-    m_result = -1;
-  }
+  m_earlyResult = kNoResult;
+  m_makingModal = true;
+  int result = -1;
+  const BOOL made = CreateFromTemplate(*t, owner, Kind::Modal);
+  m_makingModal = false;
+  if (made) result = m_earlyResult != kNoResult ? m_earlyResult : RunModalLoop();
   // The owner takes over before the dialog goes, so the activation returns to it.
   if (disable && ::IsWindow(owner)) owner->EnableWindow(TRUE);
   if (m_hWnd) DestroyWindow();
-  m_modal = false;
-  if (quit) {
-    CWinApp* app = AfxGetApp();
-    PostQuitMessage(app ? app->GetQuitCode() : 0);
-  }
-  return m_result;
+  return result;
 }
 
 void CDialog::EndDialog(int nResult) {
-  m_result = nResult;
-  if (m_modal) m_ended = true;
+  if (ContinueModal()) {
+    EndModalLoop(nResult);
+  } else if (m_makingModal) {
+    m_earlyResult = nResult;  // ended before its loop began: the loop is not run
+  }
 }
 
 // --- Overridables ----------------------------------------------------------------------------

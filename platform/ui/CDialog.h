@@ -7,8 +7,8 @@
 //
 // Keys: see DialogNavigation.h. Enter sends WM_COMMAND with the default button's id (IDOK when
 // there is none) and Esc WM_COMMAND IDCANCEL, both through OnCommand; unless OnCommand takes
-// them they reach OnOK and OnCancel. A modal dialog ends there; a modeless one only records the
-// result and stays.
+// them they reach OnOK and OnCancel. A modal dialog ends there (EndDialog); a modeless one
+// stays.
 #include "platform/ui/CWnd.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogNavigation.h"
@@ -27,7 +27,8 @@ class CDialog : public CWnd {
 
   // Modeless, from template nIDTemplate, in (child templates) or owned by (popups) the parent.
   virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
-  // Modal: IDOK, IDCANCEL or what EndDialog was given; -1 when the dialog cannot be made.
+  // Modal: IDOK, IDCANCEL or what EndDialog was given; -1 when the dialog cannot be made or
+  // goes without EndDialog.
   virtual int DoModal();
   void EndDialog(int nResult);
 
@@ -79,9 +80,9 @@ class CDialog : public CWnd {
   UINT m_templateId = 0;
   CSize m_baseUnits{8, 16};
   UINT m_defId = IDOK;
-  int m_result = 0;
-  bool m_modal = false;
-  bool m_ended = false;
+  static constexpr int kNoResult = -2;
+  bool m_makingModal = false;
+  int m_earlyResult = kNoResult;
 };
 
 namespace plat::ui {

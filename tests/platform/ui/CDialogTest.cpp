@@ -117,6 +117,18 @@ TEST_F(Dialogs, AModalDialogRunsItsLoopWithTheOwnerDisabled) {
   CScriptedModal closed(Frame());
   closed.m_post = WM_CLOSE;  // the caption's close button
   EXPECT_EQ(closed.DoModal(), IDCANCEL);
+
+  // Ended from its initialisation: the loop never runs.
+  class CEndsAtOnce : public CScriptedModal {
+   public:
+    using CScriptedModal::CScriptedModal;
+    BOOL OnInitDialog() override {
+      EndDialog(7);
+      return TRUE;
+    }
+  } atOnce(Frame());
+  EXPECT_EQ(atOnce.DoModal(), 7);
+  EXPECT_TRUE(Frame()->IsWindowEnabled());
 }
 
 TEST_F(Dialogs, AModalDialogStaysWhileItsDataIsRefused) {
