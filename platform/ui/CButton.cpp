@@ -173,19 +173,9 @@ void CButton::PaintCheck(CDC& dc, const CRect& client) {
 }
 
 LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (plat::ui::HandleCommonMessage(this, message, wParam, lParam, [this] { Paint(); }, &result)) return result;
   switch (message) {
-    case WM_PAINT:
-      Paint();
-      return 0;
-    case WM_ERASEBKGND:
-      return TRUE;  // painted whole
-    case WM_SETTEXT:
-    case WM_SETFONT:
-    case WM_ENABLE: {
-      const LRESULT result = CWnd::DefWindowProc(message, wParam, lParam);
-      Invalidate(FALSE);
-      return message == WM_SETTEXT ? TRUE : result;
-    }
     case WM_GETDLGCODE:
       if (IsPush()) return DLGC_BUTTON | (Kind() == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
       return DLGC_BUTTON | (IsRadio() ? DLGC_RADIOBUTTON : 0);

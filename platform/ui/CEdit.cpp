@@ -423,14 +423,6 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       ScrollToCaret();
       Invalidate();
       return 0;
-    case WM_PAINT:
-      Paint();
-      return 0;
-    case WM_ERASEBKGND:
-      return TRUE;
-    case WM_ENABLE:
-      Invalidate();
-      return 0;
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
       m_text = text ? text : "";
@@ -565,6 +557,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     default:
+      if (plat::ui::HandleCommonMessage(this, message, wParam, lParam, [this] { Paint(); }, &result)) return result;
       return CWnd::DefWindowProc(message, wParam, lParam);
   }
 }

@@ -304,14 +304,6 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       Rescroll();
       return 0;
-    case WM_PAINT:
-      Paint();
-      return 0;
-    case WM_ERASEBKGND:
-      return TRUE;
-    case WM_ENABLE:
-      Invalidate();
-      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
@@ -533,6 +525,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return MAKELPARAM(std::max(Count() - 1, 0), 1);
     }
     default:
+      if (plat::ui::HandleCommonMessage(this, message, wParam, lParam, [this] { Paint(); }, &result)) return result;
       return CWnd::DefWindowProc(message, wParam, lParam);
   }
 }

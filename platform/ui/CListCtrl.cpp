@@ -559,12 +559,6 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       CWnd::DefWindowProc(message, wParam, lParam);
       Rescroll();
       return 0;
-    case WM_PAINT:
-      Paint();
-      return 0;
-    case WM_ERASEBKGND:
-      return TRUE;
-    case WM_ENABLE:
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       Invalidate();
@@ -583,6 +577,7 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       OnKey(static_cast<UINT>(wParam));
       return 0;
     default:
+      if (plat::ui::HandleCommonMessage(this, message, wParam, lParam, [this] { Paint(); }, &result)) return result;
       return CWnd::DefWindowProc(message, wParam, lParam);
   }
 }

@@ -71,6 +71,8 @@ void CStatic::Paint() {
 }
 
 LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (plat::ui::HandleCommonMessage(this, message, wParam, lParam, [this] { Paint(); }, &result)) return result;
   switch (message) {
     case WM_CREATE:
       if ((GetStyle() & SS_TYPEMASK) == SS_BITMAP) {
@@ -84,18 +86,6 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (m_ownBitmap) ::DeleteObject(m_ownBitmap);
       m_ownBitmap = m_bitmap = nullptr;
       return CWnd::DefWindowProc(message, wParam, lParam);
-    case WM_PAINT:
-      Paint();
-      return 0;
-    case WM_ERASEBKGND:
-      return TRUE;  // painted with the text
-    case WM_SETTEXT:
-    case WM_SETFONT:
-    case WM_ENABLE: {
-      const LRESULT result = CWnd::DefWindowProc(message, wParam, lParam);
-      Invalidate();
-      return message == WM_SETTEXT ? TRUE : result;
-    }
     case WM_NCHITTEST:
       // Labels let the mouse through to the dialog unless they notify.
       return (GetStyle() & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;

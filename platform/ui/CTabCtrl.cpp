@@ -178,17 +178,9 @@ void CTabCtrl::Paint() {
 }
 
 LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (plat::ui::HandleCommonMessage(this, message, wParam, lParam, [this] { Paint(); }, &result)) return result;
   switch (message) {
-    case WM_PAINT:
-      Paint();
-      return 0;
-    case WM_ERASEBKGND:
-      return TRUE;
-    case WM_SETFONT: {
-      const LRESULT result = CWnd::DefWindowProc(message, wParam, lParam);
-      Invalidate();
-      return result;
-    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       Invalidate();

@@ -109,6 +109,28 @@ void DrawLabel(CDC& dc, const CString& text, CRect rect, UINT format, bool enabl
   dc.SetBkMode(mode);
 }
 
+bool HandleCommonMessage(CWnd* control, UINT message, WPARAM wParam, LPARAM lParam,
+                         const std::function<void()>& paint, LRESULT* result) {
+  switch (message) {
+    case WM_PAINT:
+      paint();
+      *result = 0;
+      return true;
+    case WM_ERASEBKGND:
+      *result = TRUE;
+      return true;
+    case WM_SETTEXT:
+    case WM_SETFONT:
+    case WM_ENABLE:
+      *result = control->CWnd::DefWindowProc(message, wParam, lParam);
+      if (message == WM_SETTEXT) *result = TRUE;
+      control->Invalidate(FALSE);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void NotifyCommand(CWnd* control, UINT code) {
   CWnd* parent = control->GetParent();
   if (!parent) return;

@@ -1,6 +1,8 @@
 #pragma once
 // What the standard controls share: the font they draw with, the colours their parent answers
 // to WM_CTLCOLOR, the Windows 95 edges and marks, and the notifications they send.
+#include <functional>
+
 #include "platform/gfx/Font.h"
 #include "platform/sys/CString.h"
 #include "platform/ui/CDC.h"
@@ -30,6 +32,12 @@ void FillChecker(CDC& dc, const CRect& rect, COLORREF even, COLORREF odd);
 void DrawFocusDots(CDC& dc, const CRect& rect);
 // Text as DrawText lays it out; a disabled control's text is grey with a white shadow.
 void DrawLabel(CDC& dc, const CString& text, CRect rect, UINT format, bool enabled);
+
+// The messages every control answers alike: WM_PAINT through `paint`, WM_ERASEBKGND (the
+// background is painted with the rest), and WM_SETTEXT, WM_SETFONT and WM_ENABLE kept by the
+// default handling and shown. False for any other message.
+bool HandleCommonMessage(CWnd* control, UINT message, WPARAM wParam, LPARAM lParam,
+                         const std::function<void()>& paint, LRESULT* result);
 
 // WM_COMMAND with the control's id and `code` to its parent.
 void NotifyCommand(CWnd* control, UINT code);
