@@ -1,6 +1,6 @@
 #pragma once
 // What the standard controls share: the font they draw with, the colours their parent answers
-// to WM_CTLCOLOR, the Windows 95 edges and marks, and the notifications they send.
+// to WM_CTLCOLOR, the 3-D edges and marks, and the notifications they send.
 #include <functional>
 
 #include "platform/gfx/Font.h"
