@@ -169,15 +169,17 @@ void CDialog::MakeControls(const DialogTemplate& t, CFont* font) {
       if (static_cast<UINT>(id) == item.id && !member->m_hWnd) control = member;
     }
     const bool owned = control == nullptr;
-    if (owned) control = plat::ui::MakeControlObject(item.className);
+    if (owned) {
+      // A class nobody registered makes no control.
+      if (!plat::ui::FindWindowClass(item.className)) continue;
+      control = plat::ui::MakeControlObject(item.className);
+    }
     DWORD style = item.style | WS_CHILD;
     DWORD exStyle = item.exStyle;
     plat::ui::ThreeDLook(item.className, style, exStyle);
     const CRect rect = plat::ui::DialogUnitsToPixels(CRect(item.x, item.y, item.x + item.cx, item.y + item.cy), m_baseUnits);
-    if (!control->CreateEx(exStyle, item.className, item.text, style & ~WS_VISIBLE, rect, this, item.id)) {
-      if (owned) delete control;
-      continue;
-    }
+    // An owned control that failed once its window existed went with that window.
+    if (!control->CreateEx(exStyle, item.className, item.text, style & ~WS_VISIBLE, rect, this, item.id)) continue;
     // The template's first control stays on top: each later one goes below those before it.
     control->SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     control->SetFont(font, FALSE);

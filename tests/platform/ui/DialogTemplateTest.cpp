@@ -9,6 +9,7 @@
 namespace {
 
 constexpr UINT kLayoutDialog = 9201;
+constexpr UINT kUnknownClassDialog = 9202;
 
 const bool kRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
     kLayoutDialog, 10, 20, 285, 100, WS_CHILD | WS_VISIBLE | DS_SETFONT, "",
@@ -20,7 +21,12 @@ const bool kRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
         ListBox(1006, 15, 35, 100, 47, WS_VSCROLL),
         Control("#4010", 1007, WC_STATIC, SS_BITMAP, 1, 1, 0, 0),
         DefPushButton("&Enter the world", IDOK, 118, 85, 64, 14),
-    }));
+    })) && plat::ui::RegisterDialogTemplate(DialogResource(kUnknownClassDialog, 0, 0, 100, 50,
+                                                          WS_CHILD | WS_VISIBLE | DS_SETFONT, "",
+                                                          {
+                                                              Control("", 1, "NoSuchClass", WS_TABSTOP, 0, 0, 20, 20),
+                                                              PushButton("Done", 2, 0, 30, 40, 14),
+                                                          }));
 
 using DialogTemplates = uitest::DialogTest;
 
@@ -83,11 +89,15 @@ TEST_F(DialogTemplates, ControlsKeepTemplateOrderAndTheThreeDLook) {
   EXPECT_EQ(edit->GetFont(), dialog.GetFont());
 }
 
-TEST_F(DialogTemplates, AMissingTemplateMakesNoDialog) {
+TEST_F(DialogTemplates, AMissingTemplateMakesNoDialogAnUnknownClassNoControl) {
   CDialog dialog(4242, Frame());
   EXPECT_FALSE(dialog.Create(4242, Frame()));
   EXPECT_EQ(dialog.DoModal(), -1);
   EXPECT_EQ(dialog.m_hWnd, nullptr);
+  CDialog other(kUnknownClassDialog, Frame());
+  ASSERT_TRUE(other.Create(kUnknownClassDialog, Frame()));
+  EXPECT_EQ(other.GetDlgItem(1), nullptr);
+  EXPECT_NE(other.GetDlgItem(2), nullptr);
 }
 
 }  // namespace
