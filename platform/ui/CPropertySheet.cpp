@@ -80,7 +80,7 @@ CPropertyPage* CPropertySheet::GetPage(int nPage) const {
   return nPage >= 0 && nPage < GetPageCount() ? m_pages[static_cast<std::size_t>(nPage)] : nullptr;
 }
 
-CPropertyPage* CPropertySheet::GetActivePage() const { return GetPage(m_active); }
+CPropertyPage* CPropertySheet::GetActivePage() const { return GetPage(GetActiveIndex()); }
 
 int CPropertySheet::GetPageIndex(CPropertyPage* pPage) const {
   const auto it = std::find(m_pages.begin(), m_pages.end(), pPage);

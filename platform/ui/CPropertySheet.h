@@ -33,7 +33,8 @@ class CPropertySheet : public CWnd {
   int GetPageCount() const { return static_cast<int>(m_pages.size()); }
   CPropertyPage* GetPage(int nPage) const;
   CPropertyPage* GetActivePage() const;
-  int GetActiveIndex() const { return m_active; }
+  // Before the sheet is made: the page it will start on.
+  int GetActiveIndex() const { return m_hWnd ? m_active : static_cast<int>(m_startPage); }
   int GetPageIndex(CPropertyPage* pPage) const;
   // Leaves the active page and shows another; FALSE when either refuses.
   BOOL SetActivePage(int nPage);
