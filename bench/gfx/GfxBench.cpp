@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/TimesReporter.h"
 #include "platform/gfx/Text.h"
 
 namespace {
@@ -221,39 +222,18 @@ void BM_Text_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_Text_Memcpy);
 
 // Keeps each run's time per iteration for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        m_ns[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
+void PrintRatios(const TimesReporter& times) {
+  std::printf("\nTime of the kit against the others (below 1.00: the kit is faster)\n");
+  for (const char* group : {"Blit", "Sprites", "Text"}) {
+    const std::string kit = std::string("BM_") + group + "_Kit";
+    if (!times.Has(kit)) continue;
+    for (const char* other : {"SDL", "SDL_RLE", "Memcpy"}) {
+      const std::string name = std::string("BM_") + group + "_" + other;
+      if (times.Has(name)) std::printf("  %-8s kit / %-8s %6.2f\n", group, other, times.Ns(kit) / times.Ns(name));
     }
   }
-  void PrintRatios() const {
-    std::printf("\nTime of the kit against the others (below 1.00: the kit is faster)\n");
-    for (const char* group : {"Blit", "Sprites", "Text"}) {
-      const std::string kit = std::string("BM_") + group + "_Kit";
-      if (!m_ns.count(kit)) continue;
-      for (const char* other : {"SDL", "SDL_RLE", "Memcpy"}) {
-        const std::string name = std::string("BM_") + group + "_" + other;
-        if (m_ns.count(name)) std::printf("  %-8s kit / %-8s %6.2f\n", group, other, m_ns.at(kit) / m_ns.at(name));
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> m_ns;
-};
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, PrintRatios); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/TimesReporter.h"
 #include "platform/backend/SdlBackend.h"
 #include "platform/ui/DesktopSurface.h"
 
@@ -93,33 +94,14 @@ void BM_Present_SDL(benchmark::State& state) {
 BENCHMARK(BM_Present_SDL);
 
 // Keeps each run's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) m_ns[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-  void PrintRatio() const {
-    if (!m_ns.count("BM_Present_Layer") || !m_ns.count("BM_Present_SDL")) return;
-    std::printf("\nPresenting 800 x 600: layer %.3f ms, SDL_ConvertSurfaceFormat + SDL_UpdateTexture %.3f ms, "
-                "layer / SDL %.2f\n",
-                m_ns.at("BM_Present_Layer") / 1e6, m_ns.at("BM_Present_SDL") / 1e6,
-                m_ns.at("BM_Present_Layer") / m_ns.at("BM_Present_SDL"));
-  }
-
- private:
-  std::map<std::string, double> m_ns;
-};
+void PrintRatio(const TimesReporter& times) {
+  if (!times.Has("BM_Present_Layer") || !times.Has("BM_Present_SDL")) return;
+  std::printf("\nPresenting 800 x 600: layer %.3f ms, SDL_ConvertSurfaceFormat + SDL_UpdateTexture %.3f ms, "
+              "layer / SDL %.2f\n",
+              times.Ns("BM_Present_Layer") / 1e6, times.Ns("BM_Present_SDL") / 1e6,
+              times.Ns("BM_Present_Layer") / times.Ns("BM_Present_SDL"));
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, PrintRatio); }
