@@ -102,8 +102,9 @@ TEST(WireConnectionTest, ConnectRestartsTheNumberingAndTheWorldsAcknowledgementC
   // Each log-in connects anew: NR_CONNECT with seq 1, requests numbered from 1 again. The world
   // resets its windows, so the request that again carries seq 1 is not taken for a duplicate.
   for (int login = 0; login < 2; ++login) {
+    // On loopback the acknowledgement can come back before this thread looks again, so only the
+    // outcome is checked here; the state between is checked in stepped time.
     ASSERT_EQ(rig.Client().Connect(), 1);
-    EXPECT_FALSE(rig.Client().IsConnected());
     ASSERT_TRUE(Eventually([&] { return rig.Client().IsConnected() != 0; }));
     rig.Send(Request(0x42, 9, 4 + login), true);
     ASSERT_TRUE(Eventually([&] { return rig.WorldGot(0x42).size() == 4u + login; }));

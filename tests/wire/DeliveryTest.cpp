@@ -148,19 +148,24 @@ TEST(WireDeliveryTest, OneTypeCarryingUnreliableAndCriticalRequestsLosesNoCritic
 TEST(WireDeliveryTest, TheProcessorPutsBackAtMost32PostponedRequestsBehindNewArrivals) {
   Rig rig;
   rig.StartConnected();
-  // The first request holds the processor's pass until all the others are queued behind it, so
-  // one pass meets 40 that ask to be postponed and one that arrived after them.
-  std::atomic<bool> held{false}, ready{false};
+  // A first request holds the processor inside its pass until the 41 others are all queued, so
+  // the next pass meets 40 that ask to be postponed and one that arrived after them, however
+  // the threads are scheduled.
+  std::atomic<bool> gateEntered{false}, ready{false};
   rig.Handler().SetAnswer([&](const Bytes& request) {
-    if (!held.exchange(true)) {
-      Eventually([&] { return rig.Processor().Inbound()->Count() == 40; });
+    if (request[0] == 0x2E) {
+      gateEntered = true;
+      Eventually([&] { return rig.Processor().Inbound()->Count() == 41; });
+      return 0;
     }
     if (request[0] == 0x0D) ready = true;
     return request[0] == 0x1F && !ready ? 17 : 0;
   });
+  ASSERT_TRUE(rig.World().SendRequest(Request(0x2E, 8, 0)));
+  ASSERT_TRUE(Eventually([&] { return gateEntered.load(); }));
   for (std::uint32_t id = 1; id <= 40; ++id) ASSERT_TRUE(rig.World().SendRequest(Request(0x1F, 8, id)));
   ASSERT_TRUE(rig.World().SendRequest(Request(0x0D, 8, 41)));
-  ASSERT_TRUE(Eventually([&] { return rig.Handler().Calls().size() == 41 + 32; }));
+  ASSERT_TRUE(Eventually([&] { return rig.Handler().Calls().size() == 1 + 41 + 32; }));
 
   std::vector<std::uint32_t> order;
   std::vector<int> results;
@@ -168,12 +173,12 @@ TEST(WireDeliveryTest, TheProcessorPutsBackAtMost32PostponedRequestsBehindNewArr
     order.push_back(RequestId(call.request));
     results.push_back(call.result);
   }
-  std::vector<std::uint32_t> expectedOrder;
-  std::vector<int> expectedResults;
+  std::vector<std::uint32_t> expectedOrder{0};
+  std::vector<int> expectedResults{0};
   for (std::uint32_t id = 1; id <= 40; ++id) expectedOrder.push_back(id);
   expectedOrder.push_back(41);
   for (std::uint32_t id = 1; id <= 32; ++id) expectedOrder.push_back(id);
-  expectedResults.assign(40, 17);
+  expectedResults.insert(expectedResults.end(), 40, 17);
   expectedResults.push_back(0);
   expectedResults.insert(expectedResults.end(), 32, 0);
   EXPECT_EQ(order, expectedOrder);
