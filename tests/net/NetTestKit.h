@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers for the transport: a temporary log folder, a trailer encoder and decoder written
-// from the wire format independently of the transport's own, and a scripted server endpoint.
+// Test helpers for the transport: a temporary log folder, the server side's trailers, and a
+// scripted server endpoint.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "platform/sock/DatagramEndpoint.h"
 #include "runtime/LogWriter.h"
+#include "tests/world/Trailer.h"
 
 namespace nettest {
 
@@ -46,33 +47,15 @@ class TempLog {
   std::string m_folder;
 };
 
-struct Trailer {
-  std::uint32_t seq = 0;
-  std::uint32_t ackSeq = 0;
-  std::uint8_t type = 0;
-  std::uint8_t ackType = 0;
-  std::uint8_t flags = 0;
-  std::uint8_t ackChunk = 0;
-  std::uint16_t port = 1965;
-  std::uint8_t major = 15;
-  std::uint8_t minor = 0;
-  std::uint8_t split = 0x10;
-  std::uint8_t lastSize = 0;
+// The server's trailer encoder and decoder, written from the wire format independently of the
+// transport's own; the client's port-of-origin field defaults to the server's port.
+struct Trailer : testworld::Trailer {
+  Trailer() { port = 1965; }
 };
-
-inline void PutBE(Bytes& out, std::uint32_t v, int width) {
-  for (int i = width - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 // payload + the 23-byte trailer.
 inline Bytes Packet(const Bytes& payload, const Trailer& t) {
-  Bytes out = payload;
-  PutBE(out, t.seq, 4);
-  PutBE(out, t.ackSeq, 4);
-  out.insert(out.end(), {t.type, t.ackType, t.flags, t.ackChunk});
-  PutBE(out, t.port, 2);
-  out.insert(out.end(), {t.major, t.minor, t.split, t.lastSize, 23, 'N', 'M', 'P', 'H'});
-  return out;
+  return testworld::MakeDatagram(payload.data(), payload.size(), t);
 }
 
 struct Received {
@@ -90,14 +73,9 @@ inline std::uint32_t GetBE(const std::uint8_t* p, int width) {
 inline Received Parse(const Bytes& datagram, const plat::SockAddr& from) {
   Received r;
   r.from = from;
-  EXPECT_GE(datagram.size(), 23u);
-  if (datagram.size() < 23) return r;
-  const std::uint8_t* t = datagram.data() + datagram.size() - 23;
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(t + 19), 4), "NMPH");
-  EXPECT_EQ(t[18], 23);
-  r.payload.assign(datagram.begin(), datagram.end() - 23);
-  r.trailer = Trailer{GetBE(t, 4), GetBE(t + 4, 4), t[8], t[9], t[10], t[11],
-                      static_cast<std::uint16_t>(GetBE(t + 12, 2)), t[14], t[15], t[16], t[17]};
+  const bool valid = testworld::ReadTrailer(datagram.data(), datagram.size(), &r.trailer);
+  EXPECT_TRUE(valid) << "datagram without a valid trailer";
+  if (valid) r.payload.assign(datagram.begin(), datagram.end() - 23);
   return r;
 }
 

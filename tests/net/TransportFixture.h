@@ -50,8 +50,8 @@ class TransportFixture : public ::testing::Test {
   void Greet(std::uint8_t major = 15, std::uint8_t minor = 0) {
     Trailer t;
     t.flags = 0x80;
-    t.major = major;
-    t.minor = minor;
+    t.versionMajor = major;
+    t.versionMinor = minor;
     ServerSends({}, t);
   }
   // Probes answered after `rttMs`: connected, resend timeout rttMs + 3000, NR_TIMEOUT

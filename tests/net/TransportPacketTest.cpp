@@ -241,7 +241,7 @@ TEST_F(TransportPacketTest, PacketsOfOtherSendersEmptyOnesAndUnknownTypesAreNotD
   // Another host can neither set the version nor deliver.
   ScriptedPeer stranger(m_net.OpenAt(plat::SockAddr{0x7F000002u, 1965}));
   Trailer old = Plain(0x2D, 1);
-  old.major = 16;
+  old.versionMajor = 16;
   stranger.Send(Packet({0x2D}, old), kClient);
   Pump();
   EXPECT_FALSE(m_transport.IsVersionKnown());
@@ -270,8 +270,8 @@ TEST_F(TransportPacketTest, VersionOfTheFirstPacketDecidesOnce) {
     transport.SetServer("127.0.0.1", kServer.port);
     ASSERT_EQ(transport.OpenSockets(), 1);
     Trailer first = Plain(0x2D, 1);
-    first.major = c.major;
-    first.minor = c.minor;
+    first.versionMajor = c.major;
+    first.versionMinor = c.minor;
     server.Send(Packet({0x2D, 1}, first), kClient);
     server.Send(Packet({0x2D, 2}, Plain(0x2D, 2)), kClient);  // 15.0 later: changes nothing
     transport.ProcessDataStream(transport.DatagramSocket());
