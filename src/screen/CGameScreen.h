@@ -1,0 +1,62 @@
+#pragma once
+// The game screen as the other components call it: the status line, busy reasons, sounds, the
+// clock, graphs and economy pane, the command panes and the notices. Every operation is callable
+// from any thread; off the user-interface thread the screen posts to it and returns at once.
+#include "platform/gfx/Color.h"
+#include "screen/CScreenServices.h"
+
+class CImage;
+class CNewsTickerWnd;
+class CScreenListener;
+class CStatisticSource;
+
+class CGameScreen : public CScreenServices {
+ public:
+  // Busy reasons.
+  enum BusyReason {
+    BUSY_ENTERING_WORLD = 1, BUSY_EXPLORING, BUSY_CLAIMING, BUSY_CONTACTING_MARKET,
+    BUSY_LOOKING_FOR_RESOURCES, BUSY_GETTING_STATUS, BUSY_NEGOTIATING, BUSY_PREPARING_PICTURES,
+    BUSY_SCOUTING
+  };
+
+  ~CGameScreen() override = default;
+
+  // Busy indicator.
+  virtual void BeginBusy(int reason) = 0;
+  virtual void EndBusy(int reason) = 0;
+  virtual void HideBusy() = 0;
+
+  // Sound by its number 1..30; 0 plays nothing.
+  virtual void PlaySound(int number) = 0;
+
+  // Clock, graphs and the economy pane.
+  virtual void SetClock(int age, int year, bool paused) = 0;
+  virtual void UpdateEconomyPane() = 0;
+  virtual void AddGraphSeries(CStatisticSource* source, int statistic, COLORREF colour) = 0;
+  virtual void SetGraphLegend(CImage* icons[], const COLORREF colours[], const int statistics[],
+                              int count) = 0;
+  virtual void AdvanceGraphs() = 0;
+  virtual void RepaintGraphs() = 0;
+
+  // Panes.
+  virtual void EnableCommandPanes(bool enable) = 0;
+  virtual void SelectCellPane(int pane) = 0;
+  virtual void ShowLocatorMap() = 0;
+  virtual void ShowProduction() = 0;
+  virtual void ShowGraphs() = 0;
+  virtual void ShowCommandTip(int id) = 0;
+
+  // Notices: the notice takes the data record over; the sink gets the answer.
+  virtual void PostNotice(int type, void* data, CScreenListener* sink) = 0;
+  virtual void CloseNotice(int type) = 0;
+  virtual int GetCurrentNoticeType() = 0;
+  virtual void EnableNoticePanel(int type, bool enable) = 0;
+
+  // Messages: 0 a new message, 1 the contact list changed, 2 open the messages notice.
+  virtual void OnMessagesChanged(int kind) = 0;
+  // The text is copied; null clears the label.
+  virtual void SetMessageCountText(const char* text) = 0;
+  virtual void RefreshSpyTargetList() = 0;
+
+  virtual CNewsTickerWnd* GetNewsTicker() = 0;
+};
