@@ -250,6 +250,40 @@ WorldDescription DefaultWorld() {
   return world;
 }
 
+WorldDescription MapWorld() {
+  WorldDescription world = DefaultWorld();
+  world.name = "map";
+  const int centre = 6 * kBlockCells;
+  auto at = [centre](int dx, int dy) { return CellAddr::FromGlobal(centre + dx, centre + dy); };
+  // Guest's cells around the home cell: each profession dominant somewhere, every morale colour
+  // of the population bar, a full cell and a nearly empty one, names, items.
+  struct Extra {
+    int dx, dy;
+    CellRecord record;
+    const char* name;
+  };
+  const Extra extras[] = {
+      {-1, 0, Record({1, 0, 0, 0, 0, 0}, 90), "Ashford"},
+      {-1, 1, Record({0, 0, 0, 40, 2, 0}, 200, {{4, 3}}), ""},
+      {1, 1, Record({0, 30, 5, 0, 0, 0}, 250, {{2, 1}}), "Deepdelve"},
+      {2, 0, Record({0, 0, 0, 0, 0, 120}, 130), ""},
+      {0, -1, Record({0, 0, 0, 0, 12, 0}, 127), ""},
+      {1, -1, Record({50, 50, 50, 50, 30, 25}, 191), "Crown"},
+      {0, 2, Record({0, 0, 9, 0, 0, 0}, 160), ""},
+  };
+  for (const Extra& extra : extras) {
+    MapCell* cell = world.FindCell(at(extra.dx, extra.dy));
+    if (cell == nullptr) continue;
+    cell->owner = 1;
+    cell->explored = true;
+    cell->record = extra.record;
+    cell->name = extra.name;
+  }
+  // The whole island is explored, its shores and the sea around them too.
+  for (auto& [xy, cell] : world.cells) cell.explored = true;
+  return world;
+}
+
 WorldDescription SmallWorld() {
   WorldDescription world;
   world.name = "small";
@@ -289,9 +323,10 @@ WorldDescription SmallWorld() {
 std::optional<WorldDescription> WorldByName(const std::string& name) {
   if (name == "default") return DefaultWorld();
   if (name == "small") return SmallWorld();
+  if (name == "map") return MapWorld();
   return std::nullopt;
 }
 
-std::vector<std::string> WorldNames() { return {"default", "small"}; }
+std::vector<std::string> WorldNames() { return {"default", "small", "map"}; }
 
 }  // namespace testworld

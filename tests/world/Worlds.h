@@ -4,6 +4,8 @@
 //    straddles four blocks, the six professions, a handful of sciences, resources and items, three
 //    scenarios, two other nations, and the accounts Guest (password "guest", a nation in scenario
 //    1) and Newcomer (password "newcomer", no nation yet).
+//  "map": the default world explored all over, with more of Guest's cells around the home cell
+//    (every profession and morale the map's gauges show, names, items), for the map's pictures.
 //  "small": the least that completes the client's start-up: two terrains, a 16 x 16 map in one
 //    block, one resource, one item, two sciences, one scenario and the account Tester (password
 //    "tester", one cell).
@@ -17,6 +19,7 @@ namespace testworld {
 
 WorldDescription DefaultWorld();
 WorldDescription SmallWorld();
+WorldDescription MapWorld();
 std::optional<WorldDescription> WorldByName(const std::string& name);
 std::vector<std::string> WorldNames();
 
