@@ -1,19 +1,376 @@
 #pragma once
-// The cell map view as the model calls it.
+// The cell map view: the view of the single-document template that shows the hexagonal world in
+// the middle of the game screen, and the client's keeper of what it knows about cells beyond
+// the nation's own store: the state byte of every cell the server told it about, the tiles
+// asked for, the current cell and the selections, the caravan routes chosen and the battle
+// marks.
+//
+// Threads: the user-interface thread paints, takes clicks and runs commands; the request
+// processor's thread hands it the server's cell requests; the tick thread calls its tick. The
+// state map is read by any thread without a lock (its rows never move). The view lock guards
+// the view mode, the origin and visible area, the block list, the territory bounds and the
+// map's incoming updates; it is taken outside the nation and world locks and never held while
+// the view calls the screen, the locator map or the world link. Window work asked for by other
+// threads is posted to the user-interface thread (WM_USER + 2).
+#include <atomic>
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
 
-class CCellAddress;
+#include "map/CCellStateMap.h"
+#include "map/CRouteGraph.h"
+#include "model/CCellAddress.h"
+#include "model/CCollectableString.h"
+#include "model/CDefinitionsListener.h"
+#include "model/COwningList.h"
+#include "model/CStatisticSource.h"
+#include "platform/gfx/Color.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/CView.h"
+#include "runtime/CLock.h"
+#include "runtime/CTickListener.h"
+#include "screen/CScreenListener.h"
 
-class CellManager {
+class CCell;
+class CCellClaimManager;
+class CFileCache;
+class CGameScreen;
+class CGfxContext;
+class CImage;
+class CNation;
+class CRulesTables;
+class CWorldLink;
+struct CComponentWiring;
+namespace gfx {
+class Context;
+}
+
+class CellManager : public CView,
+                    public CScreenListener,
+                    public CStatisticSource,
+                    public CTickListener,
+                    public CRouteGraph,
+                    public CDefinitionsListener {
+  DECLARE_DYNCREATE(CellManager)
+
  public:
   // Bits of the cell state byte.
-  enum : int { STATE_TERRAIN = 0x0F, STATE_FOREIGN = 0x20, STATE_CLAIMED = 0x40, STATE_SENT = 0x80 };
+  enum : int {
+    STATE_TERRAIN = 0x0F,
+    STATE_TRACKED = 0x10,   // held by a non-player nation the claim manager tracks
+    STATE_FOREIGN = 0x20,   // owned by another nation
+    STATE_CLAIMED = 0x40,   // owned by the player
+    STATE_EXPLORED = 0x80,  // only explored cells are drawn
+  };
+  // Selection modes of the view.
+  enum ViewMode {
+    MODE_NOTICE = -1,  // a notice is open that needs no choosing on the map
+    MODE_NORMAL = 0,
+    MODE_CARAVAN_DESTINATION = 1,
+    MODE_ATTACK_SOURCE = 2,
+    MODE_ATTACK_ORDER = 3,
+    MODE_ASSIGN_PEOPLE = 4,
+    MODE_REPORT = 5,
+  };
+  // Hexagon geometry: flat-topped cells, columns 43 pixels apart, odd columns dropped.
+  static constexpr int kCellWidth = 57;
+  static constexpr int kCellHeight = 49;
+  static constexpr int kSlant = 14;
+  static constexpr int kColumnStep = kSlant + 29;
+  static constexpr int kOddColumnDrop = 24;
+  // Tiles of 8 x 8 cells; 248 = 31 x 8, so no tile straddles two blocks.
+  static constexpr int kTileSize = 8;
+  static constexpr int kLastGlobal = CCellAddress::kWorldSize - 1;
+  // The thread message that brings a redraw of the cell panes to the user-interface thread.
+  static constexpr UINT WM_REDRAW_CELL = WM_USER + 2;
+  // Command ids of the cell command pane.
+  enum Command {
+    CMD_MINERS = 11, CMD_MESSAGE_OWNER = 12, CMD_MOVE = 13, CMD_BUILD = 14, CMD_PROFESSIONS = 15,
+    CMD_CLAIM = 19, CMD_ABANDON = 20, CMD_CEASE = 21, CMD_NEGOTIATE = 22, CMD_SPIES = 23,
+    CMD_ATTACK = 24, CMD_TRANSFER = 27, CMD_NAME_CELL = 36,
+  };
+  // Ids of the picture strip: people of a profession, units of an item, a caravan in the cell.
+  enum StripId { STRIP_PEOPLE = 5001, STRIP_ITEM = 10000, STRIP_CARAVAN = 15000, STRIP_RANGE = 256 };
+  // The screen's panes the view fills, and the kinds of its cell sub-pane.
+  enum { PANE_CELL_COMMANDS = 1, PANE_CELL_STRIP = 3 };
+  enum { SUBPANE_TERRAIN = 2, SUBPANE_NO_SWITCH = 4, SUBPANE_STATUS = 5 };
+  // Route pictures by code (entry side * 8 + exit side); -1 where no piece exists.
+  static constexpr int kRouteCodes = 64;
 
-  virtual ~CellManager() = default;
+  CellManager();
+  ~CellManager() override;
 
-  // The cell's state byte; 0 for a cell the view has no map row for. Takes no lock.
-  virtual int GetCellState(const CCellAddress& cell) = 0;
-  // Makes the cell the view's current cell.
-  virtual void SetCurrentCell(const CCellAddress& cell) = 0;
-  // Invalidates the view's whole window (erasing) and repaints it at once; from any thread.
-  virtual void RepaintNow() = 0;
+  // ---- What the nation calls (virtual so that the nation's tests can record them) ----
+  // The cell's state byte; a cell never received reads 0 (its row is made on the way). No lock.
+  virtual int GetCellState(const CCellAddress& cell);
+  // Makes the cell the current cell (the home cell once the nation's data arrived).
+  virtual void SetCurrentCell(const CCellAddress& cell);
+  // Invalidates the whole window (erasing) and, on the user-interface thread, repaints it now.
+  virtual void RepaintNow();
+
+  // ---- Wiring, placement and geometry ----
+  // Keeps the components it calls and loads the map's pictures through the screen.
+  void SetWiring(const CComponentWiring& wiring);
+  void PlaceView(int x, int y, int width, int height);
+  CSize GetClientSize();
+  // Request 19 from the byte after its code: two addresses whose middle becomes the centre.
+  int OnCentreView(const unsigned char* buffer, int offset, int length);
+  // Recomputes the visible area; with sendRegion asks the server for its ownership. 11 while no
+  // origin is set.
+  int UpdateVisibleRegion(int sendRegion);
+  // The cell's top-left corner (mode 1) or centre (mode 2) on the view.
+  void CellToScreen(const CCellAddress& cell, int mode, CPoint& point) const;
+  void CellToScreenTopLeft(const CCellAddress& cell, CPoint& point) const { CellToScreen(cell, 1, point); }
+  // The origin (top-left visible cell); parts c and d are -1 until it is first set.
+  CCellAddress GetOrigin();
+  int GetVisibleRows();
+  int GetVisibleColumns();
+  void ResetWorld();
+
+  // Cells held by the open notice; the list shares the collection's members.
+  void SetHeldCells(const RWOrdered& cells);
+  void ClearHeldCells();
+  bool IsHeldCell(const CCellAddress& cell);
+
+  // ---- The state map ----
+  CCellStateRow* FindStateRow(int a, int b, int c) const { return m_stateMap.FindRow(a, b, c); }
+  // A row's 248 state bytes, or null (for the locator map).
+  const std::atomic<std::uint8_t>* FindStateBytes(int a, int b, int c) const;
+  CCellStateRow* GetStateRow(const CCellAddress& cell) { return m_stateMap.GetRow(cell.m_a, cell.m_b, cell.m_c); }
+  // Writes the address's state byte (m_tag) into the map; the current cell follows it.
+  void SetCellState(const CCellAddress& cell);
+  bool HasNeighbourWithState(const CCellAddress& cell, int mask);
+  // Appends new copies of up to n neighbours, in direction order, that are own (wantOwn) or not,
+  // settleable when asked, and not being claimed; answers how many.
+  int FindFreeNeighbours(const CCellAddress& cell, int n, int wantOwn, RWOrdered& list, int settleableOnly);
+  // First and last cell of the nation's known territory; false while it is not two cells wide
+  // and high.
+  bool GetTerritoryBounds(CCellAddress& first, CCellAddress& last);
+  bool AreBlocksReceived();
+  bool IsMapReady() const { return m_mapReady.load(); }
+  void OnTableLoaded(int tableId) override;
+  // Requests 32 to 35 and 72, the code first.
+  int OnCellData(const unsigned char* buffer, int offset, int length);
+  int OnCellStates(const unsigned char* buffer, int offset, int length);
+  int OnCellOwnership(const unsigned char* buffer, int offset, int length);
+  int OnWorldBlocks(const unsigned char* buffer, int offset, int length);
+  void MarkBlockReceived(int a, int b);
+  // Asks for every tile in sight that is neither loaded nor asked for.
+  void RequestMissingTiles();
+  // Tile keys are the global column and row of the tile's top-left cell.
+  void MarkTileLoaded(int tileColumn, int tileRow);
+  bool IsTileLoaded(int tileColumn, int tileRow);
+  bool IsTileRequested(int tileColumn, int tileRow);
+  static void ComputeViewRange(CCellAddress& start, CCellAddress& end, int columns, int rows);
+  // Gives up every own cell that the nation holds no record of.
+  int ScanUnknownCells();
+
+  // ---- Drawing ----
+  void OnDraw(CDC* pDC) override;
+  void OnSize(UINT nType, int cx, int cy) override;
+  BOOL OnEraseBkgnd(CDC* pDC) override;
+  void PrepareCanvas(CGfxContext& context, bool withFrame);
+  // Draws the visible cells inside the update box; true when an explored cell had no terrain.
+  bool DrawCells(CGfxContext& context);
+  void DrawCellOutline(CGfxContext& context, const CCellAddress& cell, COLORREF colour, int inset);
+  void DrawCellOutlineOnWindow(CDC* dc, const CCellAddress& cell, COLORREF colour, int inset);
+  // Outlines of every cell of the collection, inset 0: on the window (a window context when dc is
+  // null) or into the canvas (the memory canvas when context is null).
+  void DrawCellOutlines(CGfxContext* context, CDC* dc, const RWOrdered& cells, COLORREF colour, bool onWindow);
+  // The pieces of a road, each on its cell, and the caravan marker on the cell `at` (or none).
+  void DrawRoute(CGfxContext& context, const RWOrdered& road, const CCellAddress* at);
+  void InvalidateCell(const CCellAddress& cell, BOOL erase);
+  void InvalidateCells(const RWOrdered& cells, BOOL erase);
+  static int RouteCode(int entry, int exit) { return entry * 8 + exit; }
+  // The picture of a route code, or null when no piece exists for it.
+  CImage* GetRoutePicture(int code) const;
+
+  // ---- Input, selection and scrolling ----
+  // The cell under a client point; every part is -1 before the origin is set, and a row or
+  // column part is -1 when the point lies off the world.
+  void HitTest(int x, int y, CCellAddress& cell);
+  void OnLButtonUp(UINT nFlags, CPoint point) override;
+  // 1 when the cell is selected afterwards, 0 when it was taken out.
+  int SelectCell(const CCellAddress& cell, bool exclusive);
+  static int FindInList(const RWOrdered& list, const CCellAddress& cell);
+  // Refreshes the cell panes from any thread: 0 in full, 1 the strip and sub-pane only.
+  void RedrawCell(int pass);
+  LRESULT OnRedrawRequest(WPARAM wParam, LPARAM lParam);
+  // Moves the origin by whole cells, stopping at the world's edges.
+  void Scroll(int left, int columns, int up, int rows);
+  // Explores a cell that is not the player's: 1 when it ran, 0 when refused.
+  int ExploreCell(const CCellAddress& cell, int forced);
+  // While attack sources are chosen: the strength of the cell (when given) and of all sources.
+  const CCollectableString& GetAttackStrengthText(const CCellAddress* cell);
+  CCellAddress GetCurrentCell();
+  int GetViewMode();
+  void SetViewMode(int mode);
+  const COwningList& GetSelection() const { return m_selection; }
+  COwningList& GetMarkedCells() { return m_markedCells; }
+
+  // ---- Route search ----
+  int Estimate(const CCellAddress& a, const CCellAddress& b) override;
+  void Neighbours(COwningList& list, const CCellAddress& cell) override;
+  int Cost(const CCellAddress& from, const CCellAddress& to) override;
+  // One road from each origin to the destination, kept in the view and drawn; null (and no
+  // roads kept) when any origin has none.
+  COwningList* PlanRoutes(const RWOrdered& origins, const CCellAddress* destination);
+  void MarkRoute(const RWOrdered& road, bool show);
+  // One entering cost per road cell (collectable integers, the list owns them).
+  void BuildRouteCosts(const RWOrdered& road, RWOrdered& costs);
+  int GetEnteringCost(const CCellAddress& cell);
+  const COwningList& GetDestinations() const { return m_destinations; }
+
+  // ---- Statistic source (the counts of the cell strip) and tick ----
+  int GetStatistic(int id) override;
+  int GetStatisticOf(int id, int parameter) override;
+  const char* GetStatisticName(int id) override;
+  const char* GetStatisticNameOf(int id, int parameter) override;
+  void Tick() override;
+
+  // ---- Screen listener ----
+  void OnCommandHover(int command) override;
+  void OnCommand(int command, int argument) override;
+  void OnNoticeReply(int type, void* result) override;
+  void OnNoticeOpening(int type, void* data) override;
+  bool IsReadyForNotice(int type, void* data) override;
+
+  // ---- Window ----
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnInitialUpdate() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnMciNotify(WPARAM wParam, LPARAM lParam);
+
+ protected:
+  // One part of the visible area that lies in one block: its block, first row and column in the
+  // block, size, and the view's row and column where it starts.
+  struct BlockRect {
+    int a = 0, b = 0, firstRow = 0, firstColumn = 0, rows = 0, columns = 0, viewRow = 0, viewColumn = 0;
+  };
+  // The visible area split at block edges (at most four parts; parts past the world's last
+  // block are left out). Caller holds the view lock.
+  std::vector<BlockRect> SplitView() const;
+  // The origin as global row and column, readable from any thread; false while none is set.
+  bool GetOriginXY(int& x0, int& y0) const;
+  void PublishOrigin();
+  // Grows the territory bounds to a cell; true when they grew. Caller holds the view lock.
+  bool GrowTerritoryBounds(int row, int column);
+  // Invalidates the whole window and, on the user-interface thread, paints it now.
+  void RepaintWindow(BOOL erase);
+  static bool IsUiThread();
+
+ private:
+  struct BlockEntry {
+    int a, b;
+    bool received;
+  };
+  struct Rectangle {
+    int first = -1, firstRow = -1, width = 0, height = 0;  // first is the first global column
+  };
+  // What the cell panes show, worked out under the view lock and handed to the screen after it.
+  struct PaneUpdate;
+  // The counts the cell strip shows for the current cell, taken when the panes were refreshed,
+  // so that the strip's paint reads no cell record.
+  struct StripCounts {
+    bool valid = false;
+    int people[6] = {};
+    std::vector<std::pair<int, int>> items;  // item id, units
+  };
+
+  bool ValidateCellStates(const unsigned char* buffer, int offset, int length, int& result) const;
+  void ApplyStateRect(int a, int b, int c1, int d1, int c2, int d2, const unsigned char* bytes, int rowLength);
+  void MarkShores(const CCellAddress& cell);
+  bool IsLand(int terrain) const;
+  void LoadPictures();
+  void DrawCellAt(CGfxContext& context, int x, int y, const CCellAddress& cell, int state, int shore);
+  void DrawOwnCell(CGfxContext& context, int x, int y, const CCellAddress& cell, const CCell& record);
+  void PutSection(gfx::Context& kit, const CImage* picture, int section, int width, int x, int y);
+  void PutCentred(gfx::Context& kit, const CImage* picture, const CCellAddress& cell);
+  void DrawNames(CGfxContext& context);
+  void DrawBattleMarks(CGfxContext& context);
+  void FillBox(gfx::Context& kit, int left, int top, int right, int bottom, COLORREF colour);
+  void WriteText(int x, int y, const char* text, CFont* font, COLORREF colour, bool centreIn57);
+  void ClearRoutes();
+  bool FillPaneUpdate(int pass, PaneUpdate& update);
+  void ApplyPaneUpdate(int pass, const PaneUpdate& update);
+  void SetCurrentCellLocked(const CCellAddress& cell);
+
+  // Components from the wiring record (not owned).
+  CGameScreen* m_gameScreen = nullptr;
+  CFileCache* m_fileCache = nullptr;
+  CWorldLink* m_worldLink = nullptr;
+  CRulesTables* m_rules = nullptr;
+  CNation* m_nation = nullptr;
+  CCellClaimManager* m_claimManager = nullptr;
+
+  CLock m_viewLock;
+  CRect m_placement;
+  CRect m_clientRect;
+  gfx::Context* m_memoryCanvas = nullptr;
+  gfx::Context* m_windowCanvas = nullptr;
+  CDC m_textDC;
+  // The screen's fonts and text height, fetched before each paint.
+  CFont* m_textFont = nullptr;
+  CFont* m_boldFont = nullptr;
+  int m_textHeight = 0;
+  int m_viewWidth = 0;
+  int m_viewHeight = 0;
+  const int m_drawOffsetX = 1;
+  const int m_drawOffsetY = 1;
+
+  // Pictures (kept by the file cache).
+  CImage* m_popGauges = nullptr;
+  int m_gaugeWidth = 0, m_gaugeHeight = -1, m_gaugeOffsetX = 0, m_gaugeOffsetY = 0;
+  CImage* m_cellObjects = nullptr;
+  int m_objectWidth = 0, m_objectHeight = -1;
+  CImage* m_cellFrame[8] = {};
+  CImage* m_landStrip = nullptr;
+
+  // Tiles loaded and asked for, by (tile column, tile row).
+  CLock m_tileLock;
+  std::set<std::pair<int, int>> m_loadedTiles;
+  std::set<std::pair<int, int>> m_requestedTiles;
+
+  // The territory bounds under a lock of their own, which calls nothing: the locator map asks
+  // for them while it draws.
+  CLock m_boundsLock;
+  Rectangle m_territory;
+  Rectangle m_firstStates;
+  bool m_firstDrawn = false;
+  CCellStateMap m_stateMap;
+  int m_visibleRows = 0;
+  int m_visibleColumns = 0;
+  std::vector<BlockEntry> m_blocks;
+  CRect m_updateBox;
+
+  // The current cell (with its state byte in m_tag) under its own lock, which calls nothing.
+  CLock m_currentLock;
+  CCellAddress m_currentCell;
+  CCellAddress m_origin;
+  std::atomic<std::int64_t> m_originXY{-1};
+  CCell* m_currentRecord = nullptr;  // looked up afresh on every use; the nation owns it
+  CCellAddress m_capital;
+  COwningList m_selection;
+  COwningList m_markedCells;
+  COwningList m_destinations;  // roads, each an owning list of addresses
+  CLock m_heldLock;
+  RWOrdered m_heldCells;
+  COwningList m_namedCells;  // named cells met by the paint in progress
+  CLock m_battleMarksLock;
+  std::vector<CCellAddress> m_battleMarks;  // m_amount holds the casualty total
+  CLock m_pendingLock;
+  std::set<std::uint32_t> m_pendingClaims;  // cells whose claim awaits its reply
+  std::atomic<int> m_viewMode{MODE_NORMAL};
+  int m_lastPaneKey = 0;
+  StripCounts m_strip;  // user-interface thread only
+  CLock m_drawLock;
+  CCollectableString m_attackStrength;
+  int m_goalsCountdown = 5;
+  int m_redrawCountdown = 5;
+  // By terrain id, guarded by the view lock: land or not, and the terrain's picture.
+  std::vector<std::uint8_t> m_landTable;
+  std::vector<CImage*> m_terrainPictures;
+  CImage* m_routePictures[kRouteCodes] = {};
+  std::atomic<bool> m_mapReady{false};
 };

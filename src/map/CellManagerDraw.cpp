@@ -1,0 +1,437 @@
+// Drawing the map: the view's own 8-bit canvas, one blit to the window, and outlines of single
+// cells straight onto the window.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "map/CellManager.h"
+#include "model/CCell.h"
+#include "model/CNation.h"
+#include "platform/gfx/KitError.h"
+#include "screen/CGameScreen.h"
+#include "screen/CGfxContext.h"
+#include "screen/CGraphicsLock.h"
+#include "screen/CImage.h"
+#include "screen/GamePalette.h"
+
+namespace {
+
+constexpr int kFrameBorder = 5;
+constexpr int kObjectSections = 6;
+// Sections of "CellObjects".
+enum { OBJECT_CARAVAN, OBJECT_DEPOSITS, OBJECT_BATTLE, OBJECT_EPIDEMIC, OBJECT_RIOT, OBJECT_FESTIVAL };
+constexpr int kShoreWidth = 56;
+constexpr int kShoreHeight = 48;
+
+constexpr COLORREF kBlack = PALETTERGB(0, 0, 0);
+constexpr COLORREF kWhite = PALETTERGB(255, 255, 255);
+constexpr COLORREF kRed = PALETTERGB(255, 0, 0);
+constexpr COLORREF kGreen = PALETTERGB(0, 255, 0);
+constexpr COLORREF kBlue = PALETTERGB(0, 0, 255);
+constexpr COLORREF kYellow = PALETTERGB(255, 255, 0);
+constexpr COLORREF kBattleBox = PALETTERGB(128, 0, 0);
+constexpr COLORREF kOrange = PALETTERGB(255, 128, 0);
+constexpr COLORREF kDarkGreen = PALETTERGB(0, 128, 0);
+
+COLORREF MoraleColour(int morale) {
+  if (morale <= 127) return kRed;
+  return morale < 191 ? kOrange : kDarkGreen;
+}
+
+int Transparent(const CImage* picture) { return static_cast<int>(picture->GetTransparentColor() & 0xFF); }
+
+// The side opposite to a side of the hexagon.
+int Opposite(int side) { return (side + 2) % 6 + 1; }
+
+}  // namespace
+
+// ---- Pictures -------------------------------------------------------------------------------------
+
+void CellManager::LoadPictures() {
+  if (!m_gameScreen) return;
+  m_cellObjects = m_gameScreen->LoadRequiredImage("CellObjects", true);
+  if (m_cellObjects && m_cellObjects->GetBitmap()) {
+    m_objectWidth = m_cellObjects->GetWidth() / kObjectSections;
+    m_objectHeight = m_cellObjects->GetHeight();
+  } else {
+    m_objectWidth = 0;
+    m_objectHeight = -1;
+  }
+  m_popGauges = m_gameScreen->LoadRequiredImage("PopGauges", true);
+  if (m_popGauges && m_popGauges->GetBitmap()) {
+    m_gaugeWidth = m_popGauges->GetWidth() / CCell::kProfessions;
+    m_gaugeHeight = m_popGauges->GetHeight();
+  } else {
+    m_gaugeWidth = 0;
+    m_gaugeHeight = -1;
+  }
+  m_gaugeOffsetX = (kCellWidth - m_gaugeWidth) / 2 - 1;
+  m_gaugeOffsetY = kCellHeight - m_gaugeHeight - 11;
+  m_landStrip = m_gameScreen->LoadRequiredImage("landstrip", true);
+  // Route pieces: entered by side e (0 at the first cell), left by side x (0 at the last); a
+  // turn to a side next to the entry has no piece.
+  std::fill(std::begin(m_routePictures), std::end(m_routePictures), nullptr);
+  for (int entry = 0; entry <= 6; ++entry) {
+    for (int exit = 0; exit <= 6; ++exit) {
+      const int turn = (entry - exit + 6) % 6;
+      const bool first = entry == 0 && exit != 0, last = exit == 0 && entry != 0;
+      const bool through = entry != 0 && exit != 0 && turn >= 2 && turn <= 4;
+      if (!first && !last && !through) continue;
+      char name[8];
+      std::snprintf(name, sizeof name, "path%d%d", entry, exit);
+      m_routePictures[RouteCode(entry, exit)] = m_gameScreen->LoadRequiredImage(name, true);
+    }
+  }
+}
+
+CImage* CellManager::GetRoutePicture(int code) const {
+  if (code < 0 || code >= kRouteCodes) return nullptr;
+  return m_routePictures[code];
+}
+
+// ---- Size and paint -----------------------------------------------------------------------------------
+
+BOOL CellManager::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CellManager::OnSize(UINT nType, int cx, int cy) {
+  if (nType != SIZE_RESTORED || cx <= 0 || cy <= 0) return;
+  {
+    CLockScope graphics(CGraphicsLock::Get());
+    if (!m_windowCanvas) m_windowCanvas = plat::ui::CreateWindowContext(this);
+    if (cx != m_clientRect.Width() || cy != m_clientRect.Height()) {
+      GetClientRect(m_clientRect);
+      m_viewWidth = cx;
+      m_viewHeight = cy;
+      m_textDC.Detach();
+      if (m_memoryCanvas) gfx::DestroyContext(m_memoryCanvas);
+      m_memoryCanvas = gfx::Context::CreateMemory(cx, cy);
+      if (!m_memoryCanvas) {
+        gfx::TakeLastError();
+        return;
+      }
+    }
+    if (m_memoryCanvas) {
+      for (gfx::Context* canvas : {m_memoryCanvas, m_windowCanvas}) {
+        if (!canvas) continue;
+        canvas->SetPalette(GetKitPalette(), 256, 0);
+        canvas->RealizePalette();
+      }
+      m_textDC.Detach();
+      m_textDC.Attach(plat::ui::GetMemoryDC(m_memoryCanvas));
+    }
+    if (HPALETTE palette = GetGamePalette()) {
+      CClientDC dc(this);
+      dc.SelectPalette(CPalette::FromHandle(palette), FALSE);
+      dc.RealizePalette();
+    }
+  }
+  // The view lock is never taken inside the graphics lock: the paint takes them the other way.
+  {
+    CLockScope lock(m_viewLock);
+    m_visibleRows = cy / kCellHeight + 1;
+    m_visibleColumns = cx / kColumnStep + 1;
+  }
+  UpdateVisibleRegion(0);
+}
+
+void CellManager::PrepareCanvas(CGfxContext& context, bool withFrame) {
+  context.Lock(true);
+  if (withFrame && m_cellFrame[0]) {
+    // The frame set is drawn by the screen's frame routine once the map has one.
+  }
+  context.SetClipRect(kFrameBorder, kFrameBorder, m_viewWidth - 2 * kFrameBorder, m_viewHeight - 2 * kFrameBorder);
+  context.Lock(false);
+}
+
+void CellManager::OnDraw(CDC* pDC) {
+  CFont* textFont = m_gameScreen ? m_gameScreen->GetTextFont() : nullptr;
+  CFont* boldFont = m_gameScreen ? m_gameScreen->GetBoldTextFont() : nullptr;
+  const int textHeight = m_gameScreen ? m_gameScreen->GetTextHeight() : 0;
+  bool missing = false, firstDraw = false;
+  {
+    CLockScope view(m_viewLock);
+    LockNationAndWorld(1);
+    {
+      CLockScope draw(m_drawLock);
+      m_textFont = textFont;
+      m_boldFont = boldFont;
+      m_textHeight = textHeight;
+      if (m_memoryCanvas && m_windowCanvas) {
+        CRect box;
+        if (auto* paint = dynamic_cast<CPaintDC*>(pDC)) {
+          box = paint->m_ps.rcPaint;
+        } else {
+          GetClientRect(box);
+        }
+        m_updateBox = box;
+        CGfxContext canvas(m_memoryCanvas);
+        canvas.Lock(true);
+        PrepareCanvas(canvas, true);
+        FillBox(*m_memoryCanvas, box.left, box.top, box.right, box.bottom, kBlack);
+        missing = DrawCells(canvas);
+        DrawCellOutlines(&canvas, nullptr, m_selection, kYellow, false);
+        DrawCellOutlines(&canvas, nullptr, m_markedCells, kGreen, false);
+        for (RWCollectable* road : m_destinations) DrawCellOutlines(&canvas, nullptr, *static_cast<RWOrdered*>(road), kGreen, false);
+        canvas.SetClipRect(0, 0, m_viewWidth, m_viewHeight);
+        CGfxContext window(m_windowCanvas);
+        window.Lock(true);
+        window.Blit(m_memoryCanvas, m_clientRect.left, m_clientRect.top, m_clientRect.right, m_clientRect.bottom, 0, 0, gfx::kReplace);
+        window.Lock(false);
+        canvas.Lock(false);
+      } else {
+        CRect client;
+        GetClientRect(client);
+        pDC->PatBlt(client.left, client.top, client.Width(), client.Height(), BLACKNESS);
+      }
+    }
+    LockNationAndWorld(0);
+    if (!m_firstDrawn && m_origin.m_c >= 0 && m_firstStates.width > 0 && m_firstStates.height > 0) {
+      m_firstDrawn = true;
+      // Tiles are asked for only where the start-up states left part of the view unknown.
+      const int top = m_origin.GetX(), left = m_origin.GetY();
+      const int bottom = top + m_visibleRows - 1, right = left + m_visibleColumns - 1;
+      const Rectangle& f = m_firstStates;
+      firstDraw = top < f.firstRow || left < f.first || bottom > f.firstRow + f.height || right > f.first + f.width;
+    }
+  }
+  if (firstDraw || missing) RequestMissingTiles();
+}
+
+// ---- Cells -------------------------------------------------------------------------------------------------
+
+bool CellManager::DrawCells(CGfxContext& context) {
+  if (m_origin.m_c < 0 || m_origin.m_d < 0 || !IsMapReady()) return false;
+  const int firstRow = m_updateBox.top / kCellHeight - 1;
+  const int lastRow = firstRow + m_updateBox.Height() / kCellHeight + 1;
+  const int firstColumn = m_updateBox.left / kColumnStep - 1;
+  const int lastColumn = firstColumn + m_updateBox.Width() / kColumnStep + 2;
+  bool missing = false;
+  context.Lock(true);
+  for (const BlockRect& part : SplitView()) {
+    for (int i = 0; i < part.rows; ++i) {
+      const int viewRow = part.viewRow + i;
+      if (viewRow < firstRow || viewRow > lastRow) continue;
+      const CCellStateRow* row = FindStateRow(part.a, part.b, part.firstRow + i);
+      if (!row) continue;
+      for (int j = 0; j < part.columns; ++j) {
+        const int viewColumn = part.viewColumn + j;
+        if (viewColumn < firstColumn || viewColumn > lastColumn) continue;
+        const int d = part.firstColumn + j;
+        const int state = row->GetState(d);
+        if (!(state & STATE_EXPLORED)) continue;
+        if (!(state & STATE_TERRAIN)) {
+          missing = true;
+          continue;
+        }
+        const int x = m_drawOffsetX + kColumnStep * viewColumn;
+        const int y = m_drawOffsetY + kCellHeight * viewRow + ((d & 1) ? kOddColumnDrop : 0);
+        DrawCellAt(context, x, y, CCellAddress(part.a, part.b, part.firstRow + i, d), state, row->GetShore(d));
+      }
+    }
+  }
+  DrawNames(context);
+  DrawBattleMarks(context);
+  context.Lock(false);
+  return missing;
+}
+
+void CellManager::DrawCellAt(CGfxContext& context, int x, int y, const CCellAddress& cell, int state, int shore) {
+  const int terrain = state & STATE_TERRAIN;
+  if (terrain >= static_cast<int>(m_terrainPictures.size())) return;
+  const CImage* picture = m_terrainPictures[static_cast<size_t>(terrain)];
+  if (!picture || !picture->GetBitmap()) return;
+  gfx::Context& kit = *context.GetKitContext();
+  if ((shore & CCellStateRow::kShoreLand) && m_landStrip && m_landStrip->GetBitmap()) {
+    const int piece = shore & 0x3F;
+    kit.PutBitmapSectionTransparent(kShoreWidth * piece, 0, kShoreWidth * (piece + 1), kShoreHeight, x, y,
+                                    *m_landStrip->GetBitmap(), Transparent(m_landStrip));
+  }
+  kit.PutBitmapTransparent(x, y, *picture->GetBitmap(), Transparent(picture));
+  if (state & STATE_CLAIMED) {
+    if (const CCell* record = m_nation ? m_nation->GetCellAt(cell.GetX(), cell.GetY()) : nullptr)
+      DrawOwnCell(context, x, y, cell, *record);
+    DrawCellOutline(context, cell, kBlue, 1);
+  } else if (state & STATE_FOREIGN) {
+    DrawCellOutline(context, cell, kRed, 1);
+  }
+}
+
+void CellManager::DrawOwnCell(CGfxContext& context, int x, int y, const CCellAddress& cell, const CCell& record) {
+  gfx::Context& kit = *context.GetKitContext();
+  if (record.m_flags & CCell::NAMED) m_namedCells.append(new CCellAddress(cell));
+  const int markerY = y + (kCellHeight - m_objectHeight) / 2;
+  if (record.DepositCount() > 0) PutSection(kit, m_cellObjects, OBJECT_DEPOSITS, m_objectWidth, x, markerY);
+  const int markerX = x + kCellWidth - m_objectWidth - 3;
+  // A battle shows over a running epidemic, riot or festival.
+  if (record.m_flags & CCell::IN_BATTLE) {
+    PutSection(kit, m_cellObjects, OBJECT_BATTLE, m_objectWidth, markerX, markerY);
+    FillBox(kit, x + 16, y + 1, x + 41, y + 1 + m_textHeight, kBattleBox);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", record.m_battleCasualties);
+    WriteText(x, y, text, m_textFont, kYellow, true);
+  } else if (record.m_flags & CCell::EPIDEMIC) {
+    PutSection(kit, m_cellObjects, OBJECT_EPIDEMIC, m_objectWidth, markerX, markerY);
+  } else if (record.m_flags & CCell::RIOT) {
+    PutSection(kit, m_cellObjects, OBJECT_RIOT, m_objectWidth, markerX, markerY);
+  } else if (record.m_flags & CCell::FESTIVAL) {
+    PutSection(kit, m_cellObjects, OBJECT_FESTIVAL, m_objectWidth, markerX, markerY);
+  }
+  if (record.m_total <= 0) return;
+  const int g = m_gaugeHeight + m_gaugeOffsetY;
+  FillBox(kit, x + 14, y + g, x + 14 + 27, y + g + 8, kBlack);
+  const int people = std::min<int>(record.m_total, CCell::kMaxPeople);
+  const int bar = std::max(1, people * 23 / CCell::kMaxPeople);
+  FillBox(kit, x + 16, y + g + 2, x + 16 + bar, y + g + 6, MoraleColour(record.m_morale));
+  const int profession = record.m_dominantProfession;
+  if (profession >= 0 && profession < CCell::kProfessions)
+    PutSection(kit, m_popGauges, profession, m_gaugeWidth, x + m_gaugeOffsetX, y + m_gaugeOffsetY);
+}
+
+void CellManager::PutSection(gfx::Context& kit, const CImage* picture, int section, int width, int x, int y) {
+  if (!picture || !picture->GetBitmap() || width <= 0) return;
+  kit.PutBitmapSectionTransparent(section * width, 0, (section + 1) * width, picture->GetHeight(), x, y,
+                                  *picture->GetBitmap(), Transparent(picture));
+}
+
+void CellManager::PutCentred(gfx::Context& kit, const CImage* picture, const CCellAddress& cell) {
+  if (!picture || !picture->GetBitmap()) return;
+  CPoint centre;
+  CellToScreen(cell, 2, centre);
+  kit.PutBitmapTransparent(centre.x - picture->GetWidth() / 2, centre.y - picture->GetHeight() / 2,
+                           *picture->GetBitmap(), Transparent(picture));
+}
+
+void CellManager::FillBox(gfx::Context& kit, int left, int top, int right, int bottom, COLORREF colour) {
+  kit.SetColor(kit.PackColor(colour));
+  kit.FillRect(left, top, right, bottom);
+}
+
+void CellManager::WriteText(int x, int y, const char* text, CFont* font, COLORREF colour, bool centreInCell) {
+  if (!m_textDC.GetSafeHdc()) return;
+  CFont* old = font ? m_textDC.SelectObject(font) : nullptr;
+  m_textDC.SetBkMode(TRANSPARENT);
+  m_textDC.SetTextColor(colour);
+  const int length = static_cast<int>(std::strlen(text));
+  if (centreInCell) x += (kCellWidth - m_textDC.GetTextExtent(text, length).cx) / 2;
+  m_textDC.TextOut(x, y, text, length);
+  if (old) m_textDC.SelectObject(old);
+}
+
+void CellManager::DrawNames(CGfxContext&) {
+  for (RWCollectable* item : m_namedCells) {
+    const auto& cell = *static_cast<const CCellAddress*>(item);
+    CPoint at;
+    CellToScreen(cell, 1, at);
+    const CString name = m_nation ? m_nation->GetCellName(cell) : CString();
+    WriteText(at.x, at.y, name, m_boldFont, kWhite, false);
+  }
+  m_namedCells.clearAndDestroy();
+}
+
+void CellManager::DrawBattleMarks(CGfxContext& context) {
+  gfx::Context& kit = *context.GetKitContext();
+  CLockScope lock(m_battleMarksLock);
+  for (const CCellAddress& mark : m_battleMarks) {
+    CPoint at;
+    CellToScreen(mark, 1, at);
+    FillBox(kit, at.x + 16, at.y + 1, at.x + 41, at.y + 1 + m_textHeight, kBlack);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", mark.m_amount);
+    WriteText(at.x, at.y, text, m_textFont, kWhite, true);
+  }
+}
+
+void CellManager::DrawRoute(CGfxContext& context, const RWOrdered& road, const CCellAddress* at) {
+  gfx::Context& kit = *context.GetKitContext();
+  context.Lock(true);
+  const size_t n = road.entries();
+  int entry = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const auto& cell = *static_cast<const CCellAddress*>(road.at(i));
+    int exit = 0;
+    bool broken = false;
+    if (i + 1 < n) {
+      const auto& next = *static_cast<const CCellAddress*>(road.at(i + 1));
+      // Only a step to a neighbour has a side to leave by.
+      exit = cell.IsAdjacent(next) ? cell.DirectionTo(next) : 0;
+      broken = exit == 0;
+    }
+    if (!broken) PutCentred(kit, GetRoutePicture(RouteCode(entry, exit)), cell);
+    entry = exit ? Opposite(exit) : 0;
+  }
+  if (at && m_cellObjects && m_cellObjects->GetBitmap() && m_objectWidth > 0) {
+    CPoint centre;
+    CellToScreen(*at, 2, centre);
+    PutSection(kit, m_cellObjects, OBJECT_CARAVAN, m_objectWidth, centre.x - m_objectWidth / 2, centre.y - m_objectHeight / 2);
+  }
+  context.Lock(false);
+}
+
+// ---- Outlines ----------------------------------------------------------------------------------------------------
+
+void CellManager::DrawCellOutline(CGfxContext& context, const CCellAddress& cell, COLORREF colour, int inset) {
+  int x0 = 0, y0 = 0;
+  if (!GetOriginXY(x0, y0) || !context.GetKitContext()) return;
+  CLockScope draw(m_drawLock);
+  CPoint p;
+  CellToScreen(cell, 1, p);
+  const int X = p.x, Y = p.y, k = inset;
+  const CPoint corners[6] = {{X + 14 + k, Y + k},  {X + 43 - k, Y + k},      {X + 57 - k, Y + 24},
+                             {X + 43 - k, Y + 49 - k}, {X + 14 + k, Y + 49 - k}, {X + k, Y + 24}};
+  context.Lock(true);
+  gfx::Context& kit = *context.GetKitContext();
+  kit.SetColor(kit.PackColor(colour));
+  for (int i = 0; i < 6; ++i) {
+    const CPoint& from = corners[i];
+    const CPoint& to = corners[(i + 1) % 6];
+    kit.Line(from.x, from.y, to.x, to.y);
+  }
+  context.Lock(false);
+}
+
+void CellManager::DrawCellOutlineOnWindow(CDC* dc, const CCellAddress& cell, COLORREF colour, int inset) {
+  int x0 = 0, y0 = 0;
+  if (!dc || !dc->GetSafeHdc() || !GetOriginXY(x0, y0)) return;
+  CLockScope draw(m_drawLock);
+  CPoint p;
+  CellToScreen(cell, 1, p);
+  const int X = p.x, Y = p.y, k = inset;
+  CPen pen(PS_SOLID, 0, colour);
+  CPen* old = dc->SelectObject(&pen);
+  dc->MoveTo(X + 14 + k, Y + k);
+  dc->LineTo(X + 43 - k, Y + k);
+  dc->LineTo(X + 57 - k, Y + 24);
+  dc->LineTo(X + 43 - k, Y + 49 - k);
+  dc->LineTo(X + 14 + k, Y + 49 - k);
+  dc->LineTo(X + k, Y + 24);
+  dc->LineTo(X + 14 + k, Y + k);
+  dc->SelectObject(old);
+}
+
+void CellManager::DrawCellOutlines(CGfxContext* context, CDC* dc, const RWOrdered& cells, COLORREF colour, bool onWindow) {
+  if (onWindow) {
+    if (!dc && !GetSafeHwnd()) return;
+    std::optional<CClientDC> own;
+    if (!dc) dc = &own.emplace(this);
+    for (RWCollectable* cell : cells) DrawCellOutlineOnWindow(dc, *static_cast<const CCellAddress*>(cell), colour, 0);
+    return;
+  }
+  CGfxContext canvas(m_memoryCanvas);
+  CGfxContext& target = context ? *context : canvas;
+  for (RWCollectable* cell : cells) DrawCellOutline(target, *static_cast<const CCellAddress*>(cell), colour, 0);
+}
+
+void CellManager::InvalidateCell(const CCellAddress& cell, BOOL erase) {
+  int x0 = 0, y0 = 0;
+  if (!GetOriginXY(x0, y0) || !GetSafeHwnd()) return;
+  CPoint p;
+  CellToScreen(cell, 1, p);
+  const int top = (cell.GetX() - x0) * kCellHeight;
+  CRect rect(p.x, top, p.x + kCellWidth + 1, top + kCellHeight + kOddColumnDrop + 1);
+  InvalidateRect(rect, erase);
+}
+
+void CellManager::InvalidateCells(const RWOrdered& cells, BOOL erase) {
+  for (RWCollectable* cell : cells) InvalidateCell(*static_cast<const CCellAddress*>(cell), erase);
+}

@@ -1,0 +1,104 @@
+// The map as it shows in its window: golden captures of the test world around the player's
+// cells, and the drawing rules that a picture shows best.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "model/CCell.h"
+#include "net/ResultCodes.h"
+#include "tests/map/MapFixture.h"
+#include "screen/GamePalette.h"
+#include "tests/model/ModelTestLog.h"
+
+namespace maptest {
+namespace {
+
+using namespace testworld;
+
+constexpr int kCentre = 6 * 248;
+
+CCellAddress At(int dx, int dy) { return CCellAddress(kCentre + dx, kCentre + dy); }
+
+class Drawing : public testing::Test {
+ protected:
+  Drawing() { components.Attach(window.View()); }
+
+  CellManager& View() { return window.View(); }
+  dmtest::Capture Capture() {
+    window.Ui().PumpUntilIdle();
+    return window.Ui().CaptureWindow(&View());
+  }
+  CCell* Record(const CCellAddress& cell) {
+    CLockScope lock(WorldLock);
+    return components.nation.FindCell(cell);
+  }
+  // The colour index the map draws a colour with.
+  static int Index(COLORREF colour) { return gfx::ColorToIndex(gfx::ToKitPalette(GetGameLogPalette()), colour); }
+
+  ScopedModelLog log;
+  MapComponents components;
+  MapWindow window{1400, 1000};
+};
+
+TEST_F(Drawing, TheWorldAroundThePlayersCellsWithSelectedAndMarkedCells) {
+  components.StartWorld(View(), MapWorld(), 1);
+  ASSERT_TRUE(components.screen.MissingPictures().empty());
+  // Markers of running events and of a battle, which the nation's data do not carry.
+  Record(At(0, 1))->m_flags |= CCell::EPIDEMIC;
+  Record(At(2, 0))->m_flags |= CCell::IN_BATTLE | CCell::RIOT;
+  Record(At(2, 0))->m_battleCasualties = 17;
+  Record(At(-1, 1))->m_flags |= CCell::FESTIVAL;
+  View().SelectCell(At(0, 0), true);
+  View().SetViewMode(CellManager::MODE_ATTACK_SOURCE);
+  View().SelectCell(At(1, 0), true);
+  View().SelectCell(At(1, 1), false);
+  View().SelectCell(At(1, -1), false);
+  View().SetViewMode(CellManager::MODE_NORMAL);
+  View().Invalidate(FALSE);
+  EXPECT_TRUE(dmtest::MatchesGolden(Capture(), 0xfefe1e799061fcb8, "map_world"));
+
+  View().Scroll(0, 3, 0, 2);
+  EXPECT_TRUE(dmtest::MatchesGolden(Capture(), 0x5e09a5ee03ac460c, "map_scrolled"));
+}
+
+TEST_F(Drawing, NothingButBlackBeforeTheMapHasAnOrigin) {
+  const dmtest::Capture before = Capture();
+  const int black = Index(PALETTERGB(0, 0, 0));
+  for (int index : before.indices) ASSERT_EQ(index, black);
+}
+
+TEST_F(Drawing, PopulationBarsRunFromOnePixelToTwentyThree) {
+  components.StartWorld(View(), MapWorld(), 1);
+  const dmtest::Capture picture = Capture();
+  // The bar's first row: x + 16 on, y + g + 2 down from the cell's picture corner.
+  auto barWidth = [&](const CCellAddress& cell, COLORREF colour) {
+    CPoint corner;
+    View().CellToScreenTopLeft(cell, corner);
+    const int x = corner.x + 1 + 16, y = corner.y + 1 + 16 + 22 + 2;  // gauge 16 high, 22 down
+    int width = 0;
+    while (picture.At(x + width, y) == Index(colour)) ++width;
+    return width;
+  };
+  EXPECT_EQ(barWidth(At(-1, 0), PALETTERGB(255, 0, 0)), 1);     // one person, morale 90
+  EXPECT_EQ(barWidth(At(1, -1), PALETTERGB(0, 128, 0)), 23);    // 255 people, morale 191
+  EXPECT_EQ(barWidth(At(2, 0), PALETTERGB(255, 128, 0)), 10);   // 120 people, morale 130
+}
+
+TEST_F(Drawing, AnExploredCellWithoutTerrainIsLeftOutAndTheTilesInSightAskedFor) {
+  const WorldDescription world = MapWorld();
+  const Payload terrains = EncodeTerrainTable(world.terrains);
+  ASSERT_EQ(components.rules.ParseTable(terrains.data(), 0, static_cast<int>(terrains.size())), RC_NONE);
+  ASSERT_EQ(MapComponents::Send(View(), EncodeWorldBlocks({{6, 6}})), RC_NONE);
+  const Payload centre = EncodeRegion({6, 6, 10, 10}, {6, 6, 10, 10});
+  ASSERT_EQ(View().OnCentreView(centre.data(), 1, static_cast<int>(centre.size()) - 1), RC_NONE);
+  const dmtest::Capture empty = Capture();
+  EXPECT_TRUE(components.link.Tiles().empty());
+  // Explored, with no terrain yet: nothing is drawn for it, and the paint asks for the tiles.
+  ASSERT_EQ(MapComponents::Send(View(), EncodeCellOwnership({{6, 6, {{10, 10, {0x80}}}}})), RC_NONE);
+  View().Invalidate(FALSE);
+  EXPECT_EQ(Capture().IndexHash(), empty.IndexHash());
+  EXPECT_FALSE(components.link.Tiles().empty());
+}
+
+}  // namespace
+}  // namespace maptest

@@ -1,0 +1,206 @@
+#pragma once
+// The map's tests: a recording game screen, world link and claim manager, the real rules tables
+// and nation, and the map fed with the test world's own requests, as a plain view object or
+// inside a frame made through the document template on the headless desktop.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/CComponentWiring.h"
+#include "link/CWorldLink.h"
+#include "map/CellManager.h"
+#include "model/CCell.h"
+#include "model/CCellClaimManager.h"
+#include "model/CNation.h"
+#include "model/CRulesTables.h"
+#include "platform/ui/CDocument.h"
+#include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CWinApp.h"
+#include "screen/CGameScreen.h"
+#include "screen/CImage.h"
+#include "tests/support/UiDriver.h"
+#include "tests/world/WorldRequests.h"
+#include "tests/world/Worlds.h"
+
+namespace maptest {
+
+using testworld::CellAddr;
+using testworld::Payload;
+
+inline CCellAddress Address(const CellAddr& cell) { return CCellAddress(cell.a, cell.b, cell.c, cell.d); }
+inline std::string Text(const CCellAddress& cell) { return cell.Format().str(); }
+
+// The screen as the map calls it: every call recorded; pictures loaded from the data folder.
+class RecordingScreen : public CGameScreen, public CDefinitionsListener {
+ public:
+  struct Pane {
+    std::vector<int> ids;
+    bool cleared = false;
+  };
+  struct SubPane {
+    std::string cell;
+    CCell* record;
+    int kind;
+    std::string title;
+  };
+
+  RecordingScreen();
+  ~RecordingScreen() override;
+
+  void SetRules(CRulesTables* rules) { m_rules = rules; }
+  // Loads the terrain pictures into the definitions, as the screen does for the map.
+  void OnTableLoaded(int tableId) override;
+
+  void ShowError(const char* text) override { SetStatusText(text, true); }
+  void ShowErrorWithCode(const char* text, int code) override;
+  void ShowResultCode(int code) override;
+  void SetStatusText(const char* text, bool isError) override;
+  void LoadImages(CImage* out[], const char* const names[], int count) override;
+  CImage* GetSkinImage(int) override { return nullptr; }
+  CImage* LoadRequiredImage(const char* name, bool required) override;
+  void GoToCell(const CCellAddress&, int) override {}
+  void BeginBusy(int reason) override;
+  void EndBusy(int reason) override;
+  void HideBusy() override {}
+  void PlaySound(int number) override;
+  void SetClock(int, int, bool) override {}
+  void UpdateEconomyPane() override {}
+  void AddGraphSeries(CStatisticSource*, int, COLORREF) override {}
+  void SetGraphLegend(CImage*[], const COLORREF[], const int[], int) override {}
+  void AdvanceGraphs() override {}
+  void RepaintGraphs() override {}
+  void EnableCommandPanes(bool) override {}
+  void SelectCellPane(int) override {}
+  void ShowLocatorMap() override {}
+  void ShowProduction() override {}
+  void ShowGraphs() override {}
+  void ShowCommandTip(int id) override;
+  void SetButtonPane(int pane, const int* ids, int count, CScreenListener* listener) override;
+  void ClearPane(int pane) override;
+  void ShowCellSubPane(const CCellAddress* cell, CCell* record, int kind, const char* title) override;
+  void SetLocatorMarker(const CCellAddress& first, const CCellAddress& last) override;
+  void RefreshLocator() override;
+  void UpdateLocator(int row, int column, int state) override;
+  void OnMusicNotify(int status, int device) override;
+  CFont* GetTextFont() override { return &m_textFont; }
+  CFont* GetBoldTextFont() override { return &m_boldFont; }
+  int GetTextHeight() override { return m_textHeight; }
+  void PostNotice(int type, void*, CScreenListener*) override;
+  void CloseNotice(int type) override;
+  int GetCurrentNoticeType() override { return 0; }
+  void EnableNoticePanel(int, bool) override {}
+  void OnMessagesChanged(int) override {}
+  void SetMessageCountText(const char*) override {}
+  void RefreshSpyTargetList() override {}
+  CNewsTickerWnd* GetNewsTicker() override { return nullptr; }
+
+  // Records, read and cleared under the lock.
+  std::vector<std::string> Statuses();
+  std::vector<std::string> Errors();
+  std::vector<int> Busy();  // +reason for a begin, -reason for an end
+  std::vector<int> Sounds();
+  std::map<int, Pane> Panes();
+  std::vector<SubPane> SubPanes();
+  std::vector<std::string> LocatorCalls();
+  std::vector<std::string> MissingPictures();
+  void Clear();
+
+ private:
+  std::mutex m_mutex;
+  CRulesTables* m_rules = nullptr;
+  std::map<std::string, std::unique_ptr<CImage>> m_images;
+  std::vector<std::string> m_missing;
+  std::vector<std::string> m_statuses, m_errors, m_locator;
+  std::vector<int> m_busy, m_sounds;
+  std::map<int, Pane> m_panes;
+  std::vector<SubPane> m_subPanes;
+  CFont m_textFont, m_boldFont;
+  int m_textHeight = 13;
+};
+
+class RecordingWorldLink : public CWorldLink {
+ public:
+  struct Range {
+    std::string first, last;
+    bool operator==(const Range&) const = default;
+  };
+  struct Command {
+    std::string cell;
+    int code, argument;
+    bool operator==(const Command&) const = default;
+  };
+  int ReportDiscovery(int, CDefinition*) override { return 0; }
+  void MaybeReportCellEvent(int) override {}
+  int SendCellCommand(CCellAddress* cell, int code, int argument) override;
+  int GetNewPlayerFlag() override { return 0; }
+  int SendRegionRequest(const CCellAddress& first, const CCellAddress& last) override;
+  int SendTileRequest(const CCellAddress& first, const CCellAddress& last) override;
+  int ReportAchievement(const char*) override { return 0; }
+
+  std::vector<Range> Regions();
+  std::vector<Range> Tiles();
+  std::vector<Command> Commands();
+  void Clear();
+
+ private:
+  std::mutex m_mutex;
+  std::vector<Range> m_regions, m_tiles;
+  std::vector<Command> m_commands;
+};
+
+class RecordingClaims : public CCellClaimManager {
+ public:
+  void OnCellUpdate(const CCellAddress& cell) override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    updates.push_back(Text(cell));
+  }
+  std::mutex m_mutex;
+  std::vector<std::string> updates;
+};
+
+// The components around the map, wired as start-up wires them; the map itself is given.
+class MapComponents {
+ public:
+  MapComponents();
+  // Wires the map and registers it, after the screen, as a listener of the rules tables.
+  void Attach(CellManager& map);
+  // The world's start-up data for the nation, applied in the server's order: the rules
+  // tables, the blocks, the cell states, the ownership, the nation's cells and data, and the
+  // centre of the view (when the map has a size by then).
+  void StartWorld(CellManager& map, const testworld::WorldDescription& world, std::uint16_t nation);
+  // A request to the map's cell-data entry, the code first.
+  static int Send(CellManager& map, const Payload& request);
+
+  RecordingScreen screen;
+  RecordingWorldLink link;
+  RecordingClaims claims;
+  CRulesTables rules;
+  CNation nation;
+  CComponentWiring wiring;
+};
+
+// The frame, document and map view as the client's document template makes them, on a
+// desktop of the given size; posted redraws reach the view as the application hands them on.
+class MapWindow {
+ public:
+  explicit MapWindow(int width = 1024, int height = 768);
+  ~MapWindow();
+
+  CellManager& View() { return *m_view; }
+  CFrameWnd& Frame() { return *m_frame; }
+  dmtest::UiDriver& Ui() { return *m_ui; }
+
+ private:
+  class App;
+  std::unique_ptr<dmtest::UiDriver> m_ui;
+  std::unique_ptr<App> m_app;
+  CFrameWnd* m_frame = nullptr;
+  CellManager* m_view = nullptr;
+};
+
+}  // namespace maptest
