@@ -16,6 +16,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Resources.h"
 #include "tests/support/ControlDriver.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/ProfileFolder.h"
 #include "tests/support/UiDriver.h"
 
@@ -56,32 +57,42 @@ class DMConfig : public ::testing::Test {
     return code;
   }
 
-  // Runs the program while `player` acts from a thread of its own. Whatever the player leaves
-  // open is closed with Esc afterwards, so a failed step cannot keep the program running.
-  int RunWithPlayer(const std::function<void()>& player) {
+  // Runs the program while `player` acts from a thread of its own once the dialog is shown and
+  // painted. Whatever the player leaves open is closed with Esc afterwards, so a failed step
+  // cannot keep the program running.
+  int RunWithPlayer(const std::function<void(CWnd* dialog)>& player) {
     std::atomic<bool> ended{false};
-    std::thread thread([&] {
-      player();
-      while (!ended) {
-        ui.PressKey(VK_ESCAPE);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    });
-    const int code = Run();
-    ended = true;
-    thread.join();
+    int code = -1;
+    {
+      dmtest::ModalScript script([this] { return Shown(kCaption); },
+                                 [&](CWnd* dialog) {
+                                   ui.WaitUntilPainted();
+                                   player(dialog);
+                                   while (!ended) {
+                                     ui.PressKey(VK_ESCAPE);
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                   }
+                                 });
+      code = Run();
+      ended = true;
+    }
     return code;
   }
 
-  // The window with that caption, once it is shown and painted (player's thread).
-  CWnd* WaitForWindow(const char* caption) {
+  // The window with that caption when it is shown, else null (any thread).
+  CWnd* Shown(const char* caption) {
     CWnd* found = nullptr;
-    ui.WaitOnUiThread([&] {
+    ui.OnUiThread([&] {
       found = ui.FindByText(caption);
-      return found && found->IsWindowVisible();
+      if (found && !found->IsWindowVisible()) found = nullptr;
     });
-    ui.WaitUntilPainted();
     return found;
+  }
+  // The same, waiting until it is shown and painted (player's thread).
+  CWnd* WaitForWindow(const char* caption) {
+    ui.WaitOnUiThread([&] { return Shown(caption) != nullptr; });
+    ui.WaitUntilPainted();
+    return Shown(caption);
   }
   dmtest::ControlState Read(CWnd* dialog, int id) {
     dmtest::ControlState state;
@@ -109,9 +120,7 @@ TEST_F(DMConfig, WithNoSettingsItShowsTheDefaultsAndCancelWritesNothing) {
   dmtest::ControlState host, port;
   dmtest::Capture look;
   HICON icon = nullptr;
-  const int code = RunWithPlayer([&] {
-    CWnd* dialog = WaitForWindow(kCaption);
-    ASSERT_NE(dialog, nullptr);
+  const int code = RunWithPlayer([&](CWnd* dialog) {
     host = Read(dialog, IDC_HOSTNAME);
     port = Read(dialog, IDC_PORT);
     ui.OnUiThread([&] { icon = dialog->GetIcon(FALSE); });
@@ -223,9 +232,7 @@ TEST_F(DMConfig, TheSystemMenuHoldsAboutBelowASeparatorAndChoosingItOpensTheAbou
   dmtest::Capture menuLook, aboutLook;
   bool dialogEnabledUnderAbout = true, dialogBackAfterAbout = false;
   CRect iconRect;
-  const int code = RunWithPlayer([&] {
-    CWnd* dialog = WaitForWindow(kCaption);
-    ASSERT_NE(dialog, nullptr);
+  const int code = RunWithPlayer([&](CWnd* dialog) {
     ui.OpenSystemMenu(dialog);
     ASSERT_TRUE(ui.WaitOnUiThread([&] { return ui.OpenMenu() != nullptr; }));
     ui.WaitUntilPainted();
