@@ -72,7 +72,8 @@ class DMConfig : public ::testing::Test {
                                      ui.PressKey(VK_ESCAPE);
                                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
                                    }
-                                 });
+                                 },
+                                 30000);
       code = Run();
       ended = true;
     }
