@@ -1,0 +1,185 @@
+// Clicks on the map in its window: selection with Control, the cell panes kept in step from
+// any thread, the attack-source and caravan-destination modes, and planned roads drawn.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "model/CCell.h"
+#include "net/ResultCodes.h"
+#include "platform/ui/WinConst.h"
+#include "screen/GamePalette.h"
+#include "tests/map/MapFixture.h"
+#include "tests/model/ModelTestLog.h"
+
+namespace maptest {
+namespace {
+
+using namespace testworld;
+
+CCellAddress At(int dx, int dy) { return CCellAddress(6 * 248 + dx, 6 * 248 + dy); }
+
+class Input : public testing::Test {
+ protected:
+  Input() {
+    components.Attach(window.View());
+    components.StartWorld(window.View(), MapWorld(), 1);
+    window.Ui().PumpUntilIdle();
+    components.screen.Clear();
+  }
+
+  CellManager& View() { return window.View(); }
+  void Click(const CCellAddress& cell, bool control = false) {
+    CPoint centre;
+    View().CellToScreen(cell, 2, centre);
+    if (control) window.Ui().KeyDown(VK_CONTROL);
+    window.Ui().Click(&View(), centre);
+    if (control) window.Ui().KeyUp(VK_CONTROL);
+    window.Ui().PumpUntilIdle();
+  }
+  std::vector<std::string> Selection() {
+    std::vector<std::string> cells;
+    for (RWCollectable* cell : View().GetSelection()) cells.push_back(Text(*static_cast<CCellAddress*>(cell)));
+    return cells;
+  }
+  std::vector<std::string> Marked() {
+    std::vector<std::string> cells;
+    for (RWCollectable* cell : View().GetMarkedCells()) cells.push_back(Text(*static_cast<CCellAddress*>(cell)));
+    return cells;
+  }
+  std::vector<int> Pane(int pane) { return components.screen.Panes()[pane].ids; }
+  CCell* Record(const CCellAddress& cell) {
+    CLockScope lock(WorldLock);
+    return components.nation.FindCell(cell);
+  }
+
+  ScopedModelLog log;
+  MapComponents components;
+  MapWindow window{1024, 768};
+};
+
+TEST_F(Input, ControlAddsAndTakesOutCellsAndThePanesFollowTheSelection) {
+  Click(At(0, 0));
+  EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(0, 0))});
+  EXPECT_EQ(Text(View().GetCurrentCell()), Text(At(0, 0)));
+  // One own cell: its record in the status sub-pane under its name, the own command set, and a
+  // strip of its professions and items.
+  ASSERT_FALSE(components.screen.SubPanes().empty());
+  const auto sub = components.screen.SubPanes().back();
+  EXPECT_EQ(sub.cell, Text(At(0, 0)));
+  EXPECT_EQ(sub.record, Record(At(0, 0)));
+  EXPECT_EQ(sub.kind, 5);
+  EXPECT_EQ(sub.title, "Firsthold");
+  EXPECT_EQ(Pane(1), (std::vector<int>{20, 11, 14, 15, 13, 27, 36}));
+  EXPECT_EQ(Pane(3), (std::vector<int>{5001, 5002, 5003, 5004, 5005, 5006, 10001}));
+  EXPECT_EQ(View().GetStatistic(5001), 10);
+  EXPECT_EQ(View().GetStatistic(10001), 2);
+  EXPECT_EQ(View().GetStatistic(10002), 0);
+  EXPECT_EQ(View().GetStatistic(15000), -1);
+  EXPECT_EQ(components.screen.Statuses().back(), "");  // no attack is being chosen
+
+  Click(At(1, 1), true);
+  EXPECT_EQ(Selection(), (std::vector<std::string>{Text(At(0, 0)), Text(At(1, 1))}));
+  EXPECT_EQ(Pane(1), (std::vector<int>{20, 14, 15, 13}));
+  EXPECT_TRUE(components.screen.Panes()[3].cleared);
+
+  // Control on a selected cell takes it out; the one before becomes the current cell again.
+  Click(At(1, 1), true);
+  EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(0, 0))});
+  EXPECT_EQ(Text(View().GetCurrentCell()), Text(At(0, 0)));
+  // A plain click on a selected cell keeps it selected alone.
+  Click(At(1, 1), true);
+  Click(At(0, 0));
+  EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(0, 0))});
+}
+
+TEST_F(Input, ForeignFreeAndMixedSelectionsGetTheirCommandSets) {
+  View().SelectCell(At(7, 7), true);  // another nation's
+  EXPECT_EQ(Pane(1), (std::vector<int>{24, 12, 23, 22}));
+  EXPECT_EQ(components.screen.SubPanes().back().kind, 2);
+  View().SelectCell(At(3, 3), true);  // free land
+  EXPECT_EQ(Pane(1), std::vector<int>{19});
+  View().SelectCell(At(0, 0), false);
+  EXPECT_TRUE(components.screen.Panes()[1].cleared);  // mixed ownership: no commands
+  View().SelectCell(At(0, 0), false);
+  View().SelectCell(At(3, 3), false);
+  EXPECT_TRUE(components.screen.Panes()[1].cleared);
+  EXPECT_EQ(components.screen.SubPanes().back().cell, "none");
+}
+
+TEST_F(Input, APaneRefreshAskedFromAnotherThreadRunsOnTheUserInterfaceThread) {
+  View().SelectCell(At(0, 0), true);
+  components.screen.Clear();
+  std::thread worker([this] {
+    View().RedrawCell(1);
+    View().RedrawCell(0);
+  });
+  worker.join();
+  EXPECT_TRUE(components.screen.SubPanes().empty());
+  window.Ui().PumpUntilIdle();
+  const auto subs = components.screen.SubPanes();
+  ASSERT_EQ(subs.size(), 2u);
+  EXPECT_EQ(subs[0].kind, 4);  // the tick's refresh switches no sub-pane
+  EXPECT_EQ(subs[1].kind, 5);
+  // The command pane is rebuilt only when the cell's key changed.
+  EXPECT_EQ(components.screen.Panes().count(1), 0u);
+}
+
+TEST_F(Input, AttackSourcesAreOwnIdleNeighboursOfTheCellUnderAttack) {
+  View().SelectCell(At(-1, -1), true);  // the cell to attack, next to the home cell
+  View().SetViewMode(CellManager::MODE_ATTACK_SOURCE);
+  Record(At(0, -1))->m_flags |= CCell::IN_BATTLE;
+  components.screen.Clear();
+
+  Click(At(0, 0));
+  EXPECT_EQ(Marked(), std::vector<std::string>{Text(At(0, 0))});
+  EXPECT_EQ(components.screen.Statuses().back(),
+            "Cell strength: 30 people, 0 attack points. Total attack strength: 30 people, 0 attack points.");
+  Click(At(-1, 0), true);
+  EXPECT_EQ(Marked(), (std::vector<std::string>{Text(At(0, 0)), Text(At(-1, 0))}));
+  EXPECT_EQ(components.screen.Statuses().back(),
+            "Cell strength: 1 people, 0 attack points. Total attack strength: 31 people, 0 attack points.");
+  for (const CCellAddress& refused : {At(0, -1), At(2, 0), At(-2, -1)}) {
+    components.screen.Clear();
+    Click(refused, true);
+    EXPECT_EQ(components.screen.Errors(), std::vector<std::string>{"You can only attack from neighboring idle cells!"})
+        << Text(refused);
+  }
+  EXPECT_EQ(Marked().size(), 2u);
+  EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(-1, -1))});
+}
+
+TEST_F(Input, AClickOffTheMapOrBeforeItHasAnOriginAsksForControl) {
+  View().ResetWorld();
+  window.Ui().Click(&View());
+  window.Ui().PumpUntilIdle();
+  EXPECT_EQ(components.screen.Statuses(), std::vector<std::string>{"Hold down Control key to select multiple cells"});
+  EXPECT_TRUE(Selection().empty());
+}
+
+TEST_F(Input, PlannedRoadsAreOutlinedOnTheMapAndAMissingRoadIsTold) {
+  View().SelectCell(At(-1, 0), true);
+  View().SelectCell(At(2, 0), false);
+  View().SetViewMode(CellManager::MODE_CARAVAN_DESTINATION);
+  Click(At(0, 2));
+  ASSERT_EQ(View().GetDestinations().entries(), 2u);
+  View().Invalidate(FALSE);
+  window.Ui().PumpUntilIdle();
+  const dmtest::Capture picture = window.Ui().CaptureWindow(&View());
+  const int green = gfx::ColorToIndex(gfx::ToKitPalette(GetGameLogPalette()), PALETTERGB(0, 255, 0));
+  for (RWCollectable* road : View().GetDestinations()) {
+    for (RWCollectable* item : *static_cast<COwningList*>(road)) {
+      const auto& cell = *static_cast<CCellAddress*>(item);
+      CPoint corner;
+      View().CellToScreenTopLeft(cell, corner);
+      EXPECT_EQ(picture.At(corner.x + 28, corner.y), green) << Text(cell);
+    }
+  }
+  // To a cell of another nation there is no road.
+  Click(At(6, 7));
+  ASSERT_FALSE(components.screen.Errors().empty());
+  EXPECT_EQ(components.screen.Errors().back(), "We could not find a path to the destination!");
+  EXPECT_EQ(View().GetDestinations().entries(), 0u);
+}
+
+}  // namespace
+}  // namespace maptest
