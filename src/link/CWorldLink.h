@@ -1,6 +1,6 @@
 #pragma once
 // The world link as the model calls it: reports to the world's history, cell commands to the
-// server, and the choice the player made at log-in.
+// server, the choice the player made at log-in and the world clock.
 
 class CCellAddress;
 class CDefinition;
@@ -23,4 +23,6 @@ class CWorldLink {
   virtual int SendCellCommand(CCellAddress* cell, int code, int argument) = 0;
   // 1 when the last log-in asked to create a new player, else 0.
   virtual int GetNewPlayerFlag() = 0;
+  // The world's time in seconds; any thread.
+  virtual int GetWorldClock() = 0;
 };

@@ -74,8 +74,6 @@ void CNation::SetWiring(const CComponentWiring& wiring) {
   m_trendMonitor = wiring.trendMonitor;
 }
 
-void CNation::Tick() {}
-
 void CNation::ResetYield() {
   m_initialYield = 1.5f;
   m_minimumYield = 0.75f;
@@ -112,6 +110,8 @@ void CNation::ClearCells() {
   m_storeChanged = m_graphsRepainted = m_goalsPanelPending = 0;
   for (auto& flag : m_dataFlags) flag = 0;
   m_firstCycle = m_goalsOpen = 1;
+  m_cycleTotals = CCycleTotals();
+  m_requiredLevels = 0;
   DeletePendingLists();
   {
     // The bounds and blocks belong to the cell store's side.
