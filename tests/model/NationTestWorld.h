@@ -163,6 +163,9 @@ struct RecordingWorldLink : CWorldLink {
   }
   int GetNewPlayerFlag() override { return newPlayer; }
   int GetWorldClock() override { return worldClock; }
+  int SendRegionRequest(const CCellAddress&, const CCellAddress&) override { return 0; }
+  int SendTileRequest(const CCellAddress&, const CCellAddress&) override { return 0; }
+  int ReportAchievement(const char*) override { return 0; }
 
   struct Command {
     std::string cell;
@@ -191,8 +194,10 @@ struct RecordingCellManager : CellManager {
 
 // Keeps the events; releases the records they carry.
 struct RecordingTrendMonitor : CTrendMonitor {
-  ~RecordingTrendMonitor() override {
+  ~RecordingTrendMonitor() override { Clear(); }
+  void Clear() {
     for (auto [code, value] : events) DeleteModelEventValue(code, value);
+    events.clear();
   }
   void PostEvent(int code, std::intptr_t value) override { events.emplace_back(code, value); }
   std::vector<int> Codes() const {
@@ -229,6 +234,16 @@ struct RecordingGameScreen : CGameScreen {
   void ShowProduction() override {}
   void ShowGraphs() override {}
   void ShowCommandTip(int) override {}
+  void SetButtonPane(int, const int*, int, CScreenListener*) override {}
+  void ClearPane(int) override {}
+  void ShowCellSubPane(const CCellAddress*, CCell*, int, const char*) override {}
+  void SetLocatorMarker(const CCellAddress&, const CCellAddress&) override {}
+  void RefreshLocator() override {}
+  void UpdateLocator(int, int, int) override {}
+  void OnMusicNotify(int, int) override {}
+  CFont* GetTextFont() override { return nullptr; }
+  CFont* GetBoldTextFont() override { return nullptr; }
+  int GetTextHeight() override { return 0; }
   void PostNotice(int, void*, CScreenListener*) override {}
   void CloseNotice(int) override {}
   int GetCurrentNoticeType() override { return 0; }
