@@ -5,6 +5,7 @@
 #include "app/CComponentWiring.h"
 #include "model/CCell.h"
 #include "model/CTrendMonitor.h"
+#include "model/ModelEventRecords.h"
 
 CLock NationLock;
 CLock WorldLock;
@@ -111,7 +112,6 @@ void CNation::ClearCells() {
   for (auto& flag : m_dataFlags) flag = 0;
   m_firstCycle = m_goalsOpen = 1;
   m_cycleTotals = CCycleTotals();
-  m_requiredLevels = 0;
   DeletePendingLists();
   {
     // The bounds and blocks belong to the cell store's side.
@@ -190,5 +190,9 @@ void CNation::ClearClockPaused() {
 }
 
 void CNation::Post(int code, std::intptr_t value) {
-  if (m_trendMonitor) m_trendMonitor->PostEvent(code, value);
+  if (m_trendMonitor) {
+    m_trendMonitor->PostEvent(code, value);
+  } else {
+    DeleteModelEventValue(code, value);  // nobody to take the record over
+  }
 }

@@ -388,7 +388,6 @@ class CNation : public CTickListener,
   CellManager* m_cellManager = nullptr;
   CTrendMonitor* m_trendMonitor = nullptr;
   CCycleTotals m_cycleTotals;
-  int m_requiredLevels = 0;  // cached science levels the goal items need
   int m_suspendCount = 0;
   std::atomic<int> m_dataFlags[DATA_FLAG_COUNT] = {};
   CRangeTable m_toolEffects{16};

@@ -174,11 +174,10 @@ int CNation::EvaluateScore() {
   for (int i = 0; i < m_goalItemCount; ++i) {
     if (CItemDef* item = m_rules ? m_rules->GetItem(m_goalItems[i]) : nullptr) items.push_back(item);
   }
-  if (m_requiredLevels == 0 && m_goalItemCount > 0) {
-    std::int64_t required = 0;
-    for (CItemDef* item : items) required += ItemRequiredLevels(item);
-    m_requiredLevels = sim::Saturate(required);
-  }
+  // Summed afresh each time: goals may arrive again, and a table sent again may change what
+  // the items need.
+  std::int64_t required = 0;
+  for (CItemDef* item : items) required += ItemRequiredLevels(item);
   std::int64_t achieved = 0;
   for (CItemDef* item : items) achieved += ItemAchievedLevels(item);
 
@@ -193,10 +192,10 @@ int CNation::EvaluateScore() {
   std::int64_t conditions = m_conditionCount;
   if (conditions > 0 && m_goalItemCount > 0) {
     // The conditions weigh as much as the sciences.
-    met = met * m_requiredLevels / m_goalItemCount;
-    conditions = conditions * m_requiredLevels / m_goalItemCount;
+    met = met * required / m_goalItemCount;
+    conditions = conditions * required / m_goalItemCount;
   }
-  const std::int64_t whole = m_requiredLevels + conditions;
+  const std::int64_t whole = required + conditions;
   int score = whole == 0 ? 0 : sim::Whole(static_cast<double>(achieved + met) / static_cast<double>(whole) * 100.0);
   for (int i = 0; i < m_goalItemCount; ++i) {
     if (!IsGoalItemOwned(i)) score -= 2;
