@@ -1,6 +1,7 @@
 #include "map/CellManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/CComponentWiring.h"
 #include "link/CWorldLink.h"
@@ -8,6 +9,7 @@
 #include "model/CNation.h"
 #include "net/CWireReader.h"
 #include "net/ResultCodes.h"
+#include "panels/InfoTextData.h"
 #include "platform/audio/Audio.h"
 #include "platform/sys/Random.h"
 #include "platform/ui/Cursors.h"
@@ -23,7 +25,10 @@ namespace {
 
 constexpr int kBlockSize = CCellAddress::kBlockSize;
 constexpr int kLeftColumnWidth = 150;
+constexpr int kSoundError = 2;
 constexpr int kSoundCellAttacked = 7;
+constexpr int kSoundGoalReached = 30;
+constexpr int kNoticeInfoText = 18;
 
 // The middle of two positions given as block and cell: the first position's block when the
 // middle falls before the second's block, else the second's.
@@ -262,6 +267,7 @@ void CellManager::Tick() {
   RedrawCell(1);
   if (m_goalsCountdown == 0) {
     m_goalsCountdown = 5;
+    CheckGoals();
   } else {
     --m_goalsCountdown;
   }
@@ -279,6 +285,35 @@ void CellManager::Tick() {
   if (battles && plat::Rand() > 16383 && m_gameScreen) m_gameScreen->PlaySound(kSoundCellAttacked);
 }
 
+void CellManager::CheckGoals() {
+  if (m_goalsReached || !m_goalsCheck || !m_nation || !m_gameScreen) return;
+  const char* text = nullptr;
+  int sound = 0;
+  if (m_nation->AreGoalsMet()) {
+    m_goalsReached = 1;
+    text = "You have reached your objectives! You can continue playing or move on to new scenarios and challenges!";
+    CString goal;
+    {
+      CLockScope lock(NationLock);
+      goal = m_nation->m_firstGoalText.Text();
+    }
+    if (m_worldLink) m_worldLink->ReportAchievement(goal);
+    sound = kSoundGoalReached;
+  } else if (!m_nation->HasGoals()) {
+    text = "You have exceeded time limit for this scenario! You can continue playing but your score will not "
+           "change. You can also try this scenario again or attempt another one.";
+    sound = kSoundError;
+    m_goalsCheck = 0;
+  } else {
+    return;
+  }
+  auto* record = new InfoTextData;
+  record->text = new char[std::strlen(text) + 1];
+  std::strcpy(record->text, text);
+  record->sound = sound;
+  m_gameScreen->PostNotice(kNoticeInfoText, record, this);
+}
+
 void CellManager::ResetWorld() {
   {
     CLockScope lock(m_viewLock);
@@ -290,6 +325,7 @@ void CellManager::ResetWorld() {
     m_selection.clearAndDestroy();
     m_markedCells.clearAndDestroy();
     ClearRoutes();
+    m_caravans.clearAndDestroy();
     m_namedCells.clearAndDestroy();
     m_viewMode = MODE_NORMAL;
     m_strip = StripCounts();
@@ -302,6 +338,8 @@ void CellManager::ResetWorld() {
     // The bounds belong to the world that is left; the next one starts without any.
     m_territory = Rectangle();
     m_blocks.clear();
+    m_goalsReached = 0;
+    m_goalsCheck = 1;
   }
   {
     CLockScope lock(m_pendingLock);
@@ -357,8 +395,8 @@ int CellManager::GetStatistic(int id) {
 }
 
 int CellManager::GetStatisticOf(int, int) { return -1; }
-const char* CellManager::GetStatisticName(int) { return nullptr; }
-const char* CellManager::GetStatisticNameOf(int, int) { return nullptr; }
+CString CellManager::GetStatisticName(int) { return CString(); }
+CString CellManager::GetStatisticNameOf(int, int) { return CString(); }
 
 // ---- Screen listener -------------------------------------------------------------------------------
 

@@ -199,8 +199,11 @@ class CellManager : public CView,
   LRESULT OnRedrawRequest(WPARAM wParam, LPARAM lParam);
   // Moves the origin by whole cells, stopping at the world's edges.
   void Scroll(int left, int columns, int up, int rows);
-  // Explores a cell that is not the player's: 1 when it ran, 0 when refused.
+  // Explores a cell that is not the player's: 1 when it ran, 0 when refused. Forced (the cell
+  // was explored before) it needs no explored neighbour and costs half.
   int ExploreCell(const CCellAddress& cell, int forced);
+  // Tells the server the cell is explored; once that is queued the map says so too.
+  void SendExploredFlag(const CCellAddress& cell);
   // While attack sources are chosen: the strength of the cell (when given) and of all sources.
   const CCollectableString& GetAttackStrengthText(const CCellAddress* cell);
   CCellAddress GetCurrentCell();
@@ -221,12 +224,14 @@ class CellManager : public CView,
   void BuildRouteCosts(const RWOrdered& road, RWOrdered& costs);
   int GetEnteringCost(const CCellAddress& cell);
   const COwningList& GetDestinations() const { return m_destinations; }
+  // The caravans under way (CCaravan), guarded by the view lock; the map draws their roads.
+  COwningList& GetCaravans() { return m_caravans; }
 
   // ---- Statistic source (the counts of the cell strip) and tick ----
   int GetStatistic(int id) override;
   int GetStatisticOf(int id, int parameter) override;
-  const char* GetStatisticName(int id) override;
-  const char* GetStatisticNameOf(int id, int parameter) override;
+  CString GetStatisticName(int id) override;
+  CString GetStatisticNameOf(int id, int parameter) override;
   void Tick() override;
 
   // ---- Screen listener ----
@@ -295,6 +300,7 @@ class CellManager : public CView,
   bool FillPaneUpdate(int pass, PaneUpdate& update);
   void ApplyPaneUpdate(int pass, const PaneUpdate& update);
   void SetCurrentCellLocked(const CCellAddress& cell);
+  void CheckGoals();
 
   // Components from the wiring record (not owned).
   CGameScreen* m_gameScreen = nullptr;
@@ -354,6 +360,7 @@ class CellManager : public CView,
   COwningList m_selection;
   COwningList m_markedCells;
   COwningList m_destinations;  // roads, each an owning list of addresses
+  COwningList m_caravans;
   CLock m_heldLock;
   RWOrdered m_heldCells;
   COwningList m_namedCells;  // named cells met by the paint in progress
@@ -366,6 +373,9 @@ class CellManager : public CView,
   StripCounts m_strip;  // user-interface thread only
   CLock m_drawLock;
   CCollectableString m_attackStrength;
+  // Goals: reached once per game; the check ends when the time limit ran out.
+  std::atomic<int> m_goalsReached{0};
+  std::atomic<int> m_goalsCheck{1};
   int m_goalsCountdown = 5;
   int m_redrawCountdown = 5;
   // By terrain id, guarded by the view lock: land or not, and the terrain's picture.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "map/CellManager.h"
+#include "model/CCaravan.h"
 #include "model/CCell.h"
 #include "model/CNation.h"
 #include "platform/gfx/KitError.h"
@@ -232,6 +233,12 @@ bool CellManager::DrawCells(CGfxContext& context) {
   }
   DrawNames(context);
   DrawBattleMarks(context);
+  for (RWCollectable* item : m_caravans) {
+    const auto& caravan = *static_cast<const CCaravan*>(item);
+    RWOrdered road(static_cast<size_t>(caravan.GetWaypointCount()));
+    for (int i = 0; i < caravan.GetWaypointCount(); ++i) road.append(caravan.GetWaypoint(i));
+    DrawRoute(context, road, caravan.GetWaypoint(caravan.GetPosition()));
+  }
   context.Lock(false);
   return missing;
 }

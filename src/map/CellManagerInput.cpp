@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "link/CWorldLink.h"
 #include "map/CellManager.h"
 #include "model/CCell.h"
 #include "model/CDefinition.h"
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr int kBlockSize = CCellAddress::kBlockSize;
+constexpr int kSoundExplore = 1;
+constexpr int kExploreCost = 100;
+constexpr int kReexploreCost = 50;
 constexpr COLORREF kBlack = PALETTERGB(0, 0, 0);
 constexpr COLORREF kYellow = PALETTERGB(255, 255, 0);
 constexpr COLORREF kGreen = PALETTERGB(0, 255, 0);
@@ -157,7 +161,37 @@ void CellManager::OnLButtonUp(UINT nFlags, CPoint point) {
   m_gameScreen->SetStatusText(GetAttackStrengthText(selected ? &cell : nullptr).Text(), false);
 }
 
-int CellManager::ExploreCell(const CCellAddress&, int) { return 0; }
+int CellManager::ExploreCell(const CCellAddress& cell, int forced) {
+  if (!m_nation || !m_gameScreen) return 0;
+  if (!forced && !HasNeighbourWithState(cell, STATE_EXPLORED)) {
+    m_gameScreen->ShowError("You can only explore cells next to cells you've already explored!");
+    return 0;
+  }
+  m_gameScreen->PlaySound(kSoundExplore);
+  const int cost = forced ? kReexploreCost : kExploreCost;
+  CString text;
+  if (m_nation->TrySpendResourcePoints(cost)) {
+    text.Format("%d resource points were spent exploring the cell, %d points left", cost,
+                m_nation->GetStatistic(STAT_RESOURCE_POINTS));
+  } else if (forced) {
+    m_nation->SubtractResourcePoints(cost);
+    text.Format("%d resource points were spent exploring the cell", cost);
+  } else {
+    m_gameScreen->ShowError("You do not have enough resource points to explore the cell!");
+    return 0;
+  }
+  m_gameScreen->SetStatusText(text, false);
+  SendExploredFlag(cell);
+  return 1;
+}
+
+void CellManager::SendExploredFlag(const CCellAddress& cell) {
+  CCellAddress explored = cell;
+  const int state = GetCellState(cell) | STATE_EXPLORED;
+  if (!m_worldLink || m_worldLink->SendCellCommand(&explored, CWorldLink::NR_CELL_FLAG, state) != 0) return;
+  explored.m_tag = static_cast<std::uint8_t>(state);
+  SetCellState(explored);
+}
 
 const CCollectableString& CellManager::GetAttackStrengthText(const CCellAddress* cell) {
   m_attackStrength.SetText("");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "model/CCaravan.h"
 #include "model/CCell.h"
 #include "net/ResultCodes.h"
 #include "tests/map/MapFixture.h"
@@ -98,6 +99,38 @@ TEST_F(Drawing, AnExploredCellWithoutTerrainIsLeftOutAndTheTilesInSightAskedFor)
   View().Invalidate(FALSE);
   EXPECT_EQ(Capture().IndexHash(), empty.IndexHash());
   EXPECT_FALSE(components.link.Tiles().empty());
+}
+
+TEST_F(Drawing, ACaravansRoadShowsAPieceOnEveryCellButASharpTurn) {
+  components.StartWorld(View(), MapWorld(), 1);
+  const dmtest::Capture without = Capture();
+  // Down from the home cell, then sharply up-right: the middle cell turns by a side next to the
+  // one it was entered by.
+  const CCellAddress a = At(0, 0), b = At(1, 0), c = At(0, 1);
+  ASSERT_EQ(a.DirectionTo(b), 4);
+  ASSERT_EQ(b.DirectionTo(c), 2);
+  RWOrdered path, costs;
+  for (const CCellAddress& cell : {a, b, c}) {
+    path.append(new CCellAddress(cell));
+    costs.append(new RWCollectableInt(1));
+  }
+  auto* caravan = new CCaravan(10, 10, 1, 0);
+  caravan->SetPath(path, costs);
+  View().GetCaravans().append(caravan);
+  View().Invalidate(FALSE);
+  const dmtest::Capture with = Capture();
+  auto centreChanged = [&](const CCellAddress& cell) {
+    CPoint centre;
+    View().CellToScreen(cell, 2, centre);
+    int changed = 0;
+    for (int y = centre.y - 4; y <= centre.y + 4; ++y) {
+      for (int x = centre.x - 4; x <= centre.x + 4; ++x) changed += with.At(x, y) != without.At(x, y);
+    }
+    return changed > 0;
+  };
+  EXPECT_TRUE(centreChanged(a));
+  EXPECT_FALSE(centreChanged(b));
+  EXPECT_TRUE(centreChanged(c));
 }
 
 }  // namespace

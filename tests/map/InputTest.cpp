@@ -148,6 +148,35 @@ TEST_F(Input, AttackSourcesAreOwnIdleNeighboursOfTheCellUnderAttack) {
   EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(-1, -1))});
 }
 
+TEST_F(Input, AClickOnACellThatIsNotThePlayersExploresIt) {
+  // An explored free cell is explored again at half the price and selected.
+  Click(At(3, 3));
+  EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(3, 3))});
+  EXPECT_EQ(components.screen.Statuses().back(), "50 resource points were spent exploring the cell, 3450 points left");
+  EXPECT_EQ(components.screen.Sounds(), std::vector<int>{1});
+  const int state = View().GetCellState(At(3, 3));
+  EXPECT_EQ(components.link.Commands(), (std::vector<RecordingWorldLink::Command>{{Text(At(3, 3)), 0x29, state}}));
+  EXPECT_EQ(components.screen.LocatorCalls().back(), "cell " + std::to_string(At(3, 3).GetX()) + " " +
+                                                         std::to_string(At(3, 3).GetY()) + " " + std::to_string(state));
+
+  // Unexplored land: a cell with no explored neighbour is refused and costs nothing, one next
+  // to an explored cell costs the full price.
+  std::vector<std::uint8_t> hidden(5, 0);
+  std::vector<StateRun> runs;
+  for (int row = -6; row <= -2; ++row) runs.push_back({static_cast<std::uint8_t>(At(row, -6).m_c), static_cast<std::uint8_t>(At(row, -6).m_d), hidden});
+  ASSERT_EQ(MapComponents::Send(View(), EncodeCellOwnership({{5, 5, runs}})), RC_NONE);
+  components.screen.Clear();
+  components.link.Clear();
+  Click(At(-4, -4));
+  EXPECT_EQ(components.screen.Errors(), std::vector<std::string>{"You can only explore cells next to cells you've already explored!"});
+  EXPECT_TRUE(components.link.Commands().empty());
+  EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(3, 3))});
+  Click(At(-2, -4));
+  EXPECT_EQ(components.screen.Statuses().back(), "100 resource points were spent exploring the cell, 3350 points left");
+  EXPECT_TRUE(View().GetCellState(At(-2, -4)) & CellManager::STATE_EXPLORED);
+  EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(-2, -4))});
+}
+
 TEST_F(Input, AClickOffTheMapOrBeforeItHasAnOriginAsksForControl) {
   View().ResetWorld();
   window.Ui().Click(&View());

@@ -3,6 +3,7 @@
 #include "assets/generator/Resources.h"
 #include "model/CTerrainDef.h"
 #include "net/ResultCodes.h"
+#include "panels/InfoTextData.h"
 #include "platform/gfx/Palette.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/StringTable.h"
@@ -125,9 +126,19 @@ void RecordingScreen::OnMusicNotify(int status, int device) {
   m_locator.push_back("music " + std::to_string(status) + " " + std::to_string(device));
 }
 
-void RecordingScreen::PostNotice(int type, void*, CScreenListener*) {
+void RecordingScreen::PostNotice(int type, void* data, CScreenListener*) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_statuses.push_back("notice " + std::to_string(type));
+  std::string line = "notice " + std::to_string(type);
+  // The notice takes its record over; the information text's is read and freed here.
+  if (type == 18 && data) {
+    auto* record = static_cast<InfoTextData*>(data);
+    line += " " + std::to_string(record->sound) + " " + (record->text ? record->text : "");
+    delete[] record->text;
+    if (record->list) record->list->clearAndDestroy();
+    delete record->list;
+    delete record;
+  }
+  m_statuses.push_back(line);
 }
 
 void RecordingScreen::CloseNotice(int type) {
@@ -206,6 +217,17 @@ int RecordingWorldLink::SendTileRequest(const CCellAddress& first, const CCellAd
   return 0;
 }
 
+int RecordingWorldLink::ReportAchievement(const char* text) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_achievements.push_back(text ? text : "(null)");
+  return 0;
+}
+
+std::vector<std::string> RecordingWorldLink::Achievements() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_achievements;
+}
+
 std::vector<RecordingWorldLink::Range> RecordingWorldLink::Regions() {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_regions;
@@ -270,6 +292,10 @@ void MapComponents::StartWorld(CellManager& map, const testworld::WorldDescripti
   ASSERT_NE(account, nullptr);
   const Payload data = EncodeNationData(account->data);
   ASSERT_EQ(nation.ProcessNationData(data.data(), 1, static_cast<int>(data.size()) - 1), RC_NONE);
+  if (const Scenario* scenario = world.FindScenario(account->scenario)) {
+    const Payload goals = EncodeGoals(*scenario);
+    ASSERT_EQ(nation.ProcessGoals(goals.data(), 1, static_cast<int>(goals.size()) - 1), RC_NONE);
+  }
   if (map.GetVisibleRows() > 0) {
     const Payload centre = EncodeRegion(account->data.home, account->data.home);
     ASSERT_EQ(map.OnCentreView(centre.data(), 1, static_cast<int>(centre.size()) - 1), RC_NONE);

@@ -140,17 +140,20 @@ class RecordingWorldLink : public CWorldLink {
   int GetNewPlayerFlag() override { return 0; }
   int SendRegionRequest(const CCellAddress& first, const CCellAddress& last) override;
   int SendTileRequest(const CCellAddress& first, const CCellAddress& last) override;
-  int ReportAchievement(const char*) override { return 0; }
+  int ReportAchievement(const char* text) override;
+  int GetWorldClock() override { return 0; }
 
   std::vector<Range> Regions();
   std::vector<Range> Tiles();
   std::vector<Command> Commands();
+  std::vector<std::string> Achievements();
   void Clear();
 
  private:
   std::mutex m_mutex;
   std::vector<Range> m_regions, m_tiles;
   std::vector<Command> m_commands;
+  std::vector<std::string> m_achievements;
 };
 
 class RecordingClaims : public CCellClaimManager {
@@ -170,8 +173,8 @@ class MapComponents {
   // Wires the map and registers it, after the screen, as a listener of the rules tables.
   void Attach(CellManager& map);
   // The world's start-up data for the nation, applied in the server's order: the rules
-  // tables, the blocks, the cell states, the ownership, the nation's cells and data, and the
-  // centre of the view (when the map has a size by then).
+  // tables, the blocks, the cell states, the ownership, the nation's cells, data and goals, and
+  // the centre of the view (when the map has a size by then).
   void StartWorld(CellManager& map, const testworld::WorldDescription& world, std::uint16_t nation);
   // A request to the map's cell-data entry, the code first.
   static int Send(CellManager& map, const Payload& request);
