@@ -381,7 +381,9 @@ void COptionListCtrl::DrawCell(int index, int state) {
   ctx.Lock(true);
   gfx::Context& kit = *ctx.GetKitContext();
   if (g.grid) {
-    COLORREF colour = state == CELL_HIGHLIGHTED ? kHighlightColour : state == CELL_PRESSED ? kPressedColour : kNormalColour;
+    COLORREF colour = state == CELL_HIGHLIGHTED ? kHighlightColour
+                      : state == CELL_PRESSED   ? kPressedColour
+                                                : kNormalColour;
     if (index == m_selected) colour = kHighlightColour;
     kit.SetColor(kit.PackColor(colour));
     kit.FrameRect(x - 1, y - 1, x + m_cellWidth, y + m_cellHeight);
