@@ -235,15 +235,7 @@ int COptionListCtrl::GetSelectedIndex() {
 
 void COptionListCtrl::Disable() {
   EnableWindow(FALSE);
-  CScreenListener* owner = nullptr;
-  {
-    CLockScope lock(m_stateLock);
-    if (!m_ready || !m_owner) return;
-    DrawLeft(m_hover);
-    m_hover = -1;
-    owner = m_owner;
-  }
-  owner->OnCommandHover(-1);
+  EndHover();
 }
 
 void COptionListCtrl::ScrollRows(int up) {
