@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "config/CDMConfigApp.h"
@@ -121,10 +122,14 @@ TEST_F(DMConfig, WithNoSettingsItShowsTheDefaultsAndCancelWritesNothing) {
   dmtest::ControlState host, port;
   dmtest::Capture look;
   HICON icon = nullptr;
+  std::string title;
   const int code = RunWithPlayer([&](CWnd* dialog) {
     host = Read(dialog, IDC_HOSTNAME);
     port = Read(dialog, IDC_PORT);
-    ui.OnUiThread([&] { icon = dialog->GetIcon(FALSE); });
+    ui.OnUiThread([&] {
+      icon = dialog->GetIcon(FALSE);
+      title = ui.Backend().Title();
+    });
     look = ui.CaptureWindow(dialog);
     ui.Type("elsewhere.example.org");  // changed, then cancelled
     CWnd* cancel = nullptr;
@@ -135,6 +140,7 @@ TEST_F(DMConfig, WithNoSettingsItShowsTheDefaultsAndCancelWritesNothing) {
   EXPECT_EQ(host.text, "localhost");
   EXPECT_TRUE(host.focused);
   EXPECT_EQ(port.text, "1965");
+  EXPECT_EQ(title, kCaption);  // the real window's title
   EXPECT_NE(icon, nullptr);
   EXPECT_EQ(icon, LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME)));
   EXPECT_TRUE(dmtest::MatchesGolden(look, 0x805064a2cfcfd4b2, "dmconfig-dialog"));
