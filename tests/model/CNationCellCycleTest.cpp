@@ -122,6 +122,19 @@ TEST_F(SimulationTest, ACellNeverGrowsBeyond255) {
   EXPECT_EQ(Cell(0, 0).m_flags & CCell::SETTLEMENT_CLASS_MASK, CCell::CAPITAL);
 }
 
+// 255 farmers at a yield of 200: crowding and no healers leave morale 23, and the food would be
+// 255 x 4 x 200 x 23/128 = 36,656, beyond a cell's 16-bit figure: it stops at 32,767.
+TEST_F(SimulationTest, ACellsFoodStopsAtItsLargestFigure) {
+  Economy economy;
+  economy.initialYield = 2000000;
+  economy.minimumYield = 2000000;
+  StartSimulation({CellAt(0, 0, {255, 0, 0, 0, 0, 0})}, Nation(), economy);
+  m_nation.RunCycle();
+  EXPECT_EQ(Cell(0, 0).m_morale, 23);
+  EXPECT_EQ(Cell(0, 0).m_foodProduced, 32767);
+  EXPECT_EQ(Stat(S::STAT_FOOD_GROWN), 32767);
+}
+
 TEST_F(SimulationTest, AnEmptyCellKeepsItsRecordLosesItsClassAndItsEvents) {
   CellSpec empty = CellAt(0, 0);
   StartSimulation({empty}, Nation());
