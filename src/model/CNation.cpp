@@ -190,5 +190,9 @@ void CNation::ClearClockPaused() {
 }
 
 void CNation::Post(int code, std::intptr_t value) {
-  if (m_trendMonitor) m_trendMonitor->PostEvent(code, value);
+  if (m_trendMonitor) {
+    m_trendMonitor->PostEvent(code, value);
+  } else {
+    CModelEvent::DeleteValue(code, value);  // nobody will receive the record
+  }
 }
