@@ -44,6 +44,15 @@ extern CLock WorldLock;
 // Nonzero takes NationLock, then WorldLock; zero releases WorldLock, then NationLock.
 void LockNationAndWorld(int take);
 
+// Holds NationLock, then WorldLock, for one scope.
+class CNationAndWorldScope {
+ public:
+  CNationAndWorldScope() { LockNationAndWorld(1); }
+  ~CNationAndWorldScope() { LockNationAndWorld(0); }
+  CNationAndWorldScope(const CNationAndWorldScope&) = delete;
+  CNationAndWorldScope& operator=(const CNationAndWorldScope&) = delete;
+};
+
 // The bounding rectangle of the nation's cells in global coordinates and its corners.
 struct CTerritoryBounds {
   int minY = 0;
@@ -149,9 +158,11 @@ class CNation : public CTickListener,
   CCell* GetCellAt(int x, int y);
   CCell* FindCell(const CCellAddress& address);
   CRangeArray* GetColumn(int x);
-  // The caller holds WorldLock.
+  // The caller holds WorldLock. Null for a place outside the world.
   CCell* GetOrCreateCell(int x, int y, const CCell& cellTemplate, const CRangeArray& columnTemplate);
   // Deletes the cell stored at the address and stores the given one (null removes the cell).
+  // The cell stored there already changes nothing; an address outside the world is refused
+  // and the given cell deleted.
   void ReplaceCell(const CCellAddress& address, CCell* cell);
   int CountStoredCells();
   CString GetCellName(const CCellAddress& address);
