@@ -220,7 +220,7 @@ class CNation : public CTickListener,
   // ---- Cell and nation data in ----
   int ApplyCellRecord(const unsigned char* buffer, int offset, int length);
   // Reads one incoming cell record into a cell the caller holds; people over 255 are sent
-  // away. False when the request ends inside the record.
+  // away. False (the cell unchanged) when the request ends inside the record.
   bool ReadCellRecord(CWireReader& reader, int markOwned, CCell& cell);
   // Reads a cell's deposit list; answers the bytes consumed, or -1 (cell unchanged) when the
   // request ends inside it.
@@ -263,7 +263,6 @@ class CNation : public CTickListener,
   void PrepareResources(int count);
   int StartCellEvent(int kind);
   int ProfessionCount() const;
-  void ReadItems(CWireReader& reader, CCell& cell, int markOwned);
   void ComputeBounds();
   void AddBlocksOf(int x, const CRangeArray& column);
   void DeleteStoredCells();
