@@ -59,6 +59,10 @@ CellManager::~CellManager() {
     CGfxContext(m_memoryCanvas).Destroy();
     m_memoryCanvas = nullptr;
   }
+  if (m_terrainLayer) {
+    CGfxContext(m_terrainLayer).Destroy();
+    m_terrainLayer = nullptr;
+  }
 }
 
 bool CellManager::IsUiThread() {
@@ -334,6 +338,7 @@ void CellManager::ResetWorld() {
     m_mapReady = false;
     m_firstDrawn = false;
     m_stateMap.Clear();
+    ++m_mapGeneration;
     m_firstStates = Rectangle();
     // The bounds belong to the world that is left; the next one starts without any.
     m_territory = Rectangle();

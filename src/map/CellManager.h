@@ -288,7 +288,15 @@ class CellManager : public CView,
   void MarkShores(const CCellAddress& cell);
   bool IsLand(int terrain) const;
   void LoadPictures();
-  void DrawCellAt(CGfxContext& context, int x, int y, const CCellAddress& cell, int state, int shore);
+  // Calls visit(x, y, cell, state, shore) for every explored cell of the parts inside the view's
+  // rows and columns given, with the cell's picture corner.
+  template <class Visit>
+  void ForEachVisibleCell(const std::vector<BlockRect>& parts, int firstRow, int lastRow, int firstColumn,
+                          int lastColumn, Visit visit);
+  void UpdateTerrainLayer(const std::vector<BlockRect>& parts);
+  void DrawTerrain(gfx::Context& kit, int x, int y, int state, int shore);
+  void DrawMarks(CGfxContext& context, int x, int y, const CCellAddress& cell, int state);
+  int ColourIndex(COLORREF colour);
   void DrawOwnCell(CGfxContext& context, int x, int y, const CCellAddress& cell, const CCell& record);
   void PutSection(gfx::Context& kit, const CImage* picture, int section, int width, int x, int y);
   void PutCentred(gfx::Context& kit, const CImage* picture, const CCellAddress& cell);
@@ -314,6 +322,21 @@ class CellManager : public CView,
   CRect m_placement;
   CRect m_clientRect;
   gfx::Context* m_memoryCanvas = nullptr;
+  // The terrain and shores of every visible cell, kept between paints (null when it could not
+  // be made): valid while the origin, the visible area and the map's generation are the same.
+  struct TerrainKey {
+    std::int64_t origin = -1;
+    int rows = 0, columns = 0;
+    std::uint32_t generation = 0;
+    bool operator==(const TerrainKey&) const = default;
+  };
+  gfx::Context* m_terrainLayer = nullptr;
+  TerrainKey m_terrainKey;
+  bool m_terrainValid = false;
+  // Raised by every change of a state or shore byte and of the terrain pictures.
+  std::atomic<std::uint32_t> m_mapGeneration{0};
+  // Palette indices of the colours drawn, found once per palette.
+  std::vector<std::pair<COLORREF, int>> m_colourIndices;
   gfx::Context* m_windowCanvas = nullptr;
   CDC m_textDC;
   // The screen's fonts and text height, fetched before each paint.

@@ -105,15 +105,23 @@ void CellManager::OnSize(UINT nType, int cx, int cy) {
       m_viewWidth = cx;
       m_viewHeight = cy;
       m_textDC.Detach();
-      if (m_memoryCanvas) gfx::DestroyContext(m_memoryCanvas);
+      for (gfx::Context** canvas : {&m_memoryCanvas, &m_terrainLayer}) {
+        if (*canvas) gfx::DestroyContext(*canvas);
+        *canvas = nullptr;
+      }
+      m_terrainValid = false;
       m_memoryCanvas = gfx::Context::CreateMemory(cx, cy);
       if (!m_memoryCanvas) {
         gfx::TakeLastError();
         return;
       }
+      // Without room for the terrain layer the paint draws the terrain each time.
+      m_terrainLayer = gfx::Context::CreateMemory(cx, cy);
+      if (!m_terrainLayer) gfx::TakeLastError();
     }
     if (m_memoryCanvas) {
-      for (gfx::Context* canvas : {m_memoryCanvas, m_windowCanvas}) {
+      m_colourIndices.clear();
+      for (gfx::Context* canvas : {m_memoryCanvas, m_terrainLayer, m_windowCanvas}) {
         if (!canvas) continue;
         canvas->SetPalette(GetKitPalette(), 256, 0);
         canvas->RealizePalette();
@@ -169,7 +177,9 @@ void CellManager::OnDraw(CDC* pDC) {
         CGfxContext canvas(m_memoryCanvas);
         canvas.Lock(true);
         PrepareCanvas(canvas, true);
-        FillBox(*m_memoryCanvas, box.left, box.top, box.right, box.bottom, kBlack);
+        // The terrain layer covers the box; without it the box starts black.
+        if (!m_terrainLayer || m_origin.m_c < 0 || !IsMapReady())
+          FillBox(*m_memoryCanvas, box.left, box.top, box.right, box.bottom, kBlack);
         missing = DrawCells(canvas);
         DrawCellOutlines(&canvas, nullptr, m_selection, kYellow, false);
         DrawCellOutlines(&canvas, nullptr, m_markedCells, kGreen, false);
@@ -203,34 +213,30 @@ void CellManager::OnDraw(CDC* pDC) {
 
 bool CellManager::DrawCells(CGfxContext& context) {
   if (m_origin.m_c < 0 || m_origin.m_d < 0 || !IsMapReady()) return false;
+  const std::vector<BlockRect> parts = SplitView();
+  context.Lock(true);
+  gfx::Context& kit = *context.GetKitContext();
+  // Terrain and shores come from the view's terrain layer, drawn again only when the map or
+  // the view moved; what belongs to the nation is drawn over it on every paint.
+  if (m_terrainLayer) {
+    UpdateTerrainLayer(parts);
+    kit.Blit(*m_terrainLayer, m_updateBox.left, m_updateBox.top, m_updateBox.right, m_updateBox.bottom,
+             m_updateBox.left, m_updateBox.top);
+  }
   const int firstRow = m_updateBox.top / kCellHeight - 1;
   const int lastRow = firstRow + m_updateBox.Height() / kCellHeight + 1;
   const int firstColumn = m_updateBox.left / kColumnStep - 1;
   const int lastColumn = firstColumn + m_updateBox.Width() / kColumnStep + 2;
   bool missing = false;
-  context.Lock(true);
-  for (const BlockRect& part : SplitView()) {
-    for (int i = 0; i < part.rows; ++i) {
-      const int viewRow = part.viewRow + i;
-      if (viewRow < firstRow || viewRow > lastRow) continue;
-      const CCellStateRow* row = FindStateRow(part.a, part.b, part.firstRow + i);
-      if (!row) continue;
-      for (int j = 0; j < part.columns; ++j) {
-        const int viewColumn = part.viewColumn + j;
-        if (viewColumn < firstColumn || viewColumn > lastColumn) continue;
-        const int d = part.firstColumn + j;
-        const int state = row->GetState(d);
-        if (!(state & STATE_EXPLORED)) continue;
-        if (!(state & STATE_TERRAIN)) {
-          missing = true;
-          continue;
-        }
-        const int x = m_drawOffsetX + kColumnStep * viewColumn;
-        const int y = m_drawOffsetY + kCellHeight * viewRow + ((d & 1) ? kOddColumnDrop : 0);
-        DrawCellAt(context, x, y, CCellAddress(part.a, part.b, part.firstRow + i, d), state, row->GetShore(d));
-      }
-    }
-  }
+  ForEachVisibleCell(parts, firstRow, lastRow, firstColumn, lastColumn,
+                     [&](int x, int y, const CCellAddress& cell, int state, int) {
+                       if (!(state & STATE_TERRAIN)) {
+                         missing = true;
+                         return;
+                       }
+                       if (!m_terrainLayer) DrawTerrain(kit, x, y, state, 0);
+                       DrawMarks(context, x, y, cell, state);
+                     });
   DrawNames(context);
   DrawBattleMarks(context);
   for (RWCollectable* item : m_caravans) {
@@ -243,18 +249,62 @@ bool CellManager::DrawCells(CGfxContext& context) {
   return missing;
 }
 
-void CellManager::DrawCellAt(CGfxContext& context, int x, int y, const CCellAddress& cell, int state, int shore) {
+template <class Visit>
+void CellManager::ForEachVisibleCell(const std::vector<BlockRect>& parts, int firstRow, int lastRow, int firstColumn,
+                                     int lastColumn, Visit visit) {
+  for (const BlockRect& part : parts) {
+    for (int i = 0; i < part.rows; ++i) {
+      const int viewRow = part.viewRow + i;
+      if (viewRow < firstRow || viewRow > lastRow) continue;
+      const CCellStateRow* row = FindStateRow(part.a, part.b, part.firstRow + i);
+      if (!row) continue;
+      for (int j = 0; j < part.columns; ++j) {
+        const int viewColumn = part.viewColumn + j;
+        if (viewColumn < firstColumn || viewColumn > lastColumn) continue;
+        const int d = part.firstColumn + j;
+        const int state = row->GetState(d);
+        if (!(state & STATE_EXPLORED)) continue;
+        const int x = m_drawOffsetX + kColumnStep * viewColumn;
+        const int y = m_drawOffsetY + kCellHeight * viewRow + ((d & 1) ? kOddColumnDrop : 0);
+        visit(x, y, CCellAddress(part.a, part.b, part.firstRow + i, d), state, row->GetShore(d));
+      }
+    }
+  }
+}
+
+void CellManager::UpdateTerrainLayer(const std::vector<BlockRect>& parts) {
+  const TerrainKey key{m_originXY.load(), m_visibleRows, m_visibleColumns, m_mapGeneration.load()};
+  if (m_terrainValid && key == m_terrainKey) return;
+  gfx::Context& layer = *m_terrainLayer;
+  layer.SetClipRect(m_memoryCanvas->GetClipRect());
+  layer.SetColor(ColourIndex(kBlack));
+  layer.FillRect(0, 0, layer.Width(), layer.Height());
+  ForEachVisibleCell(parts, -1, m_visibleRows, -1, m_visibleColumns,
+                     [&](int x, int y, const CCellAddress&, int state, int shore) {
+                       if (state & STATE_TERRAIN) DrawTerrain(layer, x, y, state, shore);
+                     });
+  m_terrainKey = key;
+  m_terrainValid = true;
+}
+
+void CellManager::DrawTerrain(gfx::Context& kit, int x, int y, int state, int shore) {
   const int terrain = state & STATE_TERRAIN;
   if (terrain >= static_cast<int>(m_terrainPictures.size())) return;
   const CImage* picture = m_terrainPictures[static_cast<size_t>(terrain)];
   if (!picture || !picture->GetBitmap()) return;
-  gfx::Context& kit = *context.GetKitContext();
   if ((shore & CCellStateRow::kShoreLand) && m_landStrip && m_landStrip->GetBitmap()) {
     const int piece = shore & 0x3F;
     kit.PutBitmapSectionTransparent(kShoreWidth * piece, 0, kShoreWidth * (piece + 1), kShoreHeight, x, y,
                                     *m_landStrip->GetBitmap(), Transparent(m_landStrip));
   }
   kit.PutBitmapTransparent(x, y, *picture->GetBitmap(), Transparent(picture));
+}
+
+void CellManager::DrawMarks(CGfxContext& context, int x, int y, const CCellAddress& cell, int state) {
+  const int terrain = state & STATE_TERRAIN;
+  if (terrain >= static_cast<int>(m_terrainPictures.size())) return;
+  const CImage* picture = m_terrainPictures[static_cast<size_t>(terrain)];
+  if (!picture || !picture->GetBitmap()) return;
   if (state & STATE_CLAIMED) {
     if (const CCell* record = m_nation ? m_nation->GetCellAt(cell.GetX(), cell.GetY()) : nullptr)
       DrawOwnCell(context, x, y, cell, *record);
@@ -262,6 +312,15 @@ void CellManager::DrawCellAt(CGfxContext& context, int x, int y, const CCellAddr
   } else if (state & STATE_FOREIGN) {
     DrawCellOutline(context, cell, kRed, 1);
   }
+}
+
+int CellManager::ColourIndex(COLORREF colour) {
+  for (const auto& [known, index] : m_colourIndices) {
+    if (known == colour) return index;
+  }
+  const int index = m_memoryCanvas ? m_memoryCanvas->PackColor(colour) : 0;
+  m_colourIndices.emplace_back(colour, index);
+  return index;
 }
 
 void CellManager::DrawOwnCell(CGfxContext& context, int x, int y, const CCellAddress& cell, const CCell& record) {
@@ -310,7 +369,7 @@ void CellManager::PutCentred(gfx::Context& kit, const CImage* picture, const CCe
 }
 
 void CellManager::FillBox(gfx::Context& kit, int left, int top, int right, int bottom, COLORREF colour) {
-  kit.SetColor(kit.PackColor(colour));
+  kit.SetColor(ColourIndex(colour));
   kit.FillRect(left, top, right, bottom);
 }
 
@@ -388,7 +447,7 @@ void CellManager::DrawCellOutline(CGfxContext& context, const CCellAddress& cell
                              {X + 43 - k, Y + 49 - k}, {X + 14 + k, Y + 49 - k}, {X + k, Y + 24}};
   context.Lock(true);
   gfx::Context& kit = *context.GetKitContext();
-  kit.SetColor(kit.PackColor(colour));
+  kit.SetColor(ColourIndex(colour));
   for (int i = 0; i < 6; ++i) {
     const CPoint& from = corners[i];
     const CPoint& to = corners[(i + 1) % 6];

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "net/ResultCodes.h"
-#include "tests/map/MapFixture.h"
+#include "tests/map/support/MapFixture.h"
 #include "tests/model/ModelTestLog.h"
 #include "tests/world/Protocol.h"
 

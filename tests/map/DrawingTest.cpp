@@ -7,7 +7,7 @@
 #include "model/CCaravan.h"
 #include "model/CCell.h"
 #include "net/ResultCodes.h"
-#include "tests/map/MapFixture.h"
+#include "tests/map/support/MapFixture.h"
 #include "screen/GamePalette.h"
 #include "tests/model/ModelTestLog.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "net/ResultCodes.h"
-#include "tests/map/MapFixture.h"
+#include "tests/map/support/MapFixture.h"
 #include "tests/model/ModelTestLog.h"
 
 namespace maptest {

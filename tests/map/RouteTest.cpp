@@ -8,7 +8,7 @@
 
 #include "map/CRouteSearch.h"
 #include "net/ResultCodes.h"
-#include "tests/map/MapFixture.h"
+#include "tests/map/support/MapFixture.h"
 #include "tests/model/ModelTestLog.h"
 
 namespace maptest {

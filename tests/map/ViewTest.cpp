@@ -5,7 +5,7 @@
 #include "model/CNation.h"
 #include "net/ResultCodes.h"
 #include "platform/audio/Audio.h"
-#include "tests/map/MapFixture.h"
+#include "tests/map/support/MapFixture.h"
 #include "tests/model/ModelTestLog.h"
 
 namespace maptest {

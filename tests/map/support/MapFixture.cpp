@@ -1,4 +1,4 @@
-#include "tests/map/MapFixture.h"
+#include "tests/map/support/MapFixture.h"
 
 #include "assets/generator/Resources.h"
 #include "model/CTerrainDef.h"
