@@ -1,5 +1,6 @@
-// The nation's handling of a large territory: applying the server's cell data for 5,000 cells,
-// and answering all 41 statistics of a nation that holds them.
+// The nation's handling of a large territory: applying the server's cell data for 5,000 cells
+// (also per cell), and answering all 41 statistics of a nation that holds them (stored totals,
+// so nothing there is per cell).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -129,7 +130,6 @@ void AnswerAllStatistics(benchmark::State& state) {
     for (int id = 1; id <= 41; ++id) sum += nation.GetStatistic(id);
     benchmark::DoNotOptimize(sum);
   }
-  PerCell(state);
 }
 BENCHMARK(AnswerAllStatistics);
 

@@ -1,7 +1,8 @@
 // Times presenting an 800 x 600 8-bit desktop into an SDL streaming texture: the backend's way
 // (convert the changed rows through a palette lookup table straight from the desktop into the
 // locked texture) beside SDL's own (convert an 8-bit surface with SDL_ConvertSurfaceFormat, then
-// upload it with SDL_UpdateTexture). Prints the ratio at the end.
+// upload it with SDL_UpdateTexture). Prints the ratio at the end, of the medians when run with
+// --benchmark_repetitions (and --benchmark_enable_random_interleaving to take them in turns).
 // The renderer is SDL's software renderer, so no display is needed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -85,7 +86,6 @@ void BM_Present_SDL(benchmark::State& state) {
 }
 BENCHMARK(BM_Present_SDL);
 
-// Keeps each run's time per iteration for the ratio.
 void PrintRatio(const TimesReporter& times) {
   if (!times.Has("BM_Present_Layer") || !times.Has("BM_Present_SDL")) return;
   std::printf("\nPresenting 800 x 600: layer %.3f ms, SDL_ConvertSurfaceFormat + SDL_UpdateTexture %.3f ms, "
