@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/ui/Backend.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/InputRouter.h"
@@ -166,6 +167,7 @@ BOOL CWnd::DestroyWindow() {
     WindowTree::Changed();
   }
   d->Queue().Forget(this);
+  m_systemMenu.reset();
   WindowProc(WM_NCDESTROY, 0, 0);  // the object may be gone after this
   return TRUE;
 }

@@ -55,6 +55,15 @@ class UiDriver {
   void Type(const char* text);
   void ActivateApp(bool active);
 
+  // System menus, from any thread: a click on the caption's icon of `w` opens its menu; an
+  // entry of the open menu is chosen by a click on it, found by its text as the menu holds it
+  // ("&Close"); false when no menu is open or it has no such entry.
+  void OpenSystemMenu(CWnd* w);
+  bool ChooseMenuEntry(const char* text);
+  // The open menu (null when none) and its entries' texts, separators empty.
+  CWnd* OpenMenu();
+  std::vector<CString> MenuEntries();
+
   // Handles every waiting message and paint (through the application when there is one);
   // answers how many. A WM_QUIT ends the pumping and is remembered.
   int PumpUntilIdle();
@@ -76,6 +85,8 @@ class UiDriver {
   void Post(const plat::ui::InputEvent& event);
   void Button(bool down, int button);
   void Key(plat::ui::InputEvent::Kind kind, UINT value);
+  // Runs `call` on the user-interface thread (at once when this is it) and waits for it.
+  void OnUiThread(const std::function<void()>& call);
 
   plat::backend::HeadlessBackend m_backend;
   CPoint m_pointer;
