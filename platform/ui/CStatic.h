@@ -1,8 +1,8 @@
 #pragma once
 // The static control: a label (left, centred or right, word-wrapped unless SS_LEFTNOWORDWRAP,
 // '&' underlining the mnemonic unless SS_NOPREFIX), a bitmap (SS_BITMAP, sized to the bitmap)
-// or an icon (SS_ICON, the template's text naming the resource, sized to the icon). Colours come from the parent's WM_CTLCOLORSTATIC answer; a hollow brush leaves the
-// background unpainted.
+// or an icon (SS_ICON, the template's text naming the resource, sized to the icon). Colours come
+// from the parent's WM_CTLCOLORSTATIC answer; a hollow brush leaves the background unpainted.
 #include "platform/ui/CBitmap.h"
 #include "platform/ui/CWnd.h"
 

@@ -364,7 +364,9 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
   m_systemMenu = std::make_unique<CMenu>();
   m_systemMenu->CreatePopupMenu();
   m_systemMenu->AppendMenu(MF_STRING, SC_MOVE, "&Move");
-  if (!plat::ui::NonClient::MinimizeButton(this).IsRectEmpty()) m_systemMenu->AppendMenu(MF_STRING, SC_MINIMIZE, "Mi&nimize");
+  if (!plat::ui::NonClient::MinimizeButton(this).IsRectEmpty()) {
+    m_systemMenu->AppendMenu(MF_STRING, SC_MINIMIZE, "Mi&nimize");
+  }
   m_systemMenu->AppendMenu(MF_SEPARATOR);
   m_systemMenu->AppendMenu(MF_STRING, SC_CLOSE, "&Close");
   return m_systemMenu.get();

@@ -8,6 +8,7 @@
 #include "platform/ui/MenuWindow.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/NonClient.h"
+#include "platform/ui/WindowTree.h"
 
 namespace dmtest {
 
@@ -231,6 +232,22 @@ bool UiDriver::PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+bool UiDriver::WaitOnUiThread(const std::function<bool()>& ready, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    bool done = false;
+    OnUiThread([&] { done = ready(); });
+    if (done) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+bool UiDriver::WaitUntilPainted(int timeoutMs) {
+  return WaitOnUiThread([] { return plat::ui::WindowTree::NextToPaint(plat::ui::Desktop::Get()->Root()) == nullptr; },
+                        timeoutMs);
 }
 
 // --- Message boxes ---------------------------------------------------------------------------

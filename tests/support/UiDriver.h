@@ -69,6 +69,15 @@ class UiDriver {
   int PumpUntilIdle();
   // Pumps until `done` answers true or `timeoutMs` of real time passed; answers `done`.
   bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+  // Runs `call` on the user-interface thread (at once when this is it) and waits for it; from
+  // another thread it runs when the user-interface thread next looks for a message.
+  void OnUiThread(const std::function<void()>& call);
+  // From a thread of the test's own while the user-interface thread runs a loop (a modal
+  // dialog's, the program's): waits until `ready`, run on the user-interface thread, answers
+  // true, or `timeoutMs` of real time passed; answers `ready`.
+  bool WaitOnUiThread(const std::function<bool()>& ready, int timeoutMs = 20000);
+  // The same, until no window has anything left to paint.
+  bool WaitUntilPainted(int timeoutMs = 20000);
   bool QuitPosted() const { return m_quit; }
   int QuitCode() const { return m_quitCode; }
 
@@ -85,8 +94,6 @@ class UiDriver {
   void Post(const plat::ui::InputEvent& event);
   void Button(bool down, int button);
   void Key(plat::ui::InputEvent::Kind kind, UINT value);
-  // Runs `call` on the user-interface thread (at once when this is it) and waits for it.
-  void OnUiThread(const std::function<void()>& call);
 
   plat::backend::HeadlessBackend m_backend;
   CPoint m_pointer;
