@@ -24,8 +24,8 @@ class TenfoldSource : public CStatisticSource {
     return id * 10;
   }
   int GetStatisticOf(int, int) override { return 0; }
-  const char* GetStatisticName(int) override { return ""; }
-  const char* GetStatisticNameOf(int, int) override { return ""; }
+  CString GetStatisticName(int) override { return ""; }
+  CString GetStatisticNameOf(int, int) override { return ""; }
   std::vector<int> m_asked;
 };
 
