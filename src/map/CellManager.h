@@ -206,6 +206,10 @@ class CellManager : public CView,
   void SendExploredFlag(const CCellAddress& cell);
   // While attack sources are chosen: the strength of the cell (when given) and of all sources.
   const CCollectableString& GetAttackStrengthText(const CCellAddress* cell);
+  // A label with the text centred just above the cell, gone when the mouse button is released.
+  bool ShowCellLabel(const CCellAddress& cell, const CCollectableString* text, int, int);
+  // The label of an own cell's settlement, name and known resources; false for another cell.
+  bool ShowCellSummary(const CCellAddress& cell);
   CCellAddress GetCurrentCell();
   int GetViewMode();
   void SetViewMode(int mode);

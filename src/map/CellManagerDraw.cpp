@@ -10,15 +10,16 @@
 #include "model/CCell.h"
 #include "model/CNation.h"
 #include "platform/gfx/KitError.h"
+#include "screen/CCanvasWnd.h"
 #include "screen/CGameScreen.h"
 #include "screen/CGfxContext.h"
 #include "screen/CGraphicsLock.h"
 #include "screen/CImage.h"
+#include "screen/FramePictures.h"
 #include "screen/GamePalette.h"
 
 namespace {
 
-constexpr int kFrameBorder = 5;
 constexpr int kObjectSections = 6;
 // Sections of "CellObjects".
 enum { OBJECT_CARAVAN, OBJECT_DEPOSITS, OBJECT_BATTLE, OBJECT_EPIDEMIC, OBJECT_RIOT, OBJECT_FESTIVAL };
@@ -70,6 +71,7 @@ void CellManager::LoadPictures() {
   m_gaugeOffsetX = (kCellWidth - m_gaugeWidth) / 2 - 1;
   m_gaugeOffsetY = kCellHeight - m_gaugeHeight - 11;
   m_landStrip = m_gameScreen->LoadRequiredImage("landstrip", true);
+  if (CImage** frames = GetFramePictures(3)) std::copy(frames, frames + FRAME_PICTURE_COUNT, m_cellFrame);
   // Route pieces: entered by side e (0 at the first cell), left by side x (0 at the last); a
   // turn to a side next to the entry has no piece.
   std::fill(std::begin(m_routePictures), std::end(m_routePictures), nullptr);
@@ -146,10 +148,10 @@ void CellManager::OnSize(UINT nType, int cx, int cy) {
 
 void CellManager::PrepareCanvas(CGfxContext& context, bool withFrame) {
   context.Lock(true);
-  if (withFrame && m_cellFrame[0]) {
-    // The frame set is drawn by the screen's frame routine once the map has one.
-  }
-  context.SetClipRect(kFrameBorder, kFrameBorder, m_viewWidth - 2 * kFrameBorder, m_viewHeight - 2 * kFrameBorder);
+  const bool framed = std::any_of(std::begin(m_cellFrame), std::end(m_cellFrame), [](CImage* p) { return p; });
+  if (withFrame && framed) DrawFrame(context, 0, 0, m_viewWidth, m_viewHeight, m_cellFrame);
+  context.SetClipRect(FRAME_BORDER_WIDTH, FRAME_BORDER_HEIGHT, m_viewWidth - 2 * FRAME_BORDER_WIDTH,
+                      m_viewHeight - 2 * FRAME_BORDER_HEIGHT);
   context.Lock(false);
 }
 
@@ -168,11 +170,7 @@ void CellManager::OnDraw(CDC* pDC) {
       m_textHeight = textHeight;
       if (m_memoryCanvas && m_windowCanvas) {
         CRect box;
-        if (auto* paint = dynamic_cast<CPaintDC*>(pDC)) {
-          box = paint->m_ps.rcPaint;
-        } else {
-          GetClientRect(box);
-        }
+        pDC->GetClipBox(box);
         m_updateBox = box;
         CGfxContext canvas(m_memoryCanvas);
         canvas.Lock(true);
@@ -187,7 +185,11 @@ void CellManager::OnDraw(CDC* pDC) {
         canvas.SetClipRect(0, 0, m_viewWidth, m_viewHeight);
         CGfxContext window(m_windowCanvas);
         window.Lock(true);
-        window.Blit(m_memoryCanvas, m_clientRect.left, m_clientRect.top, m_clientRect.right, m_clientRect.bottom, 0, 0, gfx::kReplace);
+        {
+          CLockScope output(CanvasOutputLock());
+          window.Blit(m_memoryCanvas, m_clientRect.left, m_clientRect.top, m_clientRect.right, m_clientRect.bottom, 0,
+                      0, gfx::kReplace);
+        }
         window.Lock(false);
         canvas.Lock(false);
       } else {

@@ -12,6 +12,7 @@
 #include "model/CNation.h"
 #include "model/CStockRecord.h"
 #include "platform/ui/Desktop.h"
+#include "screen/CPopupLabelWnd.h"
 #include "screen/CGameScreen.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr int kBlockSize = CCellAddress::kBlockSize;
 constexpr int kSoundExplore = 1;
 constexpr int kExploreCost = 100;
 constexpr int kReexploreCost = 50;
+constexpr int kLabelId = 100;
 constexpr COLORREF kBlack = PALETTERGB(0, 0, 0);
 constexpr COLORREF kYellow = PALETTERGB(255, 255, 0);
 constexpr COLORREF kGreen = PALETTERGB(0, 255, 0);
@@ -135,7 +137,7 @@ void CellManager::OnLButtonUp(UINT nFlags, CPoint point) {
       break;
     default:
       if (shift) {
-        // The cell's summary belongs to the cell information of the map, which the label shows.
+        statusShown = ShowCellSummary(cell);
         break;
       }
       if (!(state & STATE_CLAIMED)) {
@@ -191,6 +193,54 @@ void CellManager::SendExploredFlag(const CCellAddress& cell) {
   if (!m_worldLink || m_worldLink->SendCellCommand(&explored, CWorldLink::NR_CELL_FLAG, state) != 0) return;
   explored.m_tag = static_cast<std::uint8_t>(state);
   SetCellState(explored);
+}
+
+bool CellManager::ShowCellSummary(const CCellAddress& cell) {
+  if (!m_nation) return false;
+  CString text;
+  {
+    CLockScope world(WorldLock);
+    const CCell* record = m_nation->FindCell(cell);
+    if (!record) return false;
+    const CString name = (record->m_flags & CCell::NAMED) ? m_nation->GetCellName(cell) : cell.Format();
+    RWOrdered known;
+    m_nation->ListKnownCellResources(*record, known);
+    CString resources;
+    for (RWCollectable* item : known) {
+      const auto* deposit = static_cast<const CStockRecord*>(item);
+      if (!resources.IsEmpty()) resources += ", ";
+      resources += deposit->m_definition->Name();
+    }
+    text.Format("%s of %s\nContains %s", m_nation->GetSettlementClassName(*record), name.c_str(),
+                resources.IsEmpty() ? "no special resources" : resources.c_str());
+  }
+  const CCollectableString label(text);
+  return ShowCellLabel(cell, &label, 2, 0);
+}
+
+bool CellManager::ShowCellLabel(const CCellAddress& cell, const CCollectableString* text, int, int) {
+  CPoint at;
+  CellToScreenTopLeft(cell, at);
+  auto* label = new (std::nothrow) CPopupLabelWnd;  // deletes itself when it goes
+  if (!label) return false;
+  if (!label->CreateEx(0, nullptr, "", WS_CHILD, CRect(at, CSize(0, 0)), this, kLabelId)) {
+    delete label;
+    return false;
+  }
+  label->SetFont(m_gameScreen ? m_gameScreen->GetTextFont() : nullptr);
+  label->SetTextColour(RGB(0, 0, 0));
+  label->SetBackgroundColour(RGB(255, 255, 0));
+  label->Invalidate();
+  label->SetWindowText(text ? text->Text().c_str() : "");
+  label->SizeToText(GetClientSize().cx / 2);
+  CRect rect;
+  label->GetWindowRect(rect);
+  ScreenToClient(rect);
+  rect.OffsetRect((kCellWidth - rect.Width()) / 2, -rect.Height());
+  label->MoveWindow(rect, FALSE);
+  label->ShowWindow(SW_SHOW);
+  label->BeginTransient();
+  return true;
 }
 
 const CCollectableString& CellManager::GetAttackStrengthText(const CCellAddress* cell) {

@@ -177,6 +177,35 @@ TEST_F(Input, AClickOnACellThatIsNotThePlayersExploresIt) {
   EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(-2, -4))});
 }
 
+TEST_F(Input, ShiftShowsAnOwnCellsSummaryAboveItUntilTheButtonIsReleased) {
+  window.Ui().KeyDown(VK_SHIFT);
+  Click(At(-1, 0));
+  window.Ui().KeyUp(VK_SHIFT);
+  CWnd* label = window.Ui().FindById(100, &View());
+  ASSERT_NE(label, nullptr);
+  CString text;
+  label->GetWindowText(text);
+  EXPECT_EQ(text.str().rfind("Settlement of Ashford\nContains ", 0), 0u) << text.str();
+  EXPECT_TRUE(Selection().empty());  // a summary selects nothing
+  // Standing centred on the cell's top edge.
+  CRect rect;
+  label->GetWindowRect(rect);
+  View().ScreenToClient(rect);
+  CPoint corner;
+  View().CellToScreenTopLeft(At(-1, 0), corner);
+  EXPECT_EQ(rect.bottom, corner.y);
+  EXPECT_EQ(rect.left, corner.x + (57 - rect.Width()) / 2);
+  window.Ui().Click(&View());
+  window.Ui().PumpUntilIdle();
+  EXPECT_EQ(window.Ui().FindById(100, &View()), nullptr);
+
+  // Another nation's cell has no summary the player may see.
+  window.Ui().KeyDown(VK_SHIFT);
+  Click(At(6, 7));
+  window.Ui().KeyUp(VK_SHIFT);
+  EXPECT_EQ(window.Ui().FindById(100, &View()), nullptr);
+}
+
 TEST_F(Input, AClickOffTheMapOrBeforeItHasAnOriginAsksForControl) {
   View().ResetWorld();
   window.Ui().Click(&View());

@@ -9,6 +9,7 @@
 #include "platform/sys/StringTable.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/CView.h"
+#include "screen/FramePictures.h"
 #include "screen/GamePalette.h"
 #include "screen/Graphics.h"
 
@@ -259,6 +260,8 @@ MapComponents::MapComponents() {
   wiring.rulesTables = &rules;
   wiring.nation = &nation;
   wiring.claimManager = &claims;
+  // The frame sets are the screen's, loaded with its skin.
+  LoadFramePictures(&screen);
 }
 
 void MapComponents::Attach(CellManager& map) {
