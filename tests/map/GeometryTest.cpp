@@ -55,6 +55,9 @@ TEST_F(Geometry, TheViewSizeGivesItsRowsAndColumns) {
   window.Frame().ScreenToClient(placed);
   EXPECT_EQ(placed.left, 150);
   EXPECT_EQ(placed.top, 0);
+  // Its children are clipped out of its paint, and it has no sunken edge.
+  EXPECT_TRUE(View().GetStyle() & WS_CLIPCHILDREN);
+  EXPECT_FALSE(View().GetExStyle() & WS_EX_CLIENTEDGE);
 }
 
 TEST_F(Geometry, EveryVisibleCellIsHitAtItsCentreWhateverTheColumnParityAndBlock) {

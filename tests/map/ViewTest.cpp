@@ -2,6 +2,9 @@
 // held cells, the music notice and the reset.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "model/CNation.h"
 #include "net/ResultCodes.h"
 #include "platform/audio/Audio.h"
@@ -137,6 +140,57 @@ TEST_F(View, HeldCellsAreTheNoticesOwnAndTheMusicNoticeGoesToTheScreen) {
 
   Map().SendMessage(plat::MM_MCINOTIFY, plat::MCI_NOTIFY_SUCCESSFUL, 7);
   EXPECT_EQ(components.screen.LocatorCalls().back(), "music 1 7");
+}
+
+TEST_F(View, ARepaintAskedFromAnotherThreadWaitsForTheUserInterfaceThread) {
+  Map().ValidateRect(nullptr);
+  std::thread worker([this] { Map().RepaintNow(); });
+  worker.join();
+  CRect update;
+  EXPECT_TRUE(Map().GetUpdateRect(update));
+  window.Ui().PumpUntilIdle();
+  EXPECT_FALSE(Map().GetUpdateRect(update));
+}
+
+// The server's requests on one thread, the tick's and the nation's reads on another, and the
+// paint on the user-interface thread, all at once: nothing may tear or race.
+TEST_F(View, RequestsReadsAndPaintsRunSideBySide) {
+  std::atomic<bool> done{false};
+  std::thread requests([&] {
+    for (int round = 0; round < 40; ++round) {
+      const std::uint8_t terrain = static_cast<std::uint8_t>(3 + round % 6);
+      std::vector<std::uint8_t> states(64, static_cast<std::uint8_t>(0x80 | terrain));
+      MapComponents::Send(Map(), EncodeCellStates({{6, 6, 0, 0, 7, 7, states}}));
+      MapComponents::Send(Map(), EncodeCellOwnership({{6, 6, {{0, 0, std::vector<std::uint8_t>(8, 0x80)}}}}));
+      CCellAddress cell(6, 6, 1, static_cast<int>(round % 8));
+      cell.m_tag = 0x83;
+      Map().SetCellState(cell);
+    }
+    done = true;
+  });
+  std::thread readers([&] {
+    int seen = 0;
+    while (!done) {
+      for (int d = 0; d < 8; ++d) seen += Map().GetCellState(CCellAddress(6, 6, 0, d));
+      COwningList free;
+      Map().FindFreeNeighbours(CCellAddress(6, 6, 0, 0), 6, 0, free, 1);
+      free.clearAndDestroy();
+      Map().HasNeighbourWithState(CCellAddress(6, 6, 2, 2), 0x40);
+      CCellAddress first, last;
+      Map().GetTerritoryBounds(first, last);
+      Map().RedrawCell(1);
+      Map().Tick();
+    }
+    EXPECT_GT(seen, 0);
+  });
+  while (!done) {
+    Map().Invalidate(FALSE);
+    window.Ui().PumpUntilIdle();
+  }
+  requests.join();
+  readers.join();
+  window.Ui().PumpUntilIdle();
+  EXPECT_EQ(Map().GetCellState(CCellAddress(6, 6, 0, 0)) & CellManager::STATE_TERRAIN, 3 + 39 % 6);
 }
 
 }  // namespace
