@@ -395,7 +395,10 @@ int CellManager::GetStatistic(int id) {
     }
     return 0;
   }
-  // A caravan in the cell carries nothing the strip can count until caravans are formed.
+  if (id >= STRIP_CARAVAN && id < STRIP_CARAVAN + STRIP_RANGE) {
+    const size_t index = static_cast<size_t>(id - STRIP_CARAVAN);
+    return index < m_strip.caravans.size() ? m_strip.caravans[index] : -1;
+  }
   return -1;
 }
 

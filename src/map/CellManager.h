@@ -285,6 +285,7 @@ class CellManager : public CView,
     bool valid = false;
     int people[6] = {};
     std::vector<std::pair<int, int>> items;  // item id, units
+    std::vector<int> caravans;               // what each caravan in the cell carries
   };
 
   bool ValidateCellStates(const unsigned char* buffer, int offset, int length, int& result) const;

@@ -6,6 +6,7 @@
 
 #include "link/CWorldLink.h"
 #include "map/CellManager.h"
+#include "model/CCaravan.h"
 #include "model/CCell.h"
 #include "model/CDefinition.h"
 #include "model/CIterator.h"
@@ -404,7 +405,11 @@ bool CellManager::FillPaneUpdate(int pass, PaneUpdate& update) {
     m_strip.items.emplace_back(id, row->m_count);
     update.strip.push_back(STRIP_ITEM + id);
   }
-  for (int k = 0; k < record->GroupCount() && k < STRIP_RANGE; ++k) update.strip.push_back(STRIP_CARAVAN + k);
+  for (int k = 0; k < record->GroupCount() && k < STRIP_RANGE; ++k) {
+    const auto* caravan = static_cast<const CCaravan*>(record->GroupAt(k));
+    m_strip.caravans.push_back(caravan ? caravan->ComputeTotals() : 0);
+    update.strip.push_back(STRIP_CARAVAN + k);
+  }
   if (pass == 0 && key != m_lastPaneKey) {
     m_lastPaneKey = key;
     update.rebuildCommands = true;

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "model/CCaravan.h"
 #include "model/CCell.h"
 #include "net/ResultCodes.h"
 #include "platform/ui/WinConst.h"
@@ -75,6 +76,18 @@ TEST_F(Input, ControlAddsAndTakesOutCellsAndThePanesFollowTheSelection) {
   EXPECT_EQ(View().GetStatistic(10001), 2);
   EXPECT_EQ(View().GetStatistic(10002), 0);
   EXPECT_EQ(View().GetStatistic(15000), -1);
+  EXPECT_EQ(View().GetStatistic(5001 + 6), 0);  // no such profession
+  EXPECT_EQ(View().GetStatistic(42), -1);
+
+  // A caravan standing in the cell joins the strip with what it carries.
+  auto* caravan = new CCaravan(10, 10, 1, 0);
+  caravan->AddPeople(0, 4);
+  Record(At(0, 0))->AddGroup(caravan);
+  View().RedrawCell(1);
+  EXPECT_EQ(Pane(3).back(), 15000);
+  EXPECT_EQ(View().GetStatistic(15000), 4);
+  Record(At(0, 0))->RemoveGroup(caravan);
+  delete caravan;
   EXPECT_EQ(components.screen.Statuses().back(), "");  // no attack is being chosen
 
   Click(At(1, 1), true);
