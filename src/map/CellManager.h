@@ -101,7 +101,8 @@ class CellManager : public CView,
   CellManager();
   ~CellManager() override;
 
-  // ---- What the nation calls (virtual so that the nation's tests can record them) ----
+  // ---- What the nation and the world link call (virtual so that their tests can record
+  // them) ----
   // The cell's state byte; a cell never received reads 0 (its row is made on the way). No lock.
   virtual int GetCellState(const CCellAddress& cell);
   // Makes the cell the current cell (the home cell once the nation's data arrived).
@@ -115,7 +116,7 @@ class CellManager : public CView,
   void PlaceView(int x, int y, int width, int height);
   CSize GetClientSize();
   // Request 19 from the byte after its code: two addresses whose middle becomes the centre.
-  int OnCentreView(const unsigned char* buffer, int offset, int length);
+  virtual int OnCentreView(const unsigned char* buffer, int offset, int length);
   // Recomputes the visible area; with sendRegion asks the server for its ownership. 11 while no
   // origin is set.
   int UpdateVisibleRegion(int sendRegion);
@@ -147,11 +148,16 @@ class CellManager : public CView,
   // First and last cell of the nation's known territory; false while it is not two cells wide
   // and high.
   bool GetTerritoryBounds(CCellAddress& first, CCellAddress& last);
-  bool AreBlocksReceived();
+  virtual bool AreBlocksReceived();
   bool IsMapReady() const { return m_mapReady.load(); }
   void OnTableLoaded(int tableId) override;
   // Requests 32 to 35 and 72, the code first.
-  int OnCellData(const unsigned char* buffer, int offset, int length);
+  virtual int OnCellData(const unsigned char* buffer, int offset, int length);
+  // The server's answer to a cell command (0x29..0x2C), its data beginning with the cell's
+  // address: claims and give-ups act on it.
+  virtual void OnCellCommandReply(int code, int result, const unsigned char* data, int offset, int length);
+  // Ends every caravan under way (before the world link logs off).
+  virtual void DisbandAllCaravans();
   int OnCellStates(const unsigned char* buffer, int offset, int length);
   int OnCellOwnership(const unsigned char* buffer, int offset, int length);
   int OnWorldBlocks(const unsigned char* buffer, int offset, int length);
@@ -164,7 +170,7 @@ class CellManager : public CView,
   bool IsTileRequested(int tileColumn, int tileRow);
   static void ComputeViewRange(CCellAddress& start, CCellAddress& end, int columns, int rows);
   // Gives up every own cell that the nation holds no record of.
-  int ScanUnknownCells();
+  virtual int ScanUnknownCells();
 
   // ---- Drawing ----
   void OnDraw(CDC* pDC) override;

@@ -177,6 +177,11 @@ int CellManager::OnCellData(const unsigned char* buffer, int offset, int length)
   }
 }
 
+// Claiming, giving up and caravans are not made on the map yet, so their answers find nothing to
+// complete.
+void CellManager::OnCellCommandReply(int, int, const unsigned char*, int, int) {}
+void CellManager::DisbandAllCaravans() {}
+
 // Checks a whole request 33 before anything of it is applied.
 bool CellManager::ValidateCellStates(const unsigned char* buffer, int offset, int length, int& result) const {
   result = RC_MISSING_INFO;
