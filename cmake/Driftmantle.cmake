@@ -11,6 +11,24 @@ function(dm_add_subdirs dir)
   endforeach()
 endfunction()
 
+# With DM_UNITY the targets of tests/ and platform/ compile their sources in batches: each batch
+# is one translation unit, so names at file scope (also in unnamed namespaces) must differ
+# between the files of one target.
+function(dm_unity target)
+  if(NOT DM_UNITY)
+    return()
+  endif()
+  file(RELATIVE_PATH where "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT where MATCHES "^(tests|platform)(/|$)")
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes the batched files for headers and warns about their unnamed namespaces.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # dm_library(<target> [DEPS libs...] [PRIVATE_DEPS libs...])
 # One static library from the .cpp files of the calling folder. Headers are included
 # as "runtime/CLock.h" (src/ on the path) or "platform/sys/Tick.h" (the root on the path).
@@ -20,20 +38,22 @@ function(dm_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  dm_unity(${name})
 endfunction()
 
-# dm_test(<target> [DEPS libs...])
+# dm_test(<target> [DEPS libs...] [ENVIRONMENT NAME=value...])
 # One GoogleTest program from the .cpp files of the calling folder; each test case is a CTest test.
-# Tests run in the build folder of their test directory.
+# Tests run in the build folder of their test directory, with the environment given.
 function(dm_test name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;ENVIRONMENT" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
+  dm_unity(${name})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "${A_ENVIRONMENT}")
 endfunction()

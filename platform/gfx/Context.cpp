@@ -24,7 +24,7 @@ struct PixelSource {
 
 namespace {
 
-constexpr int kMaxSide = 16384;
+constexpr int kMaxContextSide = 16384;
 constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 
 void CopyRow(std::uint8_t* dst, const std::uint8_t* src, int count, int transparent) {
@@ -42,7 +42,7 @@ void CopyRow(std::uint8_t* dst, const std::uint8_t* src, int count, int transpar
 }  // namespace
 
 Context* Context::CreateMemory(int width, int height) {
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+  if (width <= 0 || height <= 0 || width > kMaxContextSide || height > kMaxContextSide ||
       static_cast<long long>(width) * height > kMaxPixels) {
     SetLastError(kErrBadSize);
     return nullptr;

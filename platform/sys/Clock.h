@@ -64,6 +64,15 @@ Clock& GetClock();
 // Installs a clock for the whole process (null restores the system clock). Tests only.
 void SetClock(Clock* clock);
 
+// Installs a clock for the life of the scope (null: the system clock).
+class ClockScope {
+ public:
+  explicit ClockScope(Clock* clock) { SetClock(clock); }
+  ~ClockScope() { SetClock(nullptr); }
+  ClockScope(const ClockScope&) = delete;
+  ClockScope& operator=(const ClockScope&) = delete;
+};
+
 inline Tick TickCount() { return GetClock().Now(); }
 inline void SleepMs(std::uint32_t ms) { GetClock().Sleep(ms); }
 

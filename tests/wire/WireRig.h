@@ -89,14 +89,9 @@ class Rig {
   plat::MemoryNetwork& Network() { return m_network; }
 
  private:
-  struct ClockScope {
-    explicit ClockScope(plat::Clock* clock) { plat::SetClock(clock); }
-    ~ClockScope() { plat::SetClock(nullptr); }
-  };
-
   RigOptions m_options;
   plat::SteppedClock m_clock{100000};
-  ClockScope m_clockScope;
+  plat::ClockScope m_clockScope;
   nettest::TempLog m_log;
   plat::MemoryNetwork m_network;
   std::unique_ptr<testworld::TestWorld> m_world;

@@ -6,7 +6,8 @@
 
 #include "tests/platform/ui/DialogFixture.h"
 
-namespace {
+// Named, so that the ids and templates of each test file stay apart in a batched build.
+namespace dialogtest {
 
 constexpr UINT kPanel = 9401;
 constexpr UINT kModal = 9402;
@@ -266,4 +267,4 @@ TEST_F(Dialogs, ItemHelpersReachTheControls) {
   EXPECT_EQ(units, CRect(7, 13, 14, 26));
 }
 
-}  // namespace
+}  // namespace dialogtest
