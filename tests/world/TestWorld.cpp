@@ -64,9 +64,13 @@ void TestWorld::Serve() {
     const bool received = m_link->Receive(&datagram, wait);
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (received) m_transport->OnDatagram(datagram);
+    const plat::Tick now = plat::TickCount();
     m_transport->OnTimer();
+    m_lastServed = now;
   }
 }
+
+void TestWorld::Wake() { m_link->Wake(); }
 
 std::uint16_t TestWorld::Port() const {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);

@@ -41,6 +41,11 @@ class TestWorld {
   // Serves on `link` (owned by the caller, outliving Stop) until Stop. False when running.
   bool Start(DatagramLink& link);
   void Stop();
+  // Makes the serving loop run its timers at once, as when the stepped clock moved on.
+  void Wake();
+  // The clock's time when the serving loop last ran its timers: a test that steps the clock
+  // waits for it to reach the new time.
+  plat::Tick LastServed() const { return m_lastServed; }
 
   RequestRecord& Record() { return m_record; }
   // The port it serves on (the one the system chose when the options asked for port 0).
@@ -92,6 +97,7 @@ class TestWorld {
   std::unique_ptr<ServerTransport> m_transport;
   std::unique_ptr<WorldServer> m_server;
   std::atomic<bool> m_stop{false};
+  std::atomic<plat::Tick> m_lastServed{0};
   std::thread m_thread;
 };
 
