@@ -10,6 +10,7 @@ constexpr std::uint32_t kLongestWaitMs = 200;  // the serving loop looks at its 
 TestWorld::TestWorld(WorldDescription world, TestWorldOptions options)
     : m_options(std::move(options)) {
   m_options.transport.ownPort = m_options.port;
+  m_record.SetLimit(m_options.recordLimit);
   m_link = std::make_unique<FaultyLink>(nullptr, m_options.seed);
   m_transport = std::make_unique<ServerTransport>(*m_link, m_options.transport);
   m_server = std::make_unique<WorldServer>(std::move(world), *m_transport, m_record);

@@ -24,6 +24,7 @@ namespace testworld {
 struct TestWorldOptions {
   std::uint16_t port = kDefaultServerPort;      // 0: any free port
   std::uint32_t seed = 1;                       // seeds the fault injection
+  size_t recordLimit = 0;                       // requests the record keeps, the latest; 0: all
   TransportOptions transport;                   // its ownPort follows `port`
   std::function<void(const std::string&)> log;  // one line per event; none when empty
 };

@@ -10,70 +10,25 @@
 
 #include "ReceiveFuzzTarget.h"
 #include "runtime/LogWriter.h"
+#include "tests/world/HostileDatagrams.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Mostly well-formed trailers with hostile fields, so the checks behind the trailer are reached.
-class InputMaker {
- public:
-  explicit InputMaker(std::uint64_t seed) : m_random(seed) {}
-
-  Bytes Input() {
-    Bytes input;
-    const int datagrams = Pick(1, 12);
-    for (int i = 0; i < datagrams; ++i) {
-      const Bytes datagram = Datagram();
-      input.push_back(static_cast<std::uint8_t>(datagram.size() >> 8));
-      input.push_back(static_cast<std::uint8_t>(datagram.size()));
-      input.insert(input.end(), datagram.begin(), datagram.end());
-    }
-    return input;
+// A series of hostile datagrams, each behind its 2-byte length, as the target reads its input;
+// a split request begun goes in whole.
+Bytes Input(testworld::HostileDatagrams& datagrams, std::mt19937_64& random) {
+  Bytes input;
+  const int count = std::uniform_int_distribution<int>(1, 12)(random);
+  for (int i = 0; i < count || datagrams.InSplitRequest(); ++i) {
+    const Bytes datagram = datagrams.Next();
+    input.push_back(static_cast<std::uint8_t>(datagram.size() >> 8));
+    input.push_back(static_cast<std::uint8_t>(datagram.size()));
+    input.insert(input.end(), datagram.begin(), datagram.end());
   }
-
- private:
-  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
-  std::uint8_t Byte() { return static_cast<std::uint8_t>(Pick(0, 255)); }
-  bool Chance(int percent) { return Pick(1, 100) <= percent; }
-
-  Bytes Datagram() {
-    if (Chance(10)) {  // raw noise, often shorter than a trailer
-      Bytes noise(static_cast<size_t>(Pick(0, 40)));
-      for (auto& b : noise) b = Byte();
-      return noise;
-    }
-    const int payloadSizes[] = {0, 1, 2, 31, 32, 33, 4000, 4001, Pick(0, 4100)};
-    Bytes datagram(static_cast<size_t>(payloadSizes[Pick(0, 8)]));
-    for (auto& b : datagram) b = Byte();
-    const std::uint8_t types[] = {0, 1, 2, 3, 4, 5, 6, 7, 0x0D, 0x23, 0x28, 72, 73, 255, Byte()};
-    const std::uint8_t flags[] = {0, 0x40, 0x80, 0x20, 0xA0, 0x60, Byte()};
-    const std::uint32_t seqs[] = {0, 1, 2, 10, 32, 33, 0x7FFFFFFF, 0xFFFFFFFF,
-                                  static_cast<std::uint32_t>(Pick(0, 100))};
-    auto put32 = [&](std::uint32_t v) {
-      for (int i = 3; i >= 0; --i) datagram.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    put32(seqs[Pick(0, 8)]);
-    put32(seqs[Pick(0, 8)]);
-    datagram.push_back(types[Pick(0, 14)]);
-    datagram.push_back(types[Pick(0, 14)]);
-    datagram.push_back(flags[Pick(0, 6)]);
-    datagram.push_back(Chance(80) ? static_cast<std::uint8_t>(Pick(0, 15)) : Byte());
-    datagram.push_back(Byte());
-    datagram.push_back(Byte());
-    datagram.push_back(Chance(80) ? 15 : Byte());
-    datagram.push_back(Chance(80) ? 0 : Byte());
-    datagram.push_back(Chance(70) ? static_cast<std::uint8_t>((Pick(0, 15) << 4) | Pick(0, 15)) : Byte());
-    datagram.push_back(Chance(70) ? static_cast<std::uint8_t>(Pick(0, 126)) : Byte());
-    datagram.push_back(Chance(95) ? 23 : Byte());
-    const char* magic = Chance(95) ? "NMPH" : "NMPX";
-    datagram.insert(datagram.end(), magic, magic + 4);
-    if (Chance(5) && !datagram.empty()) datagram.resize(static_cast<size_t>(Pick(0, static_cast<int>(datagram.size()))));
-    return datagram;
-  }
-
-  std::mt19937_64 m_random;
-};
+  return input;
+}
 
 }  // namespace
 
@@ -93,9 +48,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path logFolder = base / ("dmfuzz-" + std::to_string(seed));
   std::filesystem::create_directories(logFolder);
   SetLogFolder(logFolder.c_str());
-  InputMaker maker(seed);
+  testworld::HostileDatagrams datagrams(seed);
+  std::mt19937_64 random(seed);
   for (long i = 0; i < count; ++i) {
-    const Bytes input = maker.Input();
+    const Bytes input = Input(datagrams, random);
     FuzzReceivePath(input.data(), input.size());
   }
   SetLogFolder(nullptr);
