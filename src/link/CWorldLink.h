@@ -1,6 +1,7 @@
 #pragma once
-// The world link as the model calls it: reports to the world's history, cell commands to the
-// server, and the choice the player made at log-in.
+// The world link as the model and the map call it: reports to the world's history, cell
+// commands, region and tile requests to the server, the choice the player made at log-in and
+// the world clock.
 
 class CCellAddress;
 class CDefinition;
@@ -21,6 +22,14 @@ class CWorldLink {
   virtual void MaybeReportCellEvent(int code) = 0;
   // Sends a cell command for the cell with its argument; answers 0 when queued.
   virtual int SendCellCommand(CCellAddress* cell, int code, int argument) = 0;
+  // Asks for the ownership of the cells from first to last (not critical); answers 0 when queued.
+  virtual int SendRegionRequest(const CCellAddress& first, const CCellAddress& last) = 0;
+  // Asks for the state bytes of the cells from first to last (critical); answers 0 when queued.
+  virtual int SendTileRequest(const CCellAddress& first, const CCellAddress& last) = 0;
+  // Tells the world's history that the nation reached its objectives.
+  virtual int ReportAchievement(const char* text) = 0;
   // 1 when the last log-in asked to create a new player, else 0.
   virtual int GetNewPlayerFlag() = 0;
+  // The world's time in seconds; any thread.
+  virtual int GetWorldClock() = 0;
 };
