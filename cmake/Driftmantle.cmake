@@ -74,3 +74,30 @@ function(dm_check_layering)
     VERBATIM)
   add_custom_target(dm_layering ALL DEPENDS "${stamp}")
 endfunction()
+
+# dm_fuzz(<name> SOURCES files... [DEPS libs...] [INSTRUMENTED libs...] RUNS <count>)
+# A fuzz target: the sources define what tests/support/fuzz/FuzzTarget.h declares. Builds
+# <name>_fuzz_driver, which CTest runs on <count> inputs drawn from a fresh seed, and with
+# DM_FUZZ=ON under clang <name>_fuzzer, the libFuzzer program, which takes its coverage from the
+# target and the instrumented libraries.
+option(DM_FUZZ "Build the libFuzzer programs (clang only)" OFF)
+function(dm_fuzz name)
+  cmake_parse_arguments(A "" "RUNS" "SOURCES;DEPS;INSTRUMENTED" ${ARGN})
+  set(support "${PROJECT_SOURCE_DIR}/tests/support/fuzz")
+  add_library(${name}_fuzz_target STATIC ${A_SOURCES})
+  target_include_directories(${name}_fuzz_target
+    PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}" "${support}")
+  target_link_libraries(${name}_fuzz_target PUBLIC ${A_DEPS})
+  add_executable(${name}_fuzz_driver "${support}/DriverMain.cpp")
+  target_link_libraries(${name}_fuzz_driver PRIVATE ${name}_fuzz_target)
+  add_test(NAME ${name}_fuzz COMMAND ${name}_fuzz_driver ${A_RUNS})
+  if(DM_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    foreach(target ${name}_fuzz_target ${A_INSTRUMENTED})
+      target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endforeach()
+    add_executable(${name}_fuzzer "${support}/LibFuzzerMain.cpp")
+    target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name}_fuzzer PRIVATE ${name}_fuzz_target)
+  endif()
+endfunction()
