@@ -237,19 +237,24 @@ int CellManager::OnCentreView(const unsigned char* buffer, int offset, int lengt
   }
   {
     CLockScope lock(m_viewLock);
-    CCellAddress origin(0, 0, 0, 0);
-    Middle(first.m_a, first.m_c, second.m_a, second.m_c, origin.m_a, origin.m_c);
-    Middle(first.m_b, first.m_d, second.m_b, second.m_d, origin.m_b, origin.m_d);
-    for (int i = 0; i < m_visibleRows / 2 && origin.StepLeft(origin); ++i) {
-    }
-    for (int i = 0; i < m_visibleColumns / 2 && origin.StepUp(origin); ++i) {
-    }
-    m_origin = origin;
-    PublishOrigin();
+    CCellAddress middle(0, 0, 0, 0);
+    Middle(first.m_a, first.m_c, second.m_a, second.m_c, middle.m_a, middle.m_c);
+    Middle(first.m_b, first.m_d, second.m_b, second.m_d, middle.m_b, middle.m_d);
+    CentreOn(middle);
   }
   UpdateVisibleRegion(1);
   RepaintWindow(FALSE);
   return RC_NONE;
+}
+
+void CellManager::CentreOn(const CCellAddress& middle) {
+  CCellAddress origin(middle.m_a, middle.m_b, middle.m_c, middle.m_d);
+  for (int i = 0; i < m_visibleRows / 2 && origin.StepLeft(origin); ++i) {
+  }
+  for (int i = 0; i < m_visibleColumns / 2 && origin.StepUp(origin); ++i) {
+  }
+  m_origin = origin;
+  PublishOrigin();
 }
 
 void CellManager::CellToScreen(const CCellAddress& cell, int mode, CPoint& point) const {

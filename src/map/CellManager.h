@@ -113,7 +113,9 @@ class CellManager : public CView,
   // ---- Wiring, placement and geometry ----
   // Keeps the components it calls and loads the map's pictures through the screen.
   void SetWiring(const CComponentWiring& wiring);
-  void PlaceView(int x, int y, int width, int height);
+  // Moves the window (Z order kept) and records the place the screen gave it.
+  virtual void PlaceView(int x, int y, int width, int height);
+  CRect GetPlacement() const { return m_placement; }
   CSize GetClientSize();
   // Request 19 from the byte after its code: two addresses whose middle becomes the centre.
   virtual int OnCentreView(const unsigned char* buffer, int offset, int length);
@@ -205,6 +207,9 @@ class CellManager : public CView,
   LRESULT OnRedrawRequest(WPARAM wParam, LPARAM lParam);
   // Moves the origin by whole cells, stopping at the world's edges.
   void Scroll(int left, int columns, int up, int rows);
+  // Brings the cell to the middle of the view (as near as the world's edges allow), selecting it
+  // alone when asked.
+  virtual void GoToCell(const CCellAddress& cell, bool select);
   // Explores a cell that is not the player's: 1 when it ran, 0 when refused. Forced (the cell
   // was explored before) it needs no explored neighbour and costs half.
   int ExploreCell(const CCellAddress& cell, int forced);
@@ -268,6 +273,9 @@ class CellManager : public CView,
   std::vector<BlockRect> SplitView() const;
   // The origin as global row and column, readable from any thread; false while none is set.
   bool GetOriginXY(int& x0, int& y0) const;
+  // Makes the origin the cell half the visible rows above and half the visible columns left of
+  // the middle cell, stopping at the world's edges. Caller holds the view lock.
+  void CentreOn(const CCellAddress& middle);
   void PublishOrigin();
   // Grows the territory bounds to a cell; true when they grew. Caller holds the view lock.
   bool GrowTerritoryBounds(int row, int column);

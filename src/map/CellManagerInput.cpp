@@ -470,3 +470,15 @@ void CellManager::Scroll(int left, int columns, int up, int rows) {
   if (m_gameScreen) m_gameScreen->SetStatusText(nullptr, false);
   RepaintWindow(FALSE);
 }
+
+void CellManager::GoToCell(const CCellAddress& cell, bool select) {
+  if (!cell.IsInWorld()) return;
+  {
+    CLockScope lock(m_viewLock);
+    CentreOn(cell);
+  }
+  RepaintWindow(FALSE);
+  if (select) SelectCell(cell, true);
+  RequestMissingTiles();
+  UpdateVisibleRegion(1);
+}

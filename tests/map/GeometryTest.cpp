@@ -132,6 +132,21 @@ TEST_F(Geometry, CentringTakesTheMiddleOfTheTwoCellsAndStopsAtTheWorldsCorner) {
             "marker [0,0,0,0] " + Text(CCellAddress(rows - 2, columns - 2)));
 }
 
+TEST_F(Geometry, GoingToACellCentresItSelectsItWhenAskedAndStopsAtTheWorldsCorner) {
+  const int rows = View().GetVisibleRows(), columns = View().GetVisibleColumns();
+  const CCellAddress cell(6, 6, 100, 101);
+  View().GoToCell(cell, false);
+  EXPECT_EQ(View().GetOrigin().GetX(), cell.GetX() - rows / 2);
+  EXPECT_EQ(View().GetOrigin().GetY(), cell.GetY() - columns / 2);
+  EXPECT_TRUE(View().GetSelection().isEmpty());
+  EXPECT_EQ(components.link.Regions().back().first, Text(View().GetOrigin()));
+
+  View().GoToCell(CCellAddress(0, 0, 2, 1), true);
+  EXPECT_EQ(Text(View().GetOrigin()), "[0,0,0,0]");
+  EXPECT_EQ(Text(View().GetCurrentCell()), "[0,0,2,1]");
+  EXPECT_EQ(View().GetSelection().entries(), 1u);
+}
+
 TEST_F(Geometry, AMalformedCentreIsRefusedAndLogged) {
   SetOrigin(CCellAddress(5, 5, 5, 5));
   const Payload outside = EncodeRegion({127, 0, 0, 0}, {0, 0, 0, 0});
