@@ -19,9 +19,7 @@
 
 namespace {
 
-constexpr int kCentre = 6 * 248;
-
-CCellAddress At(int dx, int dy) { return CCellAddress(kCentre + dx, kCentre + dy); }
+using maptest::At;
 
 // The game's 640 x 480 screen: the view takes what the left column and the strips leave.
 struct Map {

@@ -81,7 +81,7 @@ void CellManager::LoadPictures() {
       const bool first = entry == 0 && exit != 0, last = exit == 0 && entry != 0;
       const bool through = entry != 0 && exit != 0 && turn >= 2 && turn <= 4;
       if (!first && !last && !through) continue;
-      char name[8];
+      char name[16];
       std::snprintf(name, sizeof name, "path%d%d", entry, exit);
       m_routePictures[RouteCode(entry, exit)] = m_gameScreen->LoadRequiredImage(name, true);
     }

@@ -16,10 +16,6 @@ namespace {
 
 using namespace testworld;
 
-constexpr int kCentre = 6 * 248;
-
-CCellAddress At(int dx, int dy) { return CCellAddress(kCentre + dx, kCentre + dy); }
-
 class Drawing : public testing::Test {
  protected:
   Drawing() { components.Attach(window.View()); }

@@ -17,8 +17,6 @@ namespace {
 
 using namespace testworld;
 
-CCellAddress At(int dx, int dy) { return CCellAddress(6 * 248 + dx, 6 * 248 + dy); }
-
 class Input : public testing::Test {
  protected:
   Input() {

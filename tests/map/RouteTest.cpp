@@ -152,7 +152,6 @@ class MapRoutes : public testing::Test {
     components.Attach(map);
     components.StartWorld(map, world, 1);
   }
-  static CCellAddress At(int dx, int dy) { return CCellAddress(6 * 248 + dx, 6 * 248 + dy); }
 
   ScopedModelLog log;
   MapComponents components;

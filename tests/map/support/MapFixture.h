@@ -34,6 +34,9 @@ using testworld::Payload;
 
 inline CCellAddress Address(const CellAddr& cell) { return CCellAddress(cell.a, cell.b, cell.c, cell.d); }
 inline std::string Text(const CCellAddress& cell) { return cell.Format().str(); }
+// A cell of the map world by its rows and columns from the guest's home cell.
+constexpr int kMapHome = 6 * 248;
+inline CCellAddress At(int dx, int dy) { return CCellAddress(kMapHome + dx, kMapHome + dy); }
 
 // The screen as the map calls it: every call recorded; pictures loaded from the data folder.
 class RecordingScreen : public CGameScreen, public CDefinitionsListener {
