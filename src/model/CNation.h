@@ -46,6 +46,15 @@ extern CLock WorldLock;
 // Nonzero takes NationLock, then WorldLock; zero releases WorldLock, then NationLock.
 void LockNationAndWorld(int take);
 
+// Holds NationLock, then WorldLock, for one scope.
+class CNationAndWorldScope {
+ public:
+  CNationAndWorldScope() { LockNationAndWorld(1); }
+  ~CNationAndWorldScope() { LockNationAndWorld(0); }
+  CNationAndWorldScope(const CNationAndWorldScope&) = delete;
+  CNationAndWorldScope& operator=(const CNationAndWorldScope&) = delete;
+};
+
 // The bounding rectangle of the nation's cells in global coordinates and its corners.
 struct CTerritoryBounds {
   int minY = 0;
@@ -151,9 +160,11 @@ class CNation : public CTickListener,
   CCell* GetCellAt(int x, int y);
   CCell* FindCell(const CCellAddress& address);
   CRangeArray* GetColumn(int x);
-  // The caller holds WorldLock.
+  // The caller holds WorldLock. Null for a place outside the world.
   CCell* GetOrCreateCell(int x, int y, const CCell& cellTemplate, const CRangeArray& columnTemplate);
   // Deletes the cell stored at the address and stores the given one (null removes the cell).
+  // The cell stored there already changes nothing; an address outside the world is refused
+  // and the given cell deleted.
   void ReplaceCell(const CCellAddress& address, CCell* cell);
   int CountStoredCells();
   CString GetCellName(const CCellAddress& address);
@@ -185,6 +196,28 @@ class CNation : public CTickListener,
   int ProduceRandomItems(CCell& cell, int parameter);
   int FindWeakBorderCell(CCellAddress& address);
   int IndexOfWeakestCell(const RWOrdered& addresses);
+
+  // ---- Status upload ----
+  static constexpr int NR_NATION_STATUS = 0x23;
+  static constexpr int kStatusBlockBytes = 49;
+  // At least one stored cell, a simulation cycle run and the first cycle after a reset over.
+  int IsStatusValid();
+  // The sections of the upload: each writer writes exactly what its size answers. The cells'
+  // size also brings the territory bounds and blocks up to date; 0 means no upload.
+  int GetCellsUploadSize();
+  void WriteCellsSection(unsigned char* buffer, int offset);
+  void WriteStatusBlock(unsigned char* buffer, int offset);
+  int GetSciencesUploadSize();
+  void WriteSciencesSection(unsigned char* buffer, int offset);
+  int GetResourcesUploadSize();
+  void WriteResourcesSection(unsigned char* buffer, int offset);
+  int GetItemsUploadSize();
+  void WriteItemsSection(unsigned char* buffer, int offset);
+  int GetModifiersUploadSize();
+  void WriteModifiersSection(unsigned char* buffer, int offset);
+  // The whole request 0x23 in a new request buffer and its length; null (with a log line)
+  // when there is nothing valid to send or it would not fit a request.
+  unsigned char* BuildStatusUpload(int& length);
 
   // ---- Statistics and simulation parameters ----
   int GetStatistic(int id) override;
@@ -281,7 +314,7 @@ class CNation : public CTickListener,
   // ---- Cell and nation data in ----
   int ApplyCellRecord(const unsigned char* buffer, int offset, int length);
   // Reads one incoming cell record into a cell the caller holds; people over 255 are sent
-  // away. False when the request ends inside the record.
+  // away. False (the cell unchanged) when the request ends inside the record.
   bool ReadCellRecord(CWireReader& reader, int markOwned, CCell& cell);
   // Reads a cell's deposit list; answers the bytes consumed, or -1 (cell unchanged) when the
   // request ends inside it.
@@ -324,7 +357,6 @@ class CNation : public CTickListener,
   void PrepareResources(int count);
   int StartCellEvent(int kind);
   int ProfessionCount() const;
-  void ReadItems(CWireReader& reader, CCell& cell, int markOwned);
   void ComputeBounds();
   // ---- The cycles' steps ----
   struct CellPass;
@@ -376,6 +408,13 @@ class CNation : public CTickListener,
   static int ShareOut(RWOrdered& rows, size_t n, const std::vector<int>& counts, int total);
   void AddBlocksOf(int x, const CRangeArray& column);
   void DeleteStoredCells();
+  // Logs a profession count other than six: the cell records have six people counts.
+  bool HasSixProfessions();
+  // Calls visit(x, y, cell) for the stored cells of the 248 x 248 block at the origin.
+  template <class Visit>
+  void ForEachCellOfBlock(int originX, int originY, Visit visit);
+  // The ids of the technologies in effect (inEffect of them, once each), then the known ones.
+  std::vector<int> UploadedTechnologies(int& inEffect);
   // Calls visit(x, y, cell) for every stored cell, in ascending x, then y.
   template <class Visit>
   void ForEachStoredCell(Visit visit);
