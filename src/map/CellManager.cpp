@@ -1,7 +1,6 @@
 #include "map/CellManager.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "app/CComponentWiring.h"
 #include "link/CWorldLink.h"
@@ -9,7 +8,7 @@
 #include "model/CNation.h"
 #include "net/CWireReader.h"
 #include "net/ResultCodes.h"
-#include "panels/InfoTextData.h"
+#include "panels/NoticeRecords.h"
 #include "platform/audio/Audio.h"
 #include "platform/sys/Random.h"
 #include "platform/ui/Cursors.h"
@@ -28,7 +27,6 @@ constexpr int kLeftColumnWidth = 150;
 constexpr int kSoundError = 2;
 constexpr int kSoundCellAttacked = 7;
 constexpr int kSoundGoalReached = 30;
-constexpr int kNoticeInfoText = 18;
 
 // The middle of two positions given as block and cell: the first position's block when the
 // middle falls before the second's block, else the second's.
@@ -317,10 +315,9 @@ void CellManager::CheckGoals() {
     return;
   }
   auto* record = new InfoTextData;
-  record->text = new char[std::strlen(text) + 1];
-  std::strcpy(record->text, text);
+  record->text = text;
   record->sound = sound;
-  m_gameScreen->PostNotice(kNoticeInfoText, record, this);
+  m_gameScreen->PostNotice(NT_INFO_TEXT, record, this);
 }
 
 void CellManager::ResetWorld() {

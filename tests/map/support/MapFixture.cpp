@@ -3,7 +3,7 @@
 #include "assets/generator/Resources.h"
 #include "model/CTerrainDef.h"
 #include "net/ResultCodes.h"
-#include "panels/InfoTextData.h"
+#include "panels/NoticeRecords.h"
 #include "platform/gfx/Palette.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/StringTable.h"
@@ -133,10 +133,7 @@ void RecordingScreen::PostNotice(int type, void* data, CScreenListener*) {
   // The notice takes its record over; the information text's is read and freed here.
   if (type == 18 && data) {
     auto* record = static_cast<InfoTextData*>(data);
-    line += " " + std::to_string(record->sound) + " " + (record->text ? record->text : "");
-    delete[] record->text;
-    if (record->list) record->list->clearAndDestroy();
-    delete record->list;
+    line += " " + std::to_string(record->sound) + " " + record->text;
     delete record;
   }
   m_statuses.push_back(line);
