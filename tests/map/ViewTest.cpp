@@ -170,7 +170,9 @@ TEST_F(View, RequestsReadsAndPaintsRunSideBySide) {
   });
   std::thread readers([&] {
     int seen = 0;
-    while (!done) {
+    // A last pass after the requests ended, so the states are seen however the threads ran.
+    for (bool ended = false; !ended;) {
+      ended = done;
       for (int d = 0; d < 8; ++d) seen += Map().GetCellState(CCellAddress(6, 6, 0, d));
       COwningList free;
       Map().FindFreeNeighbours(CCellAddress(6, 6, 0, 0), 6, 0, free, 1);
