@@ -8,11 +8,17 @@
 
 #include "panels/CAboutDialog.h"
 #include "panels/CAdviceNotice.h"
+#include "panels/CCellInfoDialog.h"
+#include "panels/CCellStatusDialog.h"
+#include "panels/CCellSummaryDialog.h"
+#include "panels/CEconomyFlowDialog.h"
+#include "panels/CGraphLegendDialog.h"
 #include "panels/CInfoTextNotice.h"
 #include "panels/CLoginNotice.h"
 #include "panels/CMessageBoxNotice.h"
 #include "panels/COptionsNotice.h"
 #include "panels/CPagedTextNotice.h"
+#include "panels/PaneDialogs.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CDialog.h"
 #include "tests/panels/PanelFixture.h"
@@ -40,6 +46,29 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_ADVICE, [](auto& services) { return new CAdviceNotice(nullptr, &services, new AdviceData{}); }},
   };
   return panels;
+}
+
+// A permanent panel of a side pane, opened as its pane opens it; its pane's size comes from the
+// screen's layout, so it opens in the notice pane here and the screen's tests show it in place.
+struct PaneOpening {
+  UINT id;
+  std::function<CPanelDialog*(paneltest::RecordingServices&, CWnd* pane)> open;
+};
+
+template <class Panel, class... Args>
+CPanelDialog* OpenPane(CWnd* pane, Args... args) {
+  return OpenInPane(std::make_unique<Panel>(args..., pane), pane);
+}
+
+const std::vector<PaneOpening>& Panes() {
+  static const std::vector<PaneOpening> panes = {
+      {IDD_CELL_TERRAIN, [](auto& services, CWnd* pane) { return OpenPane<CCellInfoDialog>(pane, &services); }},
+      {IDD_CELL_STATUS, [](auto&, CWnd* pane) { return OpenPane<CCellStatusDialog>(pane); }},
+      {IDD_CELL_SUMMARY, [](auto&, CWnd* pane) { return OpenPane<CCellSummaryDialog>(pane); }},
+      {IDD_GRAPH_LEGEND, [](auto& services, CWnd* pane) { return OpenPane<CGraphLegendDialog>(pane, &services); }},
+      {IDD_ECONOMY_FLOW, [](auto&, CWnd* pane) { return OpenPane<CEconomyFlowDialog>(pane); }},
+  };
+  return panes;
 }
 
 // A dialog the game runs modally, found by its caption once shown.
@@ -81,6 +110,23 @@ class EveryDialog : public paneltest::PanelTest {
     m_walked.insert(opening.id);
   }
 
+  void WalkPane(const PaneOpening& opening) {
+    SCOPED_TRACE(testing::Message() << "template " << opening.id);
+    const DialogTemplate* t = plat::ui::FindDialogTemplate(opening.id);
+    ASSERT_NE(nullptr, t);
+    CPanelDialog* panel = opening.open(services, &pane);
+    ASSERT_NE(nullptr, panel) << "no panel made";
+    panel->ShowWindow(SW_SHOW);  // some panes show theirs only once they have something to show
+    ui.PumpUntilIdle();
+    EXPECT_EQ("", Lines(dmtest::CheckDialog(*t, panel)));
+    EXPECT_TRUE(panel->UpdateData(FALSE)) << "the empty panel does not load";
+    if (m_sheet) m_sheet->Add(ui.CaptureWindow(panel));
+    CPanelDialog::Close(panel);
+    ui.PumpUntilIdle();
+    EXPECT_EQ(nullptr, pane.GetWindow(GW_CHILD)) << "the panel outlives its closing";
+    m_walked.insert(opening.id);
+  }
+
   void WalkModal(const ModalOpening& opening) {
     SCOPED_TRACE(testing::Message() << "template " << opening.id);
     const DialogTemplate* t = plat::ui::FindDialogTemplate(opening.id);
@@ -113,6 +159,7 @@ TEST_F(EveryDialog, EveryTemplateOpensSoundAndClosesClean) {
   if (sheetPath) m_sheet = std::make_unique<dmtest::ContactSheet>();
   ui.AnswerMessageBoxes(IDOK);
   for (const PanelOpening& opening : Panels()) WalkPanel(opening);
+  for (const PaneOpening& opening : Panes()) WalkPane(opening);
   for (const ModalOpening& opening : Modals()) WalkModal(opening);
   EXPECT_TRUE(ui.MessageBoxes().empty()) << "a box came up while dialogs opened: " << ui.MessageBoxes().front().text.c_str();
   for (UINT id : dmtest::UnwalkedTemplates(m_walked, kOmitted)) {

@@ -74,8 +74,10 @@ bool IsGroupBox(const Made& m) {
          (m.control->GetStyle() & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
+// A label the template shows: hidden statics hold places (and names of pictures) for what the
+// dialog puts over them.
 bool IsTextLabel(const Made& m) {
-  if (m.control->GetClassName().CompareNoCase(WC_STATIC) != 0) return false;
+  if (m.control->GetClassName().CompareNoCase(WC_STATIC) != 0 || !(m.item->style & WS_VISIBLE)) return false;
   switch (m.item->style & SS_TYPEMASK) {
     case SS_LEFT:
     case SS_CENTER:
