@@ -172,7 +172,7 @@ class CellManager : public CView,
   bool IsTileRequested(int tileColumn, int tileRow);
   static void ComputeViewRange(CCellAddress& start, CCellAddress& end, int columns, int rows);
   // Gives up every own cell that the nation holds no record of.
-  virtual int ScanUnknownCells();
+  virtual void ScanUnknownCells();
 
   // ---- Drawing ----
   void OnDraw(CDC* pDC) override;

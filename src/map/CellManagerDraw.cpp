@@ -379,7 +379,8 @@ void CellManager::WriteText(int x, int y, const char* text, CFont* font, COLORRE
   if (!m_textDC.GetSafeHdc()) return;
   CFont* old = font ? m_textDC.SelectObject(font) : nullptr;
   m_textDC.SetBkMode(TRANSPARENT);
-  m_textDC.SetTextColor(colour);
+  // By its palette index, found once, so that no text looks its colour up again.
+  m_textDC.SetTextColor(PALETTEINDEX(ColourIndex(colour)));
   const int length = static_cast<int>(std::strlen(text));
   if (centreInCell) x += (kCellWidth - m_textDC.GetTextExtent(text, length).cx) / 2;
   m_textDC.TextOut(x, y, text, length);

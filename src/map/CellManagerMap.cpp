@@ -423,8 +423,8 @@ bool CellManager::IsTileRequested(int tileColumn, int tileRow) {
 
 // ---- End of start-up -----------------------------------------------------------------------------------
 
-int CellManager::ScanUnknownCells() {
-  if (!m_nation) return RC_NONE;
+void CellManager::ScanUnknownCells() {
+  if (!m_nation) return;
   std::vector<CCellAddress> unknown;
   m_stateMap.ForEachRow([&](int a, int b, int c, CCellStateRow& row) {
     for (int d = 0; d < kBlockSize; ++d) {
@@ -443,5 +443,4 @@ int CellManager::ScanUnknownCells() {
   for (CCellAddress& cell : unknown) {
     if (m_worldLink) m_worldLink->SendCellCommand(&cell, CWorldLink::NR_ABANDON_CELL, cell.m_tag);
   }
-  return RC_NONE;
 }

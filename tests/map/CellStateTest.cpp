@@ -267,7 +267,7 @@ TEST_F(CellStates, OwnCellsWithoutARecordAreGivenUpOnceAtTheEndOfStartUp) {
   // A cell the map says is the player's, but the nation never heard of.
   ASSERT_EQ(Send(EncodeCellOwnership({{6, 6, {{20, 20, {0xC3}}}}})), RC_NONE);
   components.link.Clear();
-  EXPECT_EQ(map.ScanUnknownCells(), RC_NONE);
+  map.ScanUnknownCells();
   EXPECT_EQ(components.link.Commands(), (std::vector<RecordingWorldLink::Command>{{"[6,6,20,20]", 0x2C, 0x83}}));
   EXPECT_EQ(State(6, 6, 20, 20), 0x83);
   EXPECT_TRUE(log.Has("No cell info for cell [6,6,20,20]! Discarding..."));
