@@ -206,6 +206,7 @@ struct RecordingCellManager : CellManager {
 
 // Keeps the events; deletes the records that events pass with them.
 struct RecordingTrendMonitor : CTrendMonitor {
+  RecordingTrendMonitor() : CTrendMonitor(nullptr) {}
   ~RecordingTrendMonitor() override {
     for (auto [code, value] : events) CModelEvent::DeleteValue(code, value);
   }
@@ -223,6 +224,10 @@ struct RecordingApp : CDriftmantleApp {
     flags.assign(buffer + offset, buffer + offset + 8);
     nationLockFree = FreeForOtherThreads(NationLock, pending);
     return 8;
+  }
+  void WriteServerFlags(unsigned char* buffer, int offset) override {
+    std::fill_n(buffer + offset, 8, 0);
+    std::copy(flags.begin(), flags.end(), buffer + offset);
   }
   void OnCommand(int command, int) override { commands.push_back(command); }
   std::vector<std::future<void>> pending;
