@@ -2,8 +2,10 @@
 // The world link as the model and the map call it: reports to the world's history, cell
 // commands, region and tile requests to the server, and the choice the player made at log-in.
 
+class CCell;
 class CCellAddress;
 class CDefinition;
+class RWOrdered;
 
 class CWorldLink {
  public:
@@ -25,6 +27,11 @@ class CWorldLink {
   virtual int SendRegionRequest(const CCellAddress& first, const CCellAddress& last) = 0;
   // Asks for the state bytes of the cells from first to last (critical); answers 0 when queued.
   virtual int SendTileRequest(const CCellAddress& first, const CCellAddress& last) = 0;
+  // Claims the cell for the non-player side with the record (request 0x40, critical);
+  // nonzero when queued.
+  virtual int SendCellClaim(const CCellAddress& cell, CCell& record) = 0;
+  // The cells that act together against the cell (request 0x41, critical); 0 when queued.
+  virtual int SendCellList(const CCellAddress* cell, const RWOrdered& cells) = 0;
   // Tells the world's history that the nation reached its objectives.
   virtual int ReportAchievement(const char* text) = 0;
   // 1 when the last log-in asked to create a new player, else 0.

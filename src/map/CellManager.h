@@ -2,6 +2,7 @@
 // The cell map view as the model calls it.
 
 class CCellAddress;
+class RWOrdered;
 
 class CellManager {
  public:
@@ -16,4 +17,11 @@ class CellManager {
   virtual void SetCurrentCell(const CCellAddress& cell) = 0;
   // Invalidates the view's whole window (erasing) and repaints it at once; from any thread.
   virtual void RepaintNow() = 0;
+  // Appends new copies (the list owns them) of up to n neighbours of the cell, in direction
+  // order, whose claimed bit is set (wantOwn 1) or clear (0), whose terrain the nation can
+  // settle when settleableOnly is 1, and that the player is not claiming; answers how many.
+  virtual int FindFreeNeighbours(const CCellAddress& cell, int n, int wantOwn, RWOrdered& list,
+                                 int settleableOnly) = 0;
+  // Clears the cell's foreign-nation state bits, repaints it and sends its state again.
+  virtual void ClearCellFlags(const CCellAddress& cell) = 0;
 };

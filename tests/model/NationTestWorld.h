@@ -174,6 +174,8 @@ struct RecordingWorldLink : CWorldLink {
   int SendRegionRequest(const CCellAddress&, const CCellAddress&) override { return 0; }
   int SendTileRequest(const CCellAddress&, const CCellAddress&) override { return 0; }
   int ReportAchievement(const char*) override { return 0; }
+  int SendCellClaim(const CCellAddress&, CCell&) override { return 0; }
+  int SendCellList(const CCellAddress*, const RWOrdered&) override { return 0; }
 
   struct Command {
     std::string cell;
@@ -196,6 +198,8 @@ struct RecordingCellManager : CellManager {
     nationLockFree = FreeForOtherThreads(NationLock, pending);
   }
   void RepaintNow() override { ++repaints; }
+  int FindFreeNeighbours(const CCellAddress&, int, int, RWOrdered&, int) override { return 0; }
+  void ClearCellFlags(const CCellAddress&) override {}
 
   std::vector<std::future<void>> pending;
   std::map<std::string, int> states;
