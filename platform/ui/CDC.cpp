@@ -384,6 +384,22 @@ CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const {
   return CSize(size.cx, size.cy);
 }
 
+int CDC::GetClipBox(LPRECT lpRect) const {
+  if (!lpRect) return RGN_ERROR;
+  *lpRect = CRect();
+  gfx::Context* ctx = m_hDC ? m_hDC->target : nullptr;
+  if (!ctx) return RGN_ERROR;
+  CRect box;
+  if (auto* binding = dynamic_cast<plat::ui::WindowBinding*>(ctx->GetAttachment())) {
+    box = binding->VisibleBounds(*ctx);
+  } else {
+    const gfx::Rect& clip = ctx->GetClipRect();
+    box = CRect(clip.left, clip.top, clip.right, clip.bottom);
+  }
+  *lpRect = box;
+  return box.IsRectEmpty() ? NULLREGION : SIMPLEREGION;
+}
+
 BOOL CDC::GetTextMetrics(LPTEXTMETRIC lpMetrics) const {
   const gfx::Font* font = m_hDC ? m_hDC->Font() : nullptr;
   if (!font || !lpMetrics) return FALSE;

@@ -73,6 +73,17 @@ void WindowBinding::EndDraw(gfx::Context& context) {
   d->Mutex().unlock();
 }
 
+CRect WindowBinding::VisibleBounds(gfx::Context& context) {
+  Desktop* d = Desktop::Get();
+  if (!d) return CRect();
+  std::lock_guard<std::recursive_mutex> lock(d->Mutex());
+  if (!WindowTree::IsLive(m_wnd, m_serial)) return CRect();
+  Refresh(*d, context);
+  CRect bounds = m_region.Bounds();
+  bounds.OffsetRect(-m_area.left, -m_area.top);
+  return bounds;
+}
+
 void WindowBinding::PaletteRealized(gfx::Context& context) {
   Desktop* d = Desktop::Get();
   if (!d) return;

@@ -1,6 +1,7 @@
 #pragma once
 // The world link as the model and the map call it: reports to the world's history, cell
-// commands, region and tile requests to the server, and the choice the player made at log-in.
+// commands, region and tile requests to the server, the choice the player made at log-in and
+// the world clock.
 
 class CCell;
 class CCellAddress;
@@ -36,4 +37,6 @@ class CWorldLink {
   virtual int ReportAchievement(const char* text) = 0;
   // 1 when the last log-in asked to create a new player, else 0.
   virtual int GetNewPlayerFlag() = 0;
+  // The world's time in seconds; any thread.
+  virtual int GetWorldClock() = 0;
 };

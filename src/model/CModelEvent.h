@@ -1,15 +1,12 @@
 #pragma once
 // A model event: what happened to the nation, as a code and a value that the trend monitor
-// hands to the advisor. The value is a number, a definition of the rules tables, or a new record
-// (an address or one of the records below) that passes to whoever receives the event.
+// hands to the advisor. The value is a number, a definition of the rules tables, or a new
+// address or record (ModelEventRecords.h) that passes to whoever receives the event.
 // Destroying the event leaves its value alone.
 #include <cstdint>
 
 #include "model/ClassIds.h"
 #include "platform/coll/RWCollectable.h"
-
-class CCellAddress;
-class CResourceDef;
 
 class CModelEvent : public RWCollectable {
  public:
@@ -19,7 +16,7 @@ class CModelEvent : public RWCollectable {
     EV_RESOURCE_FOUND = 3,        // the resource definition
     EV_FOOD_SHORT = 4,            // 0: the food reserve is below half the population
     EV_POINTS_SHORT = 5,          // 0: resource points below the population
-    EV_RESOURCE_USED_UP = 6,      // a new CDepletionRecord
+    EV_RESOURCE_USED_UP = 6,      // a new CResourceEventRecord
     EV_MORALE_LOW = 8,            // 0: average morale below 63
     EV_CROWDED = 11,              // 0: crowded cells with low morale
     EV_POINTS_TREND = 13,         // 0 fell, 1 rose
@@ -34,7 +31,7 @@ class CModelEvent : public RWCollectable {
     EV_FOOD_WINDFALL = 22,        // the amount
     EV_RESOURCES_LOST = 23,       // a new CResourceAmountRecord
     EV_RESOURCES_WINDFALL = 24,   // a new CResourceAmountRecord
-    EV_SETTLEMENT_CHANGED = 25,   // a new CSettlementChangeRecord
+    EV_CELL_NEWS = 25,            // a new CCellNewsRecord: settlement class or marks changed
     EV_SCRAP_CONSUMPTION_LOW = 26,     // the statistic's value
     EV_SCRAP_CONSUMPTION_MEDIUM = 27,  // the statistic's value
     EV_SCRAP_PRODUCTION_LOW = 28,      // the statistic's value
@@ -45,38 +42,6 @@ class CModelEvent : public RWCollectable {
   CModelEvent(int code, std::intptr_t value) : m_code(code), m_value(value) {}
   RWClassID isA() const override { return CID_MODEL_EVENT; }
 
-  // Frees the record of an event that nobody will receive; values of other codes stay.
-  static void DeleteValue(int code, std::intptr_t value);
-
   int m_code;
   std::intptr_t m_value;
-};
-
-// The records of the codes that carry one. Each owns the address and text it points to.
-struct CDepletionRecord {
-  CDepletionRecord(CResourceDef* resource, CCellAddress* cell) : m_resource(resource), m_cell(cell) {}
-  ~CDepletionRecord();
-  CDepletionRecord(const CDepletionRecord&) = delete;
-  CDepletionRecord& operator=(const CDepletionRecord&) = delete;
-
-  CResourceDef* m_resource;  // the rules tables'
-  CCellAddress* m_cell;      // the deposit's cell; null for a stock used up
-};
-
-struct CResourceAmountRecord {
-  CResourceDef* m_resource = nullptr;  // the rules tables'
-  int m_amount = 0;
-};
-
-struct CSettlementChangeRecord {
-  CSettlementChangeRecord(CCellAddress* cell, char* text, std::uint32_t oldFlags, std::uint32_t newFlags)
-      : m_cell(cell), m_text(text), m_oldFlags(oldFlags), m_newFlags(newFlags) {}
-  ~CSettlementChangeRecord();
-  CSettlementChangeRecord(const CSettlementChangeRecord&) = delete;
-  CSettlementChangeRecord& operator=(const CSettlementChangeRecord&) = delete;
-
-  CCellAddress* m_cell;
-  char* m_text;  // made with DuplicateString
-  std::uint32_t m_oldFlags;
-  std::uint32_t m_newFlags;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/CAdvisor.h"
+#include "model/ModelEventRecords.h"
 #include "model/CStatisticSource.h"
 
 namespace {
@@ -34,7 +35,7 @@ struct CTrendMonitor::Reading {
 CTrendMonitor::CTrendMonitor(CStatisticSource* source) : m_source(source) { m_queue.reserve(10); }
 
 CTrendMonitor::~CTrendMonitor() {
-  for (const CModelEvent& event : m_queue) CModelEvent::DeleteValue(event.m_code, event.m_value);
+  for (const CModelEvent& event : m_queue) DeleteModelEventValue(event.m_code, event.m_value);
 }
 
 void CTrendMonitor::SetObserver(CAdvisor* observer) {
@@ -71,7 +72,7 @@ void CTrendMonitor::SetBands(int* ids, int count, int* codes, int* lows, int* hi
 
 void CTrendMonitor::Reset() {
   CLockScope scope(m_lock);
-  for (const CModelEvent& event : m_queue) CModelEvent::DeleteValue(event.m_code, event.m_value);
+  for (const CModelEvent& event : m_queue) DeleteModelEventValue(event.m_code, event.m_value);
   m_queue.clear();
   for (int i = 0; i < m_watchCount; ++i) std::fill_n(&m_rings[static_cast<size_t>(i) * kRing], kSamples, 0);
   m_sampleIndex = 0;
@@ -99,7 +100,7 @@ void CTrendMonitor::Deliver(const std::vector<CModelEvent>& events) {
     if (observer) {
       observer->OnModelEvent(event.m_code, event.m_value);
     } else {
-      CModelEvent::DeleteValue(event.m_code, event.m_value);
+      DeleteModelEventValue(event.m_code, event.m_value);
     }
   }
 }

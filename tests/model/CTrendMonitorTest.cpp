@@ -13,6 +13,7 @@
 #include "model/CAdvisor.h"
 #include "model/CCellAddress.h"
 #include "model/CStatisticSource.h"
+#include "model/ModelEventRecords.h"
 
 namespace {
 
@@ -26,15 +27,15 @@ struct ScriptedSource : CStatisticSource {
     return it == values.end() ? 0 : it->second;
   }
   int GetStatisticOf(int id, int) override { return GetStatistic(id); }
-  const char* GetStatisticName(int) override { return ""; }
-  const char* GetStatisticNameOf(int, int) override { return ""; }
+  CString GetStatisticName(int) override { return ""; }
+  CString GetStatisticNameOf(int, int) override { return ""; }
   std::map<int, int> values;
 };
 
 // Keeps every event it is given and frees the records that come with them.
 struct RecordingAdvisor : CAdvisor {
   ~RecordingAdvisor() override {
-    for (auto [code, value] : events) CModelEvent::DeleteValue(code, value);
+    for (auto [code, value] : events) DeleteModelEventValue(code, value);
   }
   int OnModelEvent(int code, std::intptr_t value) override {
     events.emplace_back(code, value);
@@ -205,9 +206,8 @@ TEST_F(CTrendMonitorTest, ResetDropsTheQueueAndStartsTheWatchesOver) {
   TickWith(CStatisticSource::STAT_RESOURCE_POINTS, 10000, 11);
   TickWith(CStatisticSource::STAT_RESOURCE_POINTS, 10000, 5);
   m_monitor.PostEvent(CModelEvent::EV_EPIDEMIC, reinterpret_cast<std::intptr_t>(new CCellAddress(1, 2, 3, 4)));
-  m_monitor.PostEvent(CModelEvent::EV_SETTLEMENT_CHANGED,
-                      reinterpret_cast<std::intptr_t>(new CSettlementChangeRecord(
-                          new CCellAddress(1, 2, 3, 4), DuplicateString("Village"), 0, 1)));
+  m_monitor.PostEvent(CModelEvent::EV_CELL_NEWS, reinterpret_cast<std::intptr_t>(new CCellNewsRecord{
+                                                    new CCellAddress(1, 2, 3, 4), DuplicateString("Village"), 0, 1}));
   m_monitor.Reset();  // the records are freed
   // A fresh period, measured from no reference: a rise again.
   EXPECT_TRUE(TickWith(CStatisticSource::STAT_RESOURCE_POINTS, 10000, 10).empty());
@@ -217,7 +217,7 @@ TEST_F(CTrendMonitorTest, ResetDropsTheQueueAndStartsTheWatchesOver) {
 TEST_F(CTrendMonitorTest, WithoutAnObserverEventsAreDropped) {
   m_monitor.SetObserver(nullptr);
   m_monitor.PostEvent(CModelEvent::EV_RIOT, reinterpret_cast<std::intptr_t>(new CCellAddress(5, 5)));
-  m_monitor.PostEvent(CModelEvent::EV_RESOURCES_LOST, reinterpret_cast<std::intptr_t>(new CResourceAmountRecord));
+  m_monitor.PostEvent(CModelEvent::EV_RESOURCES_LOST, reinterpret_cast<std::intptr_t>(new CResourceAmountRecord{nullptr, 5}));
   m_monitor.Tick();
   m_monitor.SetObserver(&m_advisor);
   m_monitor.Tick();
@@ -233,7 +233,7 @@ TEST_F(NationTest, TheMonitorTicksWhileTheNationPostsUnderItsLocks) {
   struct AskingAdvisor : CAdvisor {
     explicit AskingAdvisor(CNation& nation) : m_nation(nation) {}
     int OnModelEvent(int code, std::intptr_t value) override {
-      CModelEvent::DeleteValue(code, value);
+      DeleteModelEventValue(code, value);
       m_asked += m_nation.GetStatistic(CStatisticSource::STAT_POPULATION) >= 0;
       return 1;
     }
