@@ -34,6 +34,17 @@ void ReadItems(CWireReader& r, std::vector<ItemUnits>* items) {
   ReadList(r, 3, items, [&r] { return ItemUnits{r.U8(), r.BE16()}; });
 }
 
+// The client's outgoing cell record, after the cell's address.
+void ReadOutgoingRecord(CWireReader& r, UploadedCell* cell) {
+  for (std::uint8_t& people : cell->people) people = r.U8();
+  cell->unassigned = r.U8();
+  cell->morale = r.U8();
+  cell->protection = r.BE16();
+  cell->healing = r.BE16();
+  ReadDeposits(r, &cell->deposits);
+  ReadItems(r, &cell->items);
+}
+
 void ReadUploadedCells(CWireReader& r, std::vector<UploadedCell>* cells) {
   const size_t blocks = r.CapCount(r.U8(), 4);
   for (size_t i = 0; i < blocks && r.Ok(); ++i) {
@@ -43,13 +54,7 @@ void ReadUploadedCells(CWireReader& r, std::vector<UploadedCell>* cells) {
     for (size_t k = 0; k < n && r.Ok(); ++k) {
       UploadedCell cell;
       cell.cell = {a, b, r.U8(), r.U8()};
-      for (std::uint8_t& people : cell.people) people = r.U8();
-      cell.unassigned = r.U8();
-      cell.morale = r.U8();
-      cell.protection = r.BE16();
-      cell.healing = r.BE16();
-      ReadDeposits(r, &cell.deposits);
-      ReadItems(r, &cell.items);
+      ReadOutgoingRecord(r, &cell);
       cells->push_back(std::move(cell));
     }
   }
@@ -119,6 +124,37 @@ std::optional<StatusUpload> ReadStatusUpload(const std::vector<std::uint8_t>& re
   upload.serverFlags = low | (high << 32);
   if (!Complete(r)) return std::nullopt;
   return upload;
+}
+
+std::optional<PlayerMessage> ReadPlayerMessage(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_MAIL) return std::nullopt;
+  PlayerMessage message;
+  message.text = r.Text8();
+  const size_t k = r.BE16();
+  for (size_t i = 0; i < k && r.Ok(); ++i) message.recipients.push_back(r.BE16());
+  if (!Complete(r)) return std::nullopt;
+  return message;
+}
+
+std::optional<CellMessage> ReadCellMessage(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_CELL_MESSAGE) return std::nullopt;
+  CellMessage message;
+  message.cell = ReadAddr(r);
+  message.text = r.Text8();
+  if (!Complete(r) || !message.cell.IsValid()) return std::nullopt;
+  return message;
+}
+
+std::optional<CellClaim> ReadCellClaim(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_CLAIM) return std::nullopt;
+  CellClaim claim;
+  claim.record.cell = ReadAddr(r);
+  ReadOutgoingRecord(r, &claim.record);
+  if (!Complete(r) || !claim.record.cell.IsValid()) return std::nullopt;
+  return claim;
 }
 
 }  // namespace testworld

@@ -55,9 +55,29 @@ struct StatusUpload {
   std::uint64_t serverFlags = 0;
 };
 
+// 0x2D out: a player's message to other nations.
+struct PlayerMessage {
+  std::string text;
+  std::vector<std::uint16_t> recipients;
+};
+
+// 0x2F: a message to the owner of a cell.
+struct CellMessage {
+  CellAddr cell;
+  std::string text;
+};
+
+// 0x40 out: a cell claimed for the non-player side, with the record the client made up.
+struct CellClaim {
+  UploadedCell record;  // its cell is the claimed one
+};
+
 std::optional<LoginRequest> ReadLoginRequest(const std::vector<std::uint8_t>& request);
 std::optional<CellCommand> ReadCellCommand(const std::vector<std::uint8_t>& request);
 std::optional<CellRange> ReadCellRange(const std::vector<std::uint8_t>& request);
 std::optional<StatusUpload> ReadStatusUpload(const std::vector<std::uint8_t>& request);
+std::optional<PlayerMessage> ReadPlayerMessage(const std::vector<std::uint8_t>& request);
+std::optional<CellMessage> ReadCellMessage(const std::vector<std::uint8_t>& request);
+std::optional<CellClaim> ReadCellClaim(const std::vector<std::uint8_t>& request);
 
 }  // namespace testworld

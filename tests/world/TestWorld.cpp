@@ -165,6 +165,12 @@ std::optional<StatusUpload> TestWorld::LastUpload(std::optional<NetAddress> from
   return session != nullptr ? session->lastUpload : std::nullopt;
 }
 
+bool TestWorld::SendClaimResult(const CellAddr& cell, std::optional<NetAddress> to) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  auto target = Target(to);
+  return target && m_server->ReleaseClaim(*target, cell);
+}
+
 void TestWorld::WithWorld(const std::function<void(WorldDescription&)>& f) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   f(m_server->World());

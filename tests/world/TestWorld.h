@@ -75,6 +75,8 @@ class TestWorld {
   void SetIgnored(std::uint8_t code, bool ignored);
   void SetStartupSkipped(std::uint8_t code, bool skipped);
   std::optional<StatusUpload> LastUpload(std::optional<NetAddress> from = {}) const;
+  // The non-player side loses the cell, and the client hears of it (0x44).
+  bool SendClaimResult(const CellAddr& cell, std::optional<NetAddress> to = {});
 
   // Runs `f` on the world under the server's lock (to read or change the map, accounts ...).
   void WithWorld(const std::function<void(WorldDescription&)>& f);

@@ -57,6 +57,13 @@ const Nation* WorldDescription::FindNation(std::uint16_t id) const {
   return nullptr;
 }
 
+const Nation* WorldDescription::NonPlayerNation() const {
+  for (const Nation& nation : nations) {
+    if (nation.nonPlayer) return &nation;
+  }
+  return nullptr;
+}
+
 std::vector<std::pair<int, int>> WorldDescription::Blocks() const {
   std::vector<std::pair<int, int>> blocks;
   for (const auto& [xy, cell] : cells) {

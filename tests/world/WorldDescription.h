@@ -135,6 +135,7 @@ struct Scenario {
 struct Nation {
   std::uint16_t id = 0;
   std::string name;
+  bool nonPlayer = false;  // the side the client claims cells for; nobody's contact
 };
 
 // A game account. A scenario of -1 means the account has no nation yet (create one first).
@@ -177,6 +178,8 @@ struct WorldDescription {
   Account* FindAccount(const std::string& name);
   const Scenario* FindScenario(int number) const;
   const Nation* FindNation(std::uint16_t id) const;
+  // The first non-player nation, or null.
+  const Nation* NonPlayerNation() const;
   // Blocks (a, b) that hold at least one cell, in map order.
   std::vector<std::pair<int, int>> Blocks() const;
   // Cells owned by a nation, in map order.

@@ -295,6 +295,31 @@ std::vector<Payload> EncodeCellStateRequests(const std::vector<StateRect>& rects
   return requests;
 }
 
+Payload EncodeMail(std::uint16_t sender, const std::string& senderName, const std::string& text) {
+  RequestWriter w(NR_MAIL);
+  w.BE16(sender).Text8(senderName).Text8(text);
+  return w.Take();
+}
+
+Payload EncodeNews(std::uint16_t seconds, const std::string& line, const std::string& full) {
+  RequestWriter w(NR_NEWS);
+  w.BE16(seconds).Text16(line).Text16(full);
+  return w.Take();
+}
+
+Payload EncodeClaim(const CellAddr& cell, const MapCell& mapCell) {
+  RequestWriter w(NR_CLAIM);
+  w.Addr(cell);
+  CellRecordIn(w, mapCell);
+  return w.Take();
+}
+
+Payload EncodeClaimResult(const CellAddr& cell) {
+  RequestWriter w(NR_CLAIM_RESULT);
+  w.Addr(cell);
+  return w.Take();
+}
+
 std::vector<BlockRuns> MapStateRuns(const WorldDescription& world, std::uint16_t viewer, int x1,
                                     int y1, int x2, int y2) {
   std::vector<BlockRuns> blocks;

@@ -62,4 +62,13 @@ std::vector<Payload> EncodeCellStateRequests(const std::vector<StateRect>& rects
 std::vector<BlockRuns> MapStateRuns(const WorldDescription& world, std::uint16_t viewer, int x1,
                                     int y1, int x2, int y2);
 
+// 0x2D: mail from a nation, or from "Warning" or "News Flash".
+Payload EncodeMail(std::uint16_t sender, const std::string& senderName, const std::string& text);
+// 0x47: a news line shown for `seconds`, and the full text behind it.
+Payload EncodeNews(std::uint16_t seconds, const std::string& line, const std::string& full);
+// 0x40: a non-player cell's address and record.
+Payload EncodeClaim(const CellAddr& cell, const MapCell& mapCell);
+// 0x44: the cell is no longer the non-player side's.
+Payload EncodeClaimResult(const CellAddr& cell);
+
 }  // namespace testworld

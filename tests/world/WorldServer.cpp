@@ -41,6 +41,12 @@ const char* RequestName(std::uint8_t code) {
       return "NR_ABANDON_CELL";
     case NR_CONTACTS:
       return "NR_CONTACTS";
+    case NR_MAIL:
+      return "NR_MAIL";
+    case NR_CELL_MESSAGE:
+      return "NR_CELL_MESSAGE";
+    case NR_CLAIM:
+      return "NR_CLAIM";
     default:
       return "request";
   }
@@ -147,6 +153,18 @@ std::string WorldServer::Summary(const RecordedRequest& request) const {
       auto upload = ReadStatusUpload(bytes);
       return upload ? std::to_string(upload->cells.size()) + " cells" : "malformed";
     }
+    case NR_MAIL: {
+      auto message = ReadPlayerMessage(bytes);
+      return message ? std::to_string(message->recipients.size()) + " recipients" : "malformed";
+    }
+    case NR_CELL_MESSAGE: {
+      auto message = ReadCellMessage(bytes);
+      return message ? "to the owner of " + message->cell.Text() : "malformed";
+    }
+    case NR_CLAIM: {
+      auto claim = ReadCellClaim(bytes);
+      return claim ? claim->record.cell.Text() : "malformed";
+    }
     default:
       return std::to_string(bytes.size()) + " bytes";
   }
@@ -194,6 +212,12 @@ void WorldServer::Answer(const NetAddress& from, std::uint8_t code,
     case NR_CONTACTS:
       SendTo(from, EncodeContacts(ContactsOf(ViewerOf(from))));
       return;
+    case NR_MAIL:
+      return OnPlayerMessage(from, bytes);
+    case NR_CELL_MESSAGE:
+      return OnCellMessage(from, bytes);
+    case NR_CLAIM:
+      return OnClaim(from, bytes);
     default:
       return;
   }
@@ -416,9 +440,67 @@ void WorldServer::ApplyUpload(Account& account, const StatusUpload& upload) {
 std::vector<Nation> WorldServer::ContactsOf(std::uint16_t nation) const {
   std::vector<Nation> contacts;
   for (const Nation& other : m_world.nations) {
-    if (other.id != nation) contacts.push_back(other);
+    if (other.id != nation && !other.nonPlayer) contacts.push_back(other);
   }
   return contacts;
+}
+
+void WorldServer::RelayMail(std::uint16_t to, std::uint16_t sender, const std::string& text) {
+  const Nation* from = m_world.FindNation(sender);
+  if (from == nullptr) return;
+  const Payload mail = EncodeMail(sender, from->name, text);
+  for (const auto& [peer, session] : m_sessions) {
+    if (session.loggedIn && session.nation == to) SendTo(peer, mail);
+  }
+}
+
+void WorldServer::OnPlayerMessage(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
+  auto message = ReadPlayerMessage(bytes);
+  const std::uint16_t sender = ViewerOf(from);
+  if (!message || sender == 0) return;
+  for (std::uint16_t to : message->recipients) RelayMail(to, sender, message->text);
+}
+
+void WorldServer::OnCellMessage(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
+  auto message = ReadCellMessage(bytes);
+  const std::uint16_t sender = ViewerOf(from);
+  if (!message || sender == 0) return;
+  const MapCell* cell = m_world.FindCell(message->cell);
+  if (cell != nullptr && cell->owner != 0 && cell->owner != sender) {
+    RelayMail(cell->owner, sender, message->text);
+  }
+}
+
+void WorldServer::OnClaim(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
+  auto claim = ReadCellClaim(bytes);
+  if (!claim || ViewerOf(from) == 0) return Reply(from, NR_CLAIM, RC_BAD_PARAMETER);
+  const CellAddr cell = claim->record.cell;
+  const Payload address{cell.a, cell.b, cell.c, cell.d};
+  if (auto forced = ForcedResult(NR_CLAIM)) return Reply(from, NR_CLAIM, *forced, address);
+  const Nation* side = m_world.NonPlayerNation();
+  MapCell* found = m_world.FindCell(cell);
+  const TerrainDef* terrain = found != nullptr ? m_world.FindTerrain(found->terrain) : nullptr;
+  const bool settleable = terrain != nullptr && terrain->land && terrain->settleCost <= kMaxSettleCost;
+  if (side == nullptr || !settleable || found->owner != 0) {
+    return Reply(from, NR_CLAIM, RC_BAD_PARAMETER, address);
+  }
+  found->owner = side->id;
+  found->record.people = claim->record.people;
+  found->record.unassigned = claim->record.unassigned;
+  found->record.morale = claim->record.morale;
+  found->record.items = claim->record.items;
+  Reply(from, NR_CLAIM, RC_NONE, address);
+  SendTo(from, EncodeClaim(cell, *found));
+}
+
+bool WorldServer::ReleaseClaim(const NetAddress& to, const CellAddr& cell) {
+  MapCell* found = m_world.FindCell(cell);
+  const Nation* side = found != nullptr ? m_world.FindNation(found->owner) : nullptr;
+  if (side != nullptr && side->nonPlayer) {
+    found->owner = 0;
+    found->record = {};
+  }
+  return SendTo(to, EncodeClaimResult(cell));
 }
 
 }  // namespace testworld

@@ -46,6 +46,8 @@ class WorldServer {
 
   // Sends a request to a client, critical unless said otherwise.
   bool SendTo(const NetAddress& to, const Payload& payload, bool critical = true);
+  // Gives a cell of the non-player side back to the world and tells the client (0x44).
+  bool ReleaseClaim(const NetAddress& to, const CellAddr& cell);
   // The address of the client that sent the last request; nullopt before the first.
   std::optional<NetAddress> LastClient() const { return m_lastClient; }
   const Session* SessionOf(const NetAddress& peer) const;
@@ -69,6 +71,13 @@ class WorldServer {
   void OnRegion(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void OnStatusUpload(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void ApplyUpload(Account& account, const StatusUpload& upload);
+  // Mail from a player (0x2D) to the sessions of each recipient nation, a cell message
+  // (0x2F) to the sessions of the cell's owner; both as mail with the sender's name.
+  void OnPlayerMessage(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void OnCellMessage(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void RelayMail(std::uint16_t to, std::uint16_t sender, const std::string& text);
+  // A claim for the non-player side (0x40): the reply, then on success the cell's record.
+  void OnClaim(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   std::vector<Nation> ContactsOf(std::uint16_t nation) const;
   bool LoggedInElsewhere(const std::string& account, const NetAddress& from) const;
   std::uint16_t ViewerOf(const NetAddress& peer) const;
