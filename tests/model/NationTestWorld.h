@@ -179,6 +179,12 @@ struct RecordingCellManager : CellManager {
   }
   void SetCurrentCell(const CCellAddress& cell) override { current = cell.Format().str(); }
   void RepaintNow() override { ++repaints; }
+  int OnCellData(const unsigned char*, int, int) override { return 0; }
+  int OnCentreView(const unsigned char*, int, int) override { return 0; }
+  void OnCellCommandReply(int, int, const unsigned char*, int, int) override {}
+  bool AreBlocksReceived() override { return true; }
+  void DisbandAllCaravans() override {}
+  void ScanUnknownCells() override {}
 
   std::map<std::string, int> states;
   std::string current;
@@ -207,6 +213,7 @@ struct RecordingApp : CDriftmantleApp {
     return 8;
   }
   void OnCommand(int command, int) override { commands.push_back(command); }
+  int WriteProfileString(const char*, const char*, const char*) override { return 1; }
   std::vector<unsigned char> flags;
   std::vector<int> commands;
 };
