@@ -190,19 +190,23 @@ class CWorldLink : public CTickListener,
   void ReportConquest(const char* name);
   void MaybeReportSpyCapture(const char* name);
   void ReportSpyCapture(const char* name);
-  void ReportAchievement(const char* text);
+  // Tells the world's history that the nation reached its objectives; 0 when queued.
+  virtual int ReportAchievement(const char* text);
   // Tells the world's history that the nation found something; 0 when queued.
   virtual int ReportDiscovery(int kind, CDefinition* definition);
   // Reports a cell event (by its model-event code) to the world's history now and then.
   virtual void MaybeReportCellEvent(int code);
   void ReportCellEvent(int event);
-  void SendTextReport(int kind, const char* text);
+  // One length-prefixed text as the payload; 0 when queued.
+  int SendTextReport(int kind, const char* text);
 
   // ---- Cell, region and nation requests ----
   // Each answers 0 when the request was queued, 1 when it was not.
   virtual int SendCellCommand(CCellAddress* cell, int code, int argument);
-  int SendRegionRequest(const CCellAddress* first, const CCellAddress* last);
-  int SendTileRequest(const CCellAddress* first, const CCellAddress* last);
+  // The ownership of the cells from first to last, not critical.
+  virtual int SendRegionRequest(const CCellAddress& first, const CCellAddress& last);
+  // The state bytes of the cells from first to last, critical.
+  virtual int SendTileRequest(const CCellAddress& first, const CCellAddress& last);
   int SendCellText(const CCellAddress* cell, const char* name, int flag);
   int SendCellList(const CCellAddress* cell, const RWOrdered& cells);
   // Answers 1 when queued and 0 when not, the reverse of the other builders: its callers look
@@ -238,7 +242,7 @@ class CWorldLink : public CTickListener,
   // Copies `length` bytes into a request buffer and sends it; 0 when queued.
   int SendBytes(const unsigned char* bytes, int length, int critical);
   void SetPlayerName(const std::string& name);
-  void SendReport(int kind, const unsigned char* payload, int length);
+  int SendReport(int kind, const unsigned char* payload, int length);
 
   CLock m_lock;
   CRequestProcessor* m_requestProcessor = nullptr;

@@ -45,19 +45,17 @@ int CWorldLink::SendCellCommand(CCellAddress* cell, int code, int argument) {
   return SendBytes(w.Bytes().data(), static_cast<int>(w.Length()), 1);
 }
 
-int CWorldLink::SendRegionRequest(const CCellAddress* first, const CCellAddress* last) {
-  if (!first || !last) return 1;
+int CWorldLink::SendRegionRequest(const CCellAddress& first, const CCellAddress& last) {
   CWireWriter w(NR_REGION);
-  WriteAddress(w, *first);
-  WriteAddress(w, *last);
+  WriteAddress(w, first);
+  WriteAddress(w, last);
   return SendBytes(w.Bytes().data(), static_cast<int>(w.Length()), 0);
 }
 
-int CWorldLink::SendTileRequest(const CCellAddress* first, const CCellAddress* last) {
-  if (!first || !last) return 1;
+int CWorldLink::SendTileRequest(const CCellAddress& first, const CCellAddress& last) {
   CWireWriter w(NR_TILE_REQUEST);
-  WriteAddress(w, *first);
-  WriteAddress(w, *last);
+  WriteAddress(w, first);
+  WriteAddress(w, last);
   return SendBytes(w.Bytes().data(), static_cast<int>(w.Length()), 1);
 }
 

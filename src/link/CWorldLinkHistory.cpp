@@ -257,12 +257,12 @@ unsigned char* CWorldLink::BuildHistoryReport(int kind, int payloadLength, int* 
   return buffer;
 }
 
-void CWorldLink::SendReport(int kind, const unsigned char* payload, int length) {
+int CWorldLink::SendReport(int kind, const unsigned char* payload, int length) {
   int total = 0;
   unsigned char* buffer = BuildHistoryReport(kind, length, &total);
-  if (!buffer) return;
+  if (!buffer) return 1;
   if (length > 0) std::memcpy(buffer + 3, payload, static_cast<size_t>(length));
-  SendUnreliable(buffer, total);
+  return SendUnreliable(buffer, total);
 }
 
 void CWorldLink::ReportTrades(const RWOrdered& entries) {
@@ -303,22 +303,18 @@ void CWorldLink::MaybeReportSpyCapture(const char* name) {
 
 void CWorldLink::ReportSpyCapture(const char* name) { SendTextReport(HK_ESPIONAGE, name); }
 
-void CWorldLink::ReportAchievement(const char* text) { SendTextReport(HK_ACHIEVEMENTS, text); }
+int CWorldLink::ReportAchievement(const char* text) { return SendTextReport(HK_ACHIEVEMENTS, text); }
 
-void CWorldLink::SendTextReport(int kind, const char* text) {
+int CWorldLink::SendTextReport(int kind, const char* text) {
   const std::vector<unsigned char> payload = Text8(text);
-  SendReport(kind, payload.data(), static_cast<int>(payload.size()));
+  return SendReport(kind, payload.data(), static_cast<int>(payload.size()));
 }
 
 int CWorldLink::ReportDiscovery(int kind, CDefinition* definition) {
   if (!definition) return 1;
   const unsigned char payload[] = {static_cast<unsigned char>(kind),
                                    static_cast<unsigned char>(definition->m_id)};
-  int total = 0;
-  unsigned char* buffer = BuildHistoryReport(HK_SCIENCE, 2, &total);
-  if (!buffer) return 1;
-  std::memcpy(buffer + 3, payload, sizeof payload);
-  return SendUnreliable(buffer, total);
+  return SendReport(HK_SCIENCE, payload, 2);
 }
 
 void CWorldLink::MaybeReportCellEvent(int code) {

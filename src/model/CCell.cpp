@@ -64,6 +64,8 @@ void CCell::Clear(bool clearProfessions) {
   m_healing = 0;
   m_dominantProfession = 0;
   m_growth = 0;
+  m_lastCasualties = 0;
+  m_battleCasualties = 0;
   m_total = 0;
   m_unassigned = 0;
 }
@@ -107,6 +109,8 @@ void CCell::AssignFields(const CCell& other) {
   m_flags = other.m_flags;
   m_dominantProfession = other.m_dominantProfession;
   m_growth = other.m_growth;
+  m_lastCasualties = other.m_lastCasualties;
+  m_battleCasualties = other.m_battleCasualties;
   m_sharesContents = true;
 }
 

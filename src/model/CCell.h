@@ -29,6 +29,7 @@ class CCell : public CCreateNew, public RWCollectable {
     EXPLORATION_REQUESTED = 2,
     NOT_EXPLORED = 4,
     EXPLORATION_MASK = 7,
+    IN_BATTLE = 8,
     NAMED = 0x10,
     EPIDEMIC = 0x100,
     RIOT = 0x200,
@@ -129,6 +130,8 @@ class CCell : public CCreateNew, public RWCollectable {
   std::uint32_t m_flags = NOT_EXPLORED;
   std::int16_t m_dominantProfession = 0;
   std::int16_t m_growth = 0;
+  std::int16_t m_lastCasualties = 0;    // of the last battle round
+  std::int16_t m_battleCasualties = 0;  // of the whole battle, shown on the map
 
  private:
   void FreeContents();

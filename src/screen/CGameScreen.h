@@ -5,6 +5,8 @@
 #include "platform/gfx/Color.h"
 #include "screen/CScreenServices.h"
 
+class CCell;
+class CFont;
 class CImage;
 class CNewsTickerWnd;
 class CScreenListener;
@@ -45,6 +47,27 @@ class CGameScreen : public CScreenServices {
   virtual void ShowProduction() = 0;
   virtual void ShowGraphs() = 0;
   virtual void ShowCommandTip(int id) = 0;
+  // Fills command pane 0..6 with the ids (null: its own list; count 0: its own count) and the
+  // listener told of hover and choice; ClearPane empties it.
+  virtual void SetButtonPane(int pane, const int* ids, int count, CScreenListener* listener) = 0;
+  virtual void ClearPane(int pane) = 0;
+  // Shows a cell in the cell sub-pane of the kind (4: no switch of sub-pane) with its record
+  // (or null) and a title (or null).
+  virtual void ShowCellSubPane(const CCellAddress* cell, CCell* record, int kind, const char* title) = 0;
+
+  // The locator map: the map's visible area, a fresh render of the territory, one cell changed
+  // (global row and column, state byte).
+  virtual void SetLocatorMarker(const CCellAddress& first, const CCellAddress& last) = 0;
+  virtual void RefreshLocator() = 0;
+  virtual void UpdateLocator(int row, int column, int state) = 0;
+
+  // The music completion notice that reaches the cell map view's window.
+  virtual void OnMusicNotify(int status, int device) = 0;
+
+  // The text font, its bold twin and the text height, for writing on the map.
+  virtual CFont* GetTextFont() = 0;
+  virtual CFont* GetBoldTextFont() = 0;
+  virtual int GetTextHeight() = 0;
 
   // Notices: the notice takes the data record over; the sink gets the answer.
   virtual void PostNotice(int type, void* data, CScreenListener* sink) = 0;

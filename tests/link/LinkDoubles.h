@@ -71,6 +71,16 @@ class RecordingScreen final : public CGameScreen {
   void ShowProduction() override {}
   void ShowGraphs() override {}
   void ShowCommandTip(int) override {}
+  void SetButtonPane(int, const int*, int, CScreenListener*) override {}
+  void ClearPane(int) override {}
+  void ShowCellSubPane(const CCellAddress*, CCell*, int, const char*) override {}
+  void SetLocatorMarker(const CCellAddress&, const CCellAddress&) override {}
+  void RefreshLocator() override {}
+  void UpdateLocator(int, int, int) override {}
+  void OnMusicNotify(int, int) override {}
+  CFont* GetTextFont() override { return nullptr; }
+  CFont* GetBoldTextFont() override { return nullptr; }
+  int GetTextHeight() override { return 0; }
   void PostNotice(int type, void* data, CScreenListener* sink) override {
     Notice notice{type, sink, {}, {}, {}};
     switch (type) {

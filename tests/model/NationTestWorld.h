@@ -160,6 +160,9 @@ struct RecordingWorldLink : CWorldLink {
     return 0;
   }
   int GetNewPlayerFlag() override { return newPlayer; }
+  int SendRegionRequest(const CCellAddress&, const CCellAddress&) override { return 0; }
+  int SendTileRequest(const CCellAddress&, const CCellAddress&) override { return 0; }
+  int ReportAchievement(const char*) override { return 0; }
 
   struct Command {
     std::string cell;
