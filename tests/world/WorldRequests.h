@@ -19,14 +19,6 @@ struct StateRect {
   std::vector<std::uint8_t> states;  // row by row
 };
 
-// One event of the world's history as 0x43 carries it.
-struct HistoryRecord {
-  std::uint8_t kind = 0;
-  std::int32_t time = 0;  // world time in seconds
-  std::vector<std::uint8_t> payload;
-  std::string reporter;  // the nation that reported it
-};
-
 // One row's run of state bytes for the ownership request.
 struct StateRun {
   std::uint8_t c = 0, d0 = 0;
