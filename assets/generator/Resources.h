@@ -22,4 +22,10 @@ const Resource* FindResource(const char* type, int id);
 // The whole table.
 const Resource* AllResources(std::size_t* count);
 
+// Hands the table to the window layer, which finds resources by type and id, in the forms it
+// reads: bitmaps and icons as bitmap files (an icon's transparent index, that of its top-left
+// pixel, in the file header), the palette as it is. Stock resources are the platform's own and
+// are left out. The first call registers; later ones do nothing.
+void RegisterWithWindowLayer();
+
 }  // namespace dmres

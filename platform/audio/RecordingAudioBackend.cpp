@@ -1,6 +1,15 @@
 #include "platform/audio/RecordingAudioBackend.h"
 
+#include <cstdio>
+
 namespace plat {
+
+std::uint64_t RecordingAudioBackend::EffectHash(const void* wave, std::size_t size) {
+  std::uint64_t hash = 1469598103934665603ull;
+  const auto* bytes = static_cast<const std::uint8_t*>(wave);
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  return hash;
+}
 
 std::vector<std::string> RecordingAudioBackend::Events() const {
   std::lock_guard lock(m_mutex);
@@ -10,6 +19,23 @@ std::vector<std::string> RecordingAudioBackend::Events() const {
 void RecordingAudioBackend::ClearEvents() {
   std::lock_guard lock(m_mutex);
   m_events.clear();
+  m_effects.clear();
+  m_tunes.clear();
+}
+
+void RecordingAudioBackend::NameEffect(std::uint64_t hash, const std::string& name) {
+  std::lock_guard lock(m_mutex);
+  m_effectNames[hash] = name;
+}
+
+std::vector<std::string> RecordingAudioBackend::Effects() const {
+  std::lock_guard lock(m_mutex);
+  return m_effects;
+}
+
+std::vector<std::string> RecordingAudioBackend::Tunes() const {
+  std::lock_guard lock(m_mutex);
+  return m_tunes;
 }
 
 void RecordingAudioBackend::Record(std::string event) {
@@ -17,8 +43,20 @@ void RecordingAudioBackend::Record(std::string event) {
   m_events.push_back(std::move(event));
 }
 
-bool RecordingAudioBackend::PlayEffect(const void*, std::size_t size) {
-  Record("effect " + std::to_string(size));
+bool RecordingAudioBackend::PlayEffect(const void* wave, std::size_t size) {
+  const std::uint64_t hash = EffectHash(wave, size);
+  std::lock_guard lock(m_mutex);
+  auto named = m_effectNames.find(hash);
+  std::string name;
+  if (named != m_effectNames.end()) {
+    name = named->second;
+  } else {
+    char text[24];
+    std::snprintf(text, sizeof text, "#%016llx", static_cast<unsigned long long>(hash));
+    name = text;
+  }
+  m_effects.push_back(name);
+  m_events.push_back("effect " + name);
   return true;
 }
 
@@ -27,12 +65,18 @@ bool RecordingAudioBackend::OpenMusic(MciDeviceId device, const std::string& pat
     m_failNextOpen = false;
     return false;
   }
-  Record("open " + std::to_string(device) + " " + path);
+  std::lock_guard lock(m_mutex);
+  m_devicePaths[device] = path;
+  m_events.push_back("open " + std::to_string(device) + " " + path);
   return true;
 }
 
 bool RecordingAudioBackend::PlayMusic(MciDeviceId device) {
-  Record("play " + std::to_string(device));
+  std::lock_guard lock(m_mutex);
+  std::string tune = m_devicePaths[device];
+  tune = tune.substr(tune.find_last_of("/\\") + 1);
+  m_tunes.push_back(tune.substr(0, tune.rfind('.')));
+  m_events.push_back("play " + std::to_string(device));
   return true;
 }
 

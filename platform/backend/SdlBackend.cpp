@@ -225,6 +225,9 @@ void SdlBackend::Handle(const SDL_Event& event) {
       }
       return;
     }
+    case SDL_QUIT:  // also what an interrupt or a termination signal becomes
+      input.kind = InputEvent::Kind::CloseRequest;
+      break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:

@@ -13,7 +13,6 @@
 #include "platform/ui/CRect.h"
 #include "platform/ui/CWnd.h"
 
-
 struct TEXTMETRIC {
   LONG tmHeight;
   LONG tmAscent;
@@ -63,6 +62,10 @@ class CDC : public CObject {
   COLORREF GetNearestColor(COLORREF crColor) const;
   int GetDeviceCaps(int nIndex) const;
   CPoint GetCurrentPosition() const;
+  // The bounds of what the context may draw, in its own coordinates: in a paint the update
+  // rectangle that is visible, on another window context the visible client area, on a memory
+  // context its clip. NULLREGION when that is empty, SIMPLEREGION otherwise.
+  int GetClipBox(LPRECT lpRect) const;
 
   // --- Drawing -----------------------------------------------------------------------------
   void FillRect(LPCRECT lpRect, CBrush* pBrush);

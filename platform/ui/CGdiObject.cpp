@@ -79,6 +79,8 @@ COLORREF SysColor(int index) {
     case COLOR_BACKGROUND: return RGB(0, 128, 128);
     case COLOR_ACTIVECAPTION: return RGB(0, 0, 128);
     case COLOR_INACTIVECAPTION: return RGB(128, 128, 128);
+    case COLOR_MENU: return RGB(192, 192, 192);
+    case COLOR_MENUTEXT: return RGB(0, 0, 0);
     case COLOR_WINDOW: return RGB(255, 255, 255);
     case COLOR_WINDOWFRAME: return RGB(0, 0, 0);
     case COLOR_WINDOWTEXT: return RGB(0, 0, 0);

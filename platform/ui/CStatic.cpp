@@ -4,6 +4,7 @@
 #include "platform/ui/DialogNavigation.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ControlPaint.h"
+#include "platform/ui/Cursors.h"
 #include "platform/ui/Resources.h"
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
@@ -55,6 +56,10 @@ void CStatic::Paint() {
   }
   HBRUSH brush = plat::ui::PrepareColors(this, dc, WM_CTLCOLORSTATIC);
   plat::ui::FillWithBrush(dc, client, brush);
+  if (type == SS_ICON) {
+    if (m_icon) dc.DrawIcon(0, 0, m_icon);
+    return;
+  }
   if (type == SS_BITMAP) {
     auto held = plat::ui::Share(m_bitmap);  // a bitmap deleted meanwhile is not drawn
     auto* bitmap = dynamic_cast<plat::ui::BitmapObject*>(held.get());
@@ -80,6 +85,15 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         GetWindowText(name);
         m_ownBitmap = ::LoadBitmap(AfxGetResourceHandle(), name);
         if (m_ownBitmap) SetBitmap(m_ownBitmap);
+      }
+      if ((GetStyle() & SS_TYPEMASK) == SS_ICON) {
+        CString name;
+        GetWindowText(name);
+        m_icon = ::LoadIcon(AfxGetResourceHandle(), name);
+        if (m_icon) {
+          SetWindowPos(nullptr, 0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
       }
       return 0;
     case WM_NCDESTROY:

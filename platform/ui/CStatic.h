@@ -1,14 +1,15 @@
 #pragma once
 // The static control: a label (left, centred or right, word-wrapped unless SS_LEFTNOWORDWRAP,
-// '&' underlining the mnemonic unless SS_NOPREFIX) or a bitmap (SS_BITMAP, sized to the
-// bitmap). Colours come from the parent's WM_CTLCOLORSTATIC answer; a hollow brush leaves the
-// background unpainted.
+// '&' underlining the mnemonic unless SS_NOPREFIX), a bitmap (SS_BITMAP, sized to the bitmap)
+// or an icon (SS_ICON, the template's text naming the resource, sized to the icon). Colours come
+// from the parent's WM_CTLCOLORSTATIC answer; a hollow brush leaves the background unpainted.
 #include "platform/ui/CBitmap.h"
 #include "platform/ui/CWnd.h"
 
 constexpr DWORD SS_LEFT = 0x0000;
 constexpr DWORD SS_CENTER = 0x0001;
 constexpr DWORD SS_RIGHT = 0x0002;
+constexpr DWORD SS_ICON = 0x0003;
 constexpr DWORD SS_BLACKRECT = 0x0004;
 constexpr DWORD SS_GRAYRECT = 0x0005;
 constexpr DWORD SS_WHITERECT = 0x0006;
@@ -45,4 +46,5 @@ class CStatic : public CWnd {
 
   HBITMAP m_bitmap = nullptr;
   HBITMAP m_ownBitmap = nullptr;  // loaded from the template's resource name; deleted with the window
+  HICON m_icon = nullptr;         // SS_ICON: loaded from the template's resource name
 };

@@ -19,6 +19,7 @@ constexpr UINT AFX_IDS_UNTITLED = 0xE001;
 constexpr UINT ID_FILE_NEW = 0xE100;
 constexpr UINT ID_APP_ABOUT = 0xE140;
 constexpr UINT ID_APP_EXIT = 0xE141;
+constexpr UINT ID_HELP = 0xE146;
 
 class CCommandLineInfo {
  public:
@@ -90,6 +91,8 @@ class CWinApp : public CWinThread {
   // FileNew: a new document of the first template (frame and view with it).
   BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
   virtual void OnFileNew();
+  // The framework's help command: there is no help file, so it does nothing.
+  virtual void OnHelp() {}
 
   HICON LoadIcon(UINT nIDResource) const;
   HICON LoadStandardIcon(LPCTSTR lpszIconName) const;

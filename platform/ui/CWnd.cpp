@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/ui/Backend.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/InputRouter.h"
@@ -131,6 +132,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     return FALSE;
   }
   if (!m_hWnd) return FALSE;  // destroyed while it was being made
+  // The real window carries the title of the program's main window (a dialog made with its caption).
+  if (IsMainWindow(this) && d->GetBackend()) d->GetBackend()->SetTitle(m_text);
   SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(m_client.Width(), m_client.Height()));
   if (style & WS_VISIBLE) ShowWindow((style & WS_CHILD) ? SW_SHOWNA : SW_SHOW);
   return TRUE;
@@ -166,6 +169,7 @@ BOOL CWnd::DestroyWindow() {
     WindowTree::Changed();
   }
   d->Queue().Forget(this);
+  m_systemMenu.reset();
   WindowProc(WM_NCDESTROY, 0, 0);  // the object may be gone after this
   return TRUE;
 }

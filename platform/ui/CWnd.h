@@ -7,6 +7,7 @@
 // may invalidate or validate, read rectangles, post messages, take a device context, or send
 // a message (a send from another thread runs on the user-interface thread and waits).
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/sys/CString.h"
@@ -16,6 +17,7 @@
 
 class CDC;
 class CFont;
+class CMenu;
 struct CCreateContext;
 namespace plat::ui {
 struct WindowTree;
@@ -198,6 +200,14 @@ class CWnd : public CCmdTarget {
   HICON SetIcon(HICON hIcon, BOOL bBigIcon);
   HICON GetIcon(BOOL bBigIcon) const;
 
+  // --- System menu -------------------------------------------------------------------------
+  // The window's own copy of its system menu, made from the standard entries on first use
+  // (Move, Minimize with WS_MINIMIZEBOX, a separator, Close) and kept until the window goes;
+  // entries appended to it show when the menu opens (a click on the caption's icon, Alt+Space)
+  // and come back as WM_SYSCOMMAND with their id. bRevert drops the copy and answers null; so
+  // does a window without WS_SYSMENU.
+  CMenu* GetSystemMenu(BOOL bRevert);
+
   int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
   // --- Modal loops -------------------------------------------------------------------------
@@ -268,6 +278,7 @@ class CWnd : public CCmdTarget {
   HFONT m_font = nullptr;
   HICON m_bigIcon = nullptr;
   HICON m_smallIcon = nullptr;
+  std::unique_ptr<CMenu> m_systemMenu;
 
   // Geometry: the window in its parent's client coordinates, the client area in window
   // coordinates.

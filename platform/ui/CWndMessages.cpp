@@ -7,11 +7,13 @@
 #include "platform/sys/Clock.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/InputRouter.h"
+#include "platform/ui/MenuWindow.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/WindowClass.h"
@@ -239,6 +241,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
       if (wParam == HTCAPTION || wParam == HTCLOSE || wParam == HTMINBUTTON) {
         plat::ui::InputRouter::BeginCaptionTrack(this, static_cast<int>(wParam));
+      } else if (wParam == HTSYSMENU) {
+        SendMessage(WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam);
       }
       return 0;
     case WM_SETCURSOR: {
@@ -263,6 +267,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_CLOSE: SendMessage(WM_CLOSE); break;
         case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); break;
         case SC_RESTORE: ShowWindow(SW_RESTORE); break;
+        // The window follows the pointer until the left button is released.
+        case SC_MOVE: plat::ui::InputRouter::BeginCaptionTrack(this, HTCAPTION); break;
+        case SC_MOUSEMENU: plat::ui::MenuWindow::OpenSystemMenu(this, false); break;
+        case SC_KEYMENU:
+          if (lParam == ' ') plat::ui::MenuWindow::OpenSystemMenu(this, true);
+          break;
         default: break;
       }
       return 0;
@@ -342,6 +352,25 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
 }
 
 HICON CWnd::GetIcon(BOOL bBigIcon) const { return bBigIcon ? m_bigIcon : m_smallIcon; }
+
+// --- System menu -----------------------------------------------------------------------------
+
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
+  if (bRevert || !m_hWnd || !(m_style & WS_SYSMENU)) {
+    if (bRevert) m_systemMenu.reset();
+    return nullptr;
+  }
+  if (m_systemMenu) return m_systemMenu.get();
+  m_systemMenu = std::make_unique<CMenu>();
+  m_systemMenu->CreatePopupMenu();
+  m_systemMenu->AppendMenu(MF_STRING, SC_MOVE, "&Move");
+  if (!plat::ui::NonClient::MinimizeButton(this).IsRectEmpty()) {
+    m_systemMenu->AppendMenu(MF_STRING, SC_MINIMIZE, "Mi&nimize");
+  }
+  m_systemMenu->AppendMenu(MF_SEPARATOR);
+  m_systemMenu->AppendMenu(MF_STRING, SC_CLOSE, "&Close");
+  return m_systemMenu.get();
+}
 
 // --- The message loop's free functions -------------------------------------------------------
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/audio/Audio.h"
+#include "platform/sys/Clock.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/DesktopSurface.h"
@@ -16,6 +18,23 @@ namespace plat::ui {
 namespace {
 
 std::atomic<Desktop*> g_desktop{nullptr};
+
+// The audio layer's completion notice, posted to the window that asked for it; a notice for a
+// window that is gone is dropped. Runs on the audio thread.
+void PostMusicNotice(void* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  Desktop* d = g_desktop.load();
+  if (!d) return;
+  MSG msg{static_cast<CWnd*>(window), message, wParam, lParam, plat::TickCount(), {}};
+  std::uint64_t serial = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lock(d->Mutex());
+    auto it = d->m_live.find(static_cast<const CWnd*>(window));
+    if (it == d->m_live.end()) return;
+    serial = it->second;
+    msg.pt = d->m_cursorPos;
+  }
+  d->Queue().Post(msg, serial);
+}
 
 }  // namespace
 
@@ -84,11 +103,14 @@ void Desktop::Start(const DesktopConfig& config, Backend* backend) {
   g_desktop = desktop;
   WindowTree::InitRoot(desktop->m_root.get(), config.width, config.height);
   if (backend) backend->Attach(*desktop);
+  plat::SetMciNotifyPoster(PostMusicNotice);
 }
 
 void Desktop::Stop() {
   Desktop* desktop = g_desktop.load();
   if (!desktop) return;
+  // Once this returns no notice is on its way to the desktop that goes.
+  plat::SetMciNotifyPoster(nullptr);
   CWnd* root = desktop->Root();
   // Front to back, so owned windows usually go before their owners.
   while (!WindowTree::Children(root).empty()) {

@@ -50,7 +50,7 @@ struct InputEvent {
     KeyUp,
     Char,
     AppActivate,    // the real window gained (value 1) or lost (0) the input focus
-    CloseRequest,   // the real window's close button
+    CloseRequest,   // the real window's close button, or the program asked to end (a signal)
     AppMinimized,   // the real window was minimized (value 1) or restored (0)
   };
   Kind kind = Kind::MouseMove;

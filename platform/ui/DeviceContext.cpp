@@ -73,6 +73,17 @@ void WindowBinding::EndDraw(gfx::Context& context) {
   d->Mutex().unlock();
 }
 
+CRect WindowBinding::VisibleBounds(gfx::Context& context) {
+  Desktop* d = Desktop::Get();
+  if (!d) return CRect();
+  std::lock_guard<std::recursive_mutex> lock(d->Mutex());
+  if (!WindowTree::IsLive(m_wnd, m_serial)) return CRect();
+  Refresh(*d, context);
+  CRect bounds = m_region.Bounds();
+  bounds.OffsetRect(-m_area.left, -m_area.top);
+  return bounds;
+}
+
 void WindowBinding::PaletteRealized(gfx::Context& context) {
   Desktop* d = Desktop::Get();
   if (!d) return;
@@ -125,8 +136,7 @@ void DeviceContext::Draw(const std::function<void(gfx::Context&, const gfx::Pale
 
 int DeviceContext::Resolve(COLORREF color, const gfx::Palette& pal) const {
   switch (color >> 24) {
-    case 0x01:
-      return static_cast<int>(color & 0xFF);
+    case 0x01: return static_cast<int>(color & 0xFF);
     case 0x02:
       return gfx::NearestIndex(pal.data(), gfx::kPaletteSize, GetRValue(color), GetGValue(color), GetBValue(color));
     default:

@@ -26,6 +26,8 @@ class WindowBinding : public gfx::SurfaceBinding {
   void BeginDraw(gfx::Context& context, std::vector<gfx::Rect>& parts) override;
   void EndDraw(gfx::Context& context) override;
   void PaletteRealized(gfx::Context& context) override;
+  // What of the window (within the limit) is visible now, in the context's coordinates.
+  CRect VisibleBounds(gfx::Context& context);
 
  private:
   void Refresh(Desktop& desktop, gfx::Context& context);

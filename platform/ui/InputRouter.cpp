@@ -7,6 +7,7 @@
 #include "platform/ui/Backend.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/MenuWindow.h"
 #include "platform/ui/WindowTree.h"
 
 namespace plat::ui {
@@ -182,7 +183,16 @@ bool RouteKey(Desktop& d, const InputEvent& e, MSG* out) {
   const bool wasDown = (d.m_keys[vk] & 0x80) != 0;
   if (e.kind == InputEvent::Kind::KeyDown) d.m_keys[vk] = 0x80;
   if (e.kind == InputEvent::Kind::KeyUp) d.m_keys[vk] = 0;
-  CWnd* target = d.m_focus ? d.m_focus : d.m_active;
+  // An open menu takes the keys; Alt+Space opens the active window's system menu.
+  CWnd* target = MenuWindow::Current();
+  if (!target && e.kind == InputEvent::Kind::KeyDown && vk == VK_SPACE && (d.m_keys[VK_MENU] & 0x80) &&
+      !(d.m_keys[VK_CONTROL] & 0x80)) {
+    CWnd* active = d.m_active;
+    if (!active || !WindowTree::IsLive(active) || !active->IsWindowEnabled()) return false;
+    *out = MSG{active, WM_SYSCOMMAND, SC_KEYMENU, ' ', TickCount(), d.m_cursorPos};
+    return true;
+  }
+  if (!target) target = d.m_focus ? d.m_focus : d.m_active;
   if (!target || !WindowTree::IsLive(target)) return false;
   for (CWnd* w = target; w && w != d.Root(); w = WindowTree::Parent(w)) {
     if (!w->IsWindowEnabled()) return false;

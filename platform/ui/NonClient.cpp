@@ -103,7 +103,8 @@ LRESULT NonClient::HitTest(const CWnd* w, POINT screen) {
   if (MinimizeButton(w).PtInRect(p)) return HTMINBUTTON;
   const CRect bar = CaptionBar(w);
   if (bar.PtInRect(p)) {
-    const bool icon = (w->GetStyle() & WS_SYSMENU) && !(w->GetExStyle() & WS_EX_TOOLWINDOW);
+    // The icon opens the system menu; a caption without one is all title.
+    const bool icon = (w->GetStyle() & WS_SYSMENU) && !(w->GetExStyle() & WS_EX_TOOLWINDOW) && CaptionIcon(w);
     return icon && p.x < bar.left + bar.Height() ? HTSYSMENU : HTCAPTION;
   }
   return HTBORDER;

@@ -171,7 +171,8 @@ class CWorldLink : public CTickListener,
 
   // ---- World time and history ----
   int ProcessWorldTimeInfo(const unsigned char* data, int offset, int length);
-  int GetWorldClock() const { return m_worldClock; }
+  // The world's time in seconds; any thread.
+  virtual int GetWorldClock() { return m_worldClock; }
   int GetLastReportedTime() const { return m_lastReported; }
   int IsClockRunning() const { return m_clockRunning; }
   int RequestHistory();

@@ -12,6 +12,9 @@
 #include "assets/generator/Resources.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Palette.h"
+#include "platform/ui/CBitmap.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/Resources.h"
 
 namespace {
 
@@ -100,6 +103,24 @@ TEST(Resources, GoodsBitmapsKeepBlackForTheMaskOnly) {
   const dmres::Resource* cursor = dmres::FindResource("CURSOR", 147);
   ASSERT_NE(cursor, nullptr);
   EXPECT_STREQ(cursor->stock, "hand");
+}
+
+TEST(Resources, TheWindowLayerFindsThemInItsOwnForms) {
+  dmres::RegisterWithWindowLayer();
+  dmres::RegisterWithWindowLayer();  // once is enough; again changes nothing
+  for (int id : {128, 129}) {
+    SCOPED_TRACE(id);
+    HICON icon = LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(id));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_EQ(icon->width, 32);
+    ASSERT_EQ(icon->height, 32);
+    EXPECT_EQ(icon->argb[0] >> 24, 0u);  // the ground around the picture is not drawn
+    EXPECT_EQ(icon->argb[16 * 32 + 16] >> 24, 0xFFu);
+  }
+  HBITMAP goods = LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCE(154));
+  EXPECT_NE(goods, nullptr);
+  DeleteObject(goods);
+  EXPECT_NE(FindResource(AfxGetResourceHandle(), MAKEINTRESOURCE(1), "PALETTE"), nullptr);
 }
 
 TEST(MapArt, ShorePiecesShowLandTowardsLandAndBeachTowardsWater) {

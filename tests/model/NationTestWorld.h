@@ -21,6 +21,8 @@
 #include "model/CNation.h"
 #include "model/CRulesTables.h"
 #include "model/CTrendMonitor.h"
+#include "model/ModelEventRecords.h"
+#include "screen/CGameScreen.h"
 
 namespace nation_test {
 
@@ -160,6 +162,7 @@ struct RecordingWorldLink : CWorldLink {
     return 0;
   }
   int GetNewPlayerFlag() override { return newPlayer; }
+  int GetWorldClock() override { return worldClock; }
   int SendRegionRequest(const CCellAddress&, const CCellAddress&) override { return 0; }
   int SendTileRequest(const CCellAddress&, const CCellAddress&) override { return 0; }
   int ReportAchievement(const char*) override { return 0; }
@@ -173,6 +176,7 @@ struct RecordingWorldLink : CWorldLink {
   std::vector<int> cellEvents;
   std::vector<Command> commands;
   int newPlayer = 0;
+  int worldClock = 0;
 };
 
 struct RecordingCellManager : CellManager {
@@ -194,12 +198,12 @@ struct RecordingCellManager : CellManager {
   int repaints = 0;
 };
 
-// Keeps the events; deletes the addresses that cell events pass with them.
+// Keeps the events; releases the records they carry.
 struct RecordingTrendMonitor : CTrendMonitor {
-  ~RecordingTrendMonitor() override {
-    for (auto [code, value] : events) {
-      if (code == EV_EPIDEMIC || code == EV_RIOT) delete reinterpret_cast<CCellAddress*>(value);
-    }
+  ~RecordingTrendMonitor() override { Clear(); }
+  void Clear() {
+    for (auto [code, value] : events) DeleteModelEventValue(code, value);
+    events.clear();
   }
   void PostEvent(int code, std::intptr_t value) override { events.emplace_back(code, value); }
   std::vector<int> Codes() const {
@@ -208,6 +212,62 @@ struct RecordingTrendMonitor : CTrendMonitor {
     return codes;
   }
   std::vector<std::pair<int, std::intptr_t>> events;
+};
+
+// Records the clock, graph, economy-pane and status-line calls of the nation.
+struct RecordingGameScreen : CGameScreen {
+  void ShowError(const char*) override {}
+  void ShowErrorWithCode(const char*, int) override {}
+  void ShowResultCode(int) override {}
+  void SetStatusText(const char* text, bool isError) override { status.emplace_back(text, isError); }
+  void LoadImages(CImage*[], const char* const[], int) override {}
+  CImage* GetSkinImage(int) override { return nullptr; }
+  CImage* LoadRequiredImage(const char*, bool) override { return nullptr; }
+  void GoToCell(const CCellAddress&, int) override {}
+  void BeginBusy(int) override {}
+  void EndBusy(int) override {}
+  void HideBusy() override {}
+  void PlaySound(int) override {}
+  void SetClock(int age, int year, bool paused) override { clocks.push_back({age, year, paused}); }
+  void UpdateEconomyPane() override { calls.push_back("economy"); }
+  void AddGraphSeries(CStatisticSource*, int, COLORREF) override {}
+  void SetGraphLegend(CImage*[], const COLORREF[], const int[], int) override {}
+  void AdvanceGraphs() override { calls.push_back("advance"); }
+  void RepaintGraphs() override { calls.push_back("repaint"); }
+  void EnableCommandPanes(bool) override {}
+  void SelectCellPane(int) override {}
+  void ShowLocatorMap() override {}
+  void ShowProduction() override {}
+  void ShowGraphs() override {}
+  void ShowCommandTip(int) override {}
+  void SetButtonPane(int, const int*, int, CScreenListener*) override {}
+  void ClearPane(int) override {}
+  void ShowCellSubPane(const CCellAddress*, CCell*, int, const char*) override {}
+  void SetLocatorMarker(const CCellAddress&, const CCellAddress&) override {}
+  void RefreshLocator() override {}
+  void UpdateLocator(int, int, int) override {}
+  void OnMusicNotify(int, int) override {}
+  CFont* GetTextFont() override { return nullptr; }
+  CFont* GetBoldTextFont() override { return nullptr; }
+  int GetTextHeight() override { return 0; }
+  void PostNotice(int, void*, CScreenListener*) override {}
+  void CloseNotice(int) override {}
+  void ReopenNotice(int) override {}
+  int GetCurrentNoticeType() override { return 0; }
+  void EnableNoticePanel(int, bool) override {}
+  void OnMessagesChanged(int) override {}
+  void SetMessageCountText(const char*) override {}
+  void RefreshSpyTargetList() override {}
+  CNewsTickerWnd* GetNewsTicker() override { return nullptr; }
+
+  struct Clock {
+    int age, year;
+    bool paused;
+    bool operator==(const Clock&) const = default;
+  };
+  std::vector<Clock> clocks;
+  std::vector<std::string> calls;
+  std::vector<std::pair<std::string, bool>> status;
 };
 
 struct RecordingApp : CDriftmantleApp {
@@ -301,6 +361,7 @@ class NationTest : public testing::Test {
  protected:
   NationTest() {
     m_wiring.rulesTables = &m_rules;
+    m_wiring.gameScreen = &m_screen;
     m_wiring.worldLink = &m_link;
     m_wiring.cellManager = &m_map;
     m_wiring.trendMonitor = &m_monitor;
@@ -330,6 +391,7 @@ class NationTest : public testing::Test {
   RecordingWorldLink m_link;
   RecordingCellManager m_map;
   RecordingTrendMonitor m_monitor;
+  RecordingGameScreen m_screen;
   RecordingApp m_app;
   CComponentWiring m_wiring;
   CNation m_nation;

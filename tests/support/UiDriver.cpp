@@ -5,6 +5,10 @@
 
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/DesktopSurface.h"
+#include "platform/ui/MenuWindow.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/NonClient.h"
+#include "platform/ui/WindowTree.h"
 
 namespace dmtest {
 
@@ -142,6 +146,64 @@ void UiDriver::Type(const char* text) {
 
 void UiDriver::ActivateApp(bool active) { Key(InputEvent::Kind::AppActivate, active ? 1 : 0); }
 
+// --- Menus -----------------------------------------------------------------------------------
+
+void UiDriver::OnUiThread(const std::function<void()>& call) {
+  plat::ui::Desktop* d = plat::ui::Desktop::Get();
+  if (!d) return;
+  if (d->IsUiThread()) {
+    call();
+  } else {
+    d->Queue().CallOnUiThread(call);
+  }
+}
+
+void UiDriver::OpenSystemMenu(CWnd* w) {
+  CPoint icon(-1, -1);
+  OnUiThread([&] {
+    if (!::IsWindow(w)) return;
+    CRect window;
+    w->GetWindowRect(window);
+    const CRect bar = plat::ui::NonClient::CaptionBar(w);
+    if (!bar.IsRectEmpty()) icon = CPoint(window.left + bar.left + bar.Height() / 2, window.top + bar.CenterPoint().y);
+  });
+  if (icon.x >= 0) Click(icon.x, icon.y);
+}
+
+bool UiDriver::ChooseMenuEntry(const char* text) {
+  CPoint at(-1, -1);
+  OnUiThread([&] {
+    plat::ui::MenuWindow* menu = plat::ui::MenuWindow::Current();
+    if (!menu) return;
+    const auto& entries = menu->Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].separator || entries[i].text != text) continue;
+      at = menu->EntryRect(static_cast<int>(i)).CenterPoint();
+      menu->ClientToScreen(&at);
+      return;
+    }
+  });
+  if (at.x < 0) return false;
+  Click(at.x, at.y);
+  return true;
+}
+
+CWnd* UiDriver::OpenMenu() {
+  CWnd* menu = nullptr;
+  OnUiThread([&] { menu = plat::ui::MenuWindow::Current(); });
+  return menu;
+}
+
+std::vector<CString> UiDriver::MenuEntries() {
+  std::vector<CString> texts;
+  OnUiThread([&] {
+    if (plat::ui::MenuWindow* menu = plat::ui::MenuWindow::Current()) {
+      for (const plat::ui::MenuEntry& entry : menu->Entries()) texts.push_back(entry.text);
+    }
+  });
+  return texts;
+}
+
 // --- Pumping ---------------------------------------------------------------------------------
 
 int UiDriver::PumpUntilIdle() {
@@ -170,6 +232,22 @@ bool UiDriver::PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+bool UiDriver::WaitOnUiThread(const std::function<bool()>& ready, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    bool done = false;
+    OnUiThread([&] { done = ready(); });
+    if (done) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+bool UiDriver::WaitUntilPainted(int timeoutMs) {
+  return WaitOnUiThread([] { return plat::ui::WindowTree::NextToPaint(plat::ui::Desktop::Get()->Root()) == nullptr; },
+                        timeoutMs);
 }
 
 // --- Message boxes ---------------------------------------------------------------------------

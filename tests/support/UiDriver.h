@@ -55,11 +55,29 @@ class UiDriver {
   void Type(const char* text);
   void ActivateApp(bool active);
 
+  // System menus, from any thread: a click on the caption's icon of `w` opens its menu; an
+  // entry of the open menu is chosen by a click on it, found by its text as the menu holds it
+  // ("&Close"); false when no menu is open or it has no such entry.
+  void OpenSystemMenu(CWnd* w);
+  bool ChooseMenuEntry(const char* text);
+  // The open menu (null when none) and its entries' texts, separators empty.
+  CWnd* OpenMenu();
+  std::vector<CString> MenuEntries();
+
   // Handles every waiting message and paint (through the application when there is one);
   // answers how many. A WM_QUIT ends the pumping and is remembered.
   int PumpUntilIdle();
   // Pumps until `done` answers true or `timeoutMs` of real time passed; answers `done`.
   bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+  // Runs `call` on the user-interface thread (at once when this is it) and waits for it; from
+  // another thread it runs when the user-interface thread next looks for a message.
+  void OnUiThread(const std::function<void()>& call);
+  // From a thread of the test's own while the user-interface thread runs a loop (a modal
+  // dialog's, the program's): waits until `ready`, run on the user-interface thread, answers
+  // true, or `timeoutMs` of real time passed; answers `ready`.
+  bool WaitOnUiThread(const std::function<bool()>& ready, int timeoutMs = 20000);
+  // The same, until no window has anything left to paint.
+  bool WaitUntilPainted(int timeoutMs = 20000);
   bool QuitPosted() const { return m_quit; }
   int QuitCode() const { return m_quitCode; }
 

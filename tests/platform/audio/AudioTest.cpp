@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,7 @@ TEST_F(RecordedAudio, TuneThatEndsPostsSuccessWithItsDeviceAndStaysOpenUntilClos
   std::string id = std::to_string(device);
   EXPECT_EQ(m_backend.Events(),
             (std::vector<std::string>{"open " + id + " " + File("a.mid"), "play " + id, "play " + id, "close " + id}));
+  EXPECT_EQ(m_backend.Tunes(), (std::vector<std::string>{"a", "a"}));
 }
 
 TEST_F(RecordedAudio, ClosedDeviceIsGoneAndTheFileOpensAgainAsANewDevice) {
@@ -139,7 +141,13 @@ TEST_F(RecordedAudio, EffectsNeedData) {
   EXPECT_FALSE(plat::PlayWaveFromMemory(nullptr, 10));
   EXPECT_FALSE(plat::PlayWaveFromMemory(wave, 0));
   EXPECT_TRUE(plat::PlayWaveFromMemory(wave, sizeof wave));
-  EXPECT_EQ(m_backend.Events(), std::vector<std::string>{"effect 4"});
+  char hash[24];
+  std::snprintf(hash, sizeof hash, "#%016llx",
+                static_cast<unsigned long long>(plat::RecordingAudioBackend::EffectHash(wave, sizeof wave)));
+  EXPECT_EQ(m_backend.Events(), std::vector<std::string>{std::string("effect ") + hash});
+  m_backend.NameEffect(plat::RecordingAudioBackend::EffectHash(wave, sizeof wave), "Riff");
+  EXPECT_TRUE(plat::PlayWaveFromMemory(wave, sizeof wave));
+  EXPECT_EQ(m_backend.Effects(), (std::vector<std::string>{hash, "Riff"}));
 }
 
 // The SDL backend under a chosen SDL audio driver.

@@ -175,8 +175,12 @@ TEST_F(SdlWindow, TurnsItsEventsIntoDesktopInputInDesktopPixels) {
   e.type = SDL_WINDOWEVENT;
   e.window.event = SDL_WINDOWEVENT_CLOSE;
   SDL_PushEvent(&e);
+  e = SDL_Event{};
+  e.type = SDL_QUIT;  // Ctrl+C in the terminal
+  SDL_PushEvent(&e);
   ui.PumpUntilIdle();
-  EXPECT_EQ(target.m_log, (std::vector<std::string>{"down 30,40", "key 65", "char 97", "char 233", "close"}));
+  EXPECT_EQ(target.m_log,
+            (std::vector<std::string>{"down 30,40", "key 65", "char 97", "char 233", "close", "close"}));
   app.m_pMainWnd = nullptr;
 }
 

@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <thread>
 
@@ -17,6 +15,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
+#include "tests/support/ProfileFolder.h"
 #include "tests/support/UiDriver.h"
 
 namespace {
@@ -60,32 +59,6 @@ IMPLEMENT_DYNCREATE(CTestFrame, CFrameWnd)
 
 constexpr UINT kTemplateId = 128;
 
-// Settings in a folder of the test's own.
-class ProfileFolder {
- public:
-  ProfileFolder() : m_path(std::filesystem::temp_directory_path() / ("dm-ui-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(m_path);
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    m_old = old ? old : "";
-    m_hadOld = old != nullptr;
-    setenv("XDG_CONFIG_HOME", m_path.c_str(), 1);
-  }
-  ~ProfileFolder() {
-    if (m_hadOld) {
-      setenv("XDG_CONFIG_HOME", m_old.c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-    std::filesystem::remove_all(m_path);
-  }
-  const std::filesystem::path& Path() const { return m_path; }
-
- private:
-  std::filesystem::path m_path;
-  std::string m_old;
-  bool m_hadOld = false;
-};
-
 // Starts as the client does: registry key, template, shell command; then closes its frame.
 class CTestApp : public CWinApp {
  public:
@@ -116,7 +89,7 @@ class CTestApp : public CWinApp {
 
 class Application : public ::testing::Test {
  protected:
-  ProfileFolder profile;
+  dmtest::ProfileFolder profile;
   dmtest::UiDriver ui;
 
   void SetUp() override {

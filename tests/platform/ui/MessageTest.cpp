@@ -2,12 +2,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "platform/audio/Audio.h"
+#include "platform/audio/RecordingAudioBackend.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/platform/ui/Probe.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/UiDriver.h"
 
 namespace {
@@ -182,7 +188,8 @@ TEST_F(Messages, HandlersReceiveTheirMessagesParametersUnpacked) {
   ASSERT_TRUE(control.MakeChild(&parent, CRect(0, 0, 10, 10), 1043));
   CDC* dc = control.GetDC();
   for (UINT message = WM_CTLCOLORMSGBOX; message <= WM_CTLCOLORSTATIC; ++message) {
-    const LRESULT brush = parent.SendMessage(message, reinterpret_cast<WPARAM>(dc->m_hDC), reinterpret_cast<LPARAM>(&control));
+    const LRESULT brush =
+        parent.SendMessage(message, reinterpret_cast<WPARAM>(dc->m_hDC), reinterpret_cast<LPARAM>(&control));
     EXPECT_EQ(brush, reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH)));
   }
   EXPECT_EQ(parent.m_kinds, (std::vector<UINT>{CTLCOLOR_MSGBOX, CTLCOLOR_EDIT, CTLCOLOR_LISTBOX, CTLCOLOR_BTN,
@@ -198,6 +205,54 @@ TEST_F(Messages, HandlersReceiveTheirMessagesParametersUnpacked) {
   ui.PumpUntilIdle();
   EXPECT_EQ(parent.m_hit, static_cast<UINT>(HTCLIENT));
   EXPECT_EQ(parent.m_active, (std::vector<BOOL>{FALSE, TRUE}));
+}
+
+TEST_F(Messages, AModalBoxIsAnsweredByAScriptOnASecondThread) {
+  dmtest::ModalScript answer([&] { return ui.FindByClass(plat::ui::kMessageBoxClass); },
+                             [&](CWnd* box) { ui.Click(ui.FindByText("Cancel", box)); });
+  EXPECT_EQ(AfxMessageBox("Go on?", MB_OKCANCEL), IDCANCEL);
+  EXPECT_TRUE(answer.Ran());
+}
+
+TEST_F(Messages, ATuneThatEndsNotifiesItsWindowWhileTheWindowLives) {
+  class CListener : public CProbe {
+   public:
+    using CProbe::CProbe;
+    std::vector<std::pair<WPARAM, LPARAM>> m_notices;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == plat::MM_MCINOTIFY) m_notices.emplace_back(wParam, lParam);
+      return CProbe::WindowProc(message, wParam, lParam);
+    }
+  };
+  const std::string tune =
+      (std::filesystem::temp_directory_path() / ("dm_notice_" + std::to_string(::getpid()) + ".mid")).string();
+  std::ofstream(tune) << "MThd";
+  plat::RecordingAudioBackend backend;
+  plat::SetAudioBackend(&backend);
+  CListener listener(nullptr, "listener");
+  ASSERT_TRUE(listener.MakePopup(CRect(0, 0, 10, 10)));
+  plat::MciDeviceId device = 0;
+  ASSERT_EQ(plat::MciOpenSequencer(tune.c_str(), &device), 0u);
+  ASSERT_EQ(plat::MciPlay(device, &listener), 0u);
+  // The audio layer reports from a thread of its own.
+  std::thread([&] { backend.FinishMusic(device); }).join();
+  ui.PumpUntilIdle();
+  ASSERT_EQ(listener.m_notices.size(), 1u);
+  EXPECT_EQ(listener.m_notices[0].first, plat::MCI_NOTIFY_SUCCESSFUL);
+  EXPECT_EQ(listener.m_notices[0].second, static_cast<LPARAM>(device));
+
+  // A notice for a window that has gone is dropped.
+  CListener gone(nullptr, "gone");
+  ASSERT_TRUE(gone.MakePopup(CRect(0, 0, 10, 10)));
+  ASSERT_EQ(plat::MciPlay(device, &gone), 0u);
+  gone.DestroyWindow();
+  backend.FinishMusic(device);
+  ui.PumpUntilIdle();
+  EXPECT_TRUE(gone.m_notices.empty());
+  EXPECT_EQ(listener.m_notices.size(), 1u);
+  plat::MciClose(device);
+  plat::SetAudioBackend(nullptr);
+  std::remove(tune.c_str());
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(Paint, ClipChildrenKeepsTheParentOffItsChildrenExceptTransparentOnes) {
   frame.m_fill = 5;
   frame.Invalidate();
   ui.PumpUntilIdle();
-  EXPECT_EQ(plain.m_paints, plainAfter);       // left alone, and not painted over
+  EXPECT_EQ(plain.m_paints, plainAfter);  // left alone, and not painted over
   EXPECT_EQ(At(110, 110), 4);
   EXPECT_EQ(glass.m_paints, glassAfter + 1);  // the frame shows through it, so it paints again
   EXPECT_EQ(At(160, 160), 5);                 // glass paints nothing of its own
@@ -174,3 +174,45 @@ TEST_F(Paint, AWindowContextBlitsIntoTheWindowWhereverItIs) {
 }
 
 }  // namespace
+
+TEST(ClipBox, PaintUpdateAreaVisibleClientAreaOrMemoryClip) {
+  dmtest::UiDriver ui;
+  class CBoxProbe : public CProbe {
+   public:
+    using CProbe::CProbe;
+    CRect m_box;
+    int m_kind = -1;
+    void OnPaint() override {
+      CPaintDC dc(this);
+      m_kind = dc.GetClipBox(m_box);
+    }
+  };
+  CBoxProbe frame(nullptr, "frame");
+  CProbe cover(nullptr, "cover");
+  ASSERT_TRUE(frame.MakePopup(CRect(100, 100, 300, 200)));
+  ui.PumpUntilIdle();
+  frame.InvalidateRect(CRect(10, 20, 30, 40));
+  ui.PumpUntilIdle();
+  EXPECT_EQ(frame.m_kind, SIMPLEREGION);
+  EXPECT_EQ(frame.m_box, CRect(10, 20, 30, 40));
+
+  // Another window context: what shows of the client area, here its part left of the cover
+  // and on the desktop.
+  ASSERT_TRUE(cover.MakePopup(CRect(250, 0, 800, 600)));
+  CDC* dc = frame.GetDC();
+  CRect box;
+  EXPECT_EQ(dc->GetClipBox(box), SIMPLEREGION);
+  EXPECT_EQ(box, CRect(0, 0, 150, 100));
+  frame.ReleaseDC(dc);
+  cover.MoveWindow(0, 0, 800, 600);
+  dc = frame.GetDC();
+  EXPECT_EQ(dc->GetClipBox(box), NULLREGION);
+  EXPECT_TRUE(box.IsRectEmpty());
+  frame.ReleaseDC(dc);
+
+  std::unique_ptr<gfx::Context, void (*)(gfx::Context*)> memory(gfx::Context::CreateMemory(40, 30),
+                                                                gfx::DestroyContext);
+  memory->SetClipRect(gfx::Rect{5, 6, 20, 25});
+  EXPECT_EQ(CDC::FromHandle(plat::ui::GetMemoryDC(memory.get()))->GetClipBox(box), SIMPLEREGION);
+  EXPECT_EQ(box, CRect(5, 6, 20, 25));
+}

@@ -1,0 +1,25 @@
+#include "tests/support/ModalScript.h"
+
+#include <chrono>
+
+namespace dmtest {
+
+ModalScript::ModalScript(std::function<CWnd*()> find, std::function<void(CWnd*)> script, int timeoutMs) {
+  m_thread = std::thread([this, find = std::move(find), script = std::move(script), timeoutMs] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+      if (CWnd* window = find()) {
+        script(window);
+        m_ran = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+}
+
+ModalScript::~ModalScript() {
+  if (m_thread.joinable()) m_thread.join();
+}
+
+}  // namespace dmtest
