@@ -46,6 +46,15 @@ extern CLock WorldLock;
 // Nonzero takes NationLock, then WorldLock; zero releases WorldLock, then NationLock.
 void LockNationAndWorld(int take);
 
+// Holds NationLock, then WorldLock, for one scope.
+class CNationAndWorldScope {
+ public:
+  CNationAndWorldScope() { LockNationAndWorld(1); }
+  ~CNationAndWorldScope() { LockNationAndWorld(0); }
+  CNationAndWorldScope(const CNationAndWorldScope&) = delete;
+  CNationAndWorldScope& operator=(const CNationAndWorldScope&) = delete;
+};
+
 // The bounding rectangle of the nation's cells in global coordinates and its corners.
 struct CTerritoryBounds {
   int minY = 0;
@@ -151,9 +160,11 @@ class CNation : public CTickListener,
   CCell* GetCellAt(int x, int y);
   CCell* FindCell(const CCellAddress& address);
   CRangeArray* GetColumn(int x);
-  // The caller holds WorldLock.
+  // The caller holds WorldLock. Null for a place outside the world.
   CCell* GetOrCreateCell(int x, int y, const CCell& cellTemplate, const CRangeArray& columnTemplate);
   // Deletes the cell stored at the address and stores the given one (null removes the cell).
+  // The cell stored there already changes nothing; an address outside the world is refused
+  // and the given cell deleted.
   void ReplaceCell(const CCellAddress& address, CCell* cell);
   int CountStoredCells();
   CString GetCellName(const CCellAddress& address);
@@ -281,7 +292,7 @@ class CNation : public CTickListener,
   // ---- Cell and nation data in ----
   int ApplyCellRecord(const unsigned char* buffer, int offset, int length);
   // Reads one incoming cell record into a cell the caller holds; people over 255 are sent
-  // away. False when the request ends inside the record.
+  // away. False (the cell unchanged) when the request ends inside the record.
   bool ReadCellRecord(CWireReader& reader, int markOwned, CCell& cell);
   // Reads a cell's deposit list; answers the bytes consumed, or -1 (cell unchanged) when the
   // request ends inside it.
@@ -324,7 +335,6 @@ class CNation : public CTickListener,
   void PrepareResources(int count);
   int StartCellEvent(int kind);
   int ProfessionCount() const;
-  void ReadItems(CWireReader& reader, CCell& cell, int markOwned);
   void ComputeBounds();
   // ---- The cycles' steps ----
   struct CellPass;

@@ -4,7 +4,9 @@
 // monitor and the application, and builders of the nation's requests.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <string>
 #include <utility>
@@ -151,6 +153,15 @@ struct RulesWorld {
   }
 };
 
+// Whether another thread can take the lock now (waiting a generous while). A take that still
+// waits is kept in `pending`, to finish once the caller lets the lock go.
+inline bool FreeForOtherThreads(CLock& lock, std::vector<std::future<void>>& pending) {
+  auto take = std::async(std::launch::async, [&lock] { CLockScope scope(lock); });
+  if (take.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return true;
+  pending.push_back(std::move(take));
+  return false;
+}
+
 struct RecordingWorldLink : CWorldLink {
   int ReportDiscovery(int kind, CDefinition* definition) override {
     discoveries.emplace_back(kind, definition);
@@ -184,7 +195,10 @@ struct RecordingCellManager : CellManager {
     auto it = states.find(cell.Format().str());
     return it == states.end() ? 0 : it->second;
   }
-  void SetCurrentCell(const CCellAddress& cell) override { current = cell.Format().str(); }
+  void SetCurrentCell(const CCellAddress& cell) override {
+    current = cell.Format().str();
+    nationLockFree = FreeForOtherThreads(NationLock, pending);
+  }
   void RepaintNow() override { ++repaints; }
   int OnCellData(const unsigned char*, int, int) override { return 0; }
   int OnCentreView(const unsigned char*, int, int) override { return 0; }
@@ -193,8 +207,10 @@ struct RecordingCellManager : CellManager {
   void DisbandAllCaravans() override {}
   void ScanUnknownCells() override {}
 
+  std::vector<std::future<void>> pending;
   std::map<std::string, int> states;
   std::string current;
+  bool nationLockFree = false;  // when the current cell was last set
   int repaints = 0;
 };
 
@@ -273,11 +289,14 @@ struct RecordingGameScreen : CGameScreen {
 struct RecordingApp : CDriftmantleApp {
   int ReadServerFlags(const unsigned char* buffer, int offset) override {
     flags.assign(buffer + offset, buffer + offset + 8);
+    nationLockFree = FreeForOtherThreads(NationLock, pending);
     return 8;
   }
   void OnCommand(int command, int) override { commands.push_back(command); }
   int WriteProfileString(const char*, const char*, const char*) override { return 1; }
+  std::vector<std::future<void>> pending;
   std::vector<unsigned char> flags;
+  bool nationLockFree = false;  // when the flags were last read
   std::vector<int> commands;
 };
 
