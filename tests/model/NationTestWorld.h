@@ -204,6 +204,12 @@ struct RecordingCellManager : CellManager {
   void RepaintNow() override { ++repaints; }
   int FindFreeNeighbours(const CCellAddress&, int, int, RWOrdered&, int) override { return 0; }
   void ClearCellFlags(const CCellAddress&) override {}
+  int OnCellData(const unsigned char*, int, int) override { return 0; }
+  int OnCentreView(const unsigned char*, int, int) override { return 0; }
+  void OnCellCommandReply(int, int, const unsigned char*, int, int) override {}
+  bool AreBlocksReceived() override { return true; }
+  void DisbandAllCaravans() override {}
+  void ScanUnknownCells() override {}
 
   std::vector<std::future<void>> pending;
   std::map<std::string, int> states;
@@ -267,6 +273,7 @@ struct RecordingGameScreen : CGameScreen {
   int GetTextHeight() override { return 0; }
   void PostNotice(int, void*, CScreenListener*) override {}
   void CloseNotice(int) override {}
+  void ReopenNotice(int) override {}
   int GetCurrentNoticeType() override { return 0; }
   void EnableNoticePanel(int, bool) override {}
   void OnMessagesChanged(int) override {}
@@ -295,6 +302,7 @@ struct RecordingApp : CDriftmantleApp {
     std::copy(flags.begin(), flags.end(), buffer + offset);
   }
   void OnCommand(int command, int) override { commands.push_back(command); }
+  int WriteProfileString(const char*, const char*, const char*) override { return 1; }
   std::vector<std::future<void>> pending;
   std::vector<unsigned char> flags;
   bool nationLockFree = false;  // when the flags were last read

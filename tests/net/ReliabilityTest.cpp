@@ -77,14 +77,14 @@ struct Side {
   }
   void Send(int id, int size) {
     const Bytes bytes = RequestBytes(id, size);
-    auto* entry = new IOQEntry;
+    IOQEntryPtr entry(new IOQEntry);
     entry->data = AllocMessageBuffer(size);
     std::copy(bytes.begin(), bytes.end(), entry->data);
     entry->length = size;
     entry->critical = 1;
     entry->code = bytes[0];
     sentAt[id] = plat::TickCount();
-    EXPECT_EQ(transport.SendEntry(entry), 1);
+    EXPECT_EQ(transport.SendEntry(std::move(entry)), 1);
   }
 
   CMessageQueue inbound, outbound;
@@ -130,17 +130,14 @@ class Link {
     std::vector<std::uint32_t> times;
     std::map<int, int> deliveries;
     auto drain = [&](Side& receiver, Side& sender) {
-      while (IOQEntry* entry = receiver.inbound.Take()) {
-        if (entry->length != profile.size) {  // the peer's NR_TIMEOUT, delivered as a request
-          DeleteEntry(entry);
-          continue;
-        }
-        const int id = RequestId(entry);
+      while (IOQEntryPtr entry = receiver.inbound.Take()) {
+        // The peer's NR_TIMEOUT, delivered as a request, is passed over.
+        if (entry->length != profile.size) continue;
+        const int id = RequestId(entry.get());
         EXPECT_EQ(Bytes(entry->data, entry->data + entry->length), RequestBytes(id, profile.size))
             << "request " << id << " changed on the way";
         EXPECT_EQ(++deliveries[id], 1) << "request " << id << " delivered twice";
         times.push_back(plat::TickElapsed(plat::TickCount(), sender.sentAt[id]));
-        DeleteEntry(entry);
       }
     };
     int next = 0;

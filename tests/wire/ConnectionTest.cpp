@@ -153,7 +153,8 @@ TEST(WireConnectionTest, UnacknowledgedPacketsGoOutElevenTimesAndOnlyRequestsMar
                               60000, 400));
     EXPECT_EQ(rig.Client().Timer().GetCount(), 0);
     EXPECT_EQ(rig.Log().Count("No Ack for CritData, Type: " + seq1), 11);
-    EXPECT_EQ(world.Stats(LinkDirection::Inbound).lost - before, 11);
+    // The world's thread may not have taken the last one off its link yet.
+    EXPECT_TRUE(Eventually([&] { return world.Stats(LinkDirection::Inbound).lost - before == 11; }));
     EXPECT_EQ(rig.Client().IsLost(), c.lost ? 1 : 0);
   }
   EXPECT_EQ(rig.Client().GivenUpCount(), 1);

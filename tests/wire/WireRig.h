@@ -1,8 +1,8 @@
 #pragma once
 // The client's transport and request processor against the test world: on the in-memory network
 // in stepped time (the client at 127.0.0.1:1966, the world at :1965), or over the machine's
-// loopback in real time on free ports. Delivered requests go to a recording handler in place of
-// the world link's dispatcher.
+// loopback in real time on free ports. Delivered requests go to a recording handler, or to the
+// world link's dispatcher when one is given.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -65,6 +65,8 @@ class Rig {
   Rig(const Rig&) = delete;
   Rig& operator=(const Rig&) = delete;
 
+  // Hands delivered requests to `handler` in place of the recording one; before Start.
+  void SetHandler(CRequestHandler* handler) { m_processor.SetWorldLink(handler); }
   // Starts the world, then the client's transport (which probes at once) and processor.
   void Start();
   // Start, then waits (without moving the clock) until the probing ended and NR_TIMEOUT was

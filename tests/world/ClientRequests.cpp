@@ -157,4 +157,72 @@ std::optional<CellClaim> ReadCellClaim(const std::vector<std::uint8_t>& request)
   return claim;
 }
 
+std::optional<CellText> ReadCellText(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_CELL_TEXT) return std::nullopt;
+  CellText text;
+  text.cell = ReadAddr(r);
+  const std::uint8_t flag = r.U8();
+  text.flag = flag != 0;
+  text.name = r.Text8();
+  if (!Complete(r) || flag > 1 || !text.cell.IsValid()) return std::nullopt;
+  return text;
+}
+
+std::optional<CellList> ReadCellList(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_CELL_LIST) return std::nullopt;
+  CellList list;
+  list.cell = ReadAddr(r);
+  const size_t n = r.U8();
+  if (r.Remaining() != 4 * n) return std::nullopt;
+  for (size_t i = 0; i < n; ++i) list.cells.push_back(ReadAddr(r));
+  if (!Complete(r) || !list.cell.IsValid()) return std::nullopt;
+  return list;
+}
+
+std::optional<SpyOutcome> ReadSpyOutcome(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_SPY_OUTCOME) return std::nullopt;
+  SpyOutcome outcome;
+  outcome.cell = ReadAddr(r);
+  outcome.value16 = r.BE16();
+  outcome.value8 = r.U8();
+  const std::uint32_t length = r.BE32();
+  if (length != r.Remaining()) return std::nullopt;
+  const std::uint8_t* block = r.Span(length);
+  if (!Complete(r)) return std::nullopt;
+  outcome.block.assign(block, block + length);
+  return outcome;
+}
+
+std::optional<std::int32_t> ReadNationDestroyed(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_NATION_DESTROYED) return std::nullopt;
+  const std::int32_t conqueror = r.I32();
+  if (!Complete(r)) return std::nullopt;
+  return conqueror;
+}
+
+std::optional<HistoryReport> ReadHistoryReport(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_HISTORY_REPORT) return std::nullopt;
+  HistoryReport report;
+  report.kind = r.U8();
+  const size_t n = r.U8();
+  const std::uint8_t* payload = r.Span(n);
+  report.name = r.Text8();
+  if (!Complete(r)) return std::nullopt;
+  report.payload.assign(payload, payload + n);
+  return report;
+}
+
+std::optional<HistoryRequest> ReadHistoryRequest(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_HISTORY) return std::nullopt;
+  HistoryRequest range{r.I32(), r.I32()};
+  if (!Complete(r)) return std::nullopt;
+  return range;
+}
+
 }  // namespace testworld

@@ -152,6 +152,16 @@ void TestWorld::SetIgnored(std::uint8_t code, bool ignored) {
   m_server->SetIgnored(code, ignored);
 }
 
+std::int32_t TestWorld::WorldTime() const {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  return m_server->WorldTime();
+}
+
+void TestWorld::SetWorldTime(std::int32_t seconds) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_server->SetWorldTime(seconds);
+}
+
 void TestWorld::SetStartupSkipped(std::uint8_t code, bool skipped) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   m_server->SetStartupSkipped(code, skipped);

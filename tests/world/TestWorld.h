@@ -74,6 +74,9 @@ class TestWorld {
   void SetReplyResult(std::uint8_t code, std::optional<std::uint8_t> result);
   void SetIgnored(std::uint8_t code, bool ignored);
   void SetStartupSkipped(std::uint8_t code, bool skipped);
+  // The world's clock (see WorldServer).
+  std::int32_t WorldTime() const;
+  void SetWorldTime(std::int32_t seconds);
   std::optional<StatusUpload> LastUpload(std::optional<NetAddress> from = {}) const;
   // The non-player side loses the cell, and the client hears of it (0x44).
   bool SendClaimResult(const CellAddr& cell, std::optional<NetAddress> to = {});

@@ -1,6 +1,7 @@
 #include "WorldDescription.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace testworld {
 
@@ -48,6 +49,10 @@ const Scenario* WorldDescription::FindScenario(int number) const {
     if (scenario.number == number) return &scenario;
   }
   return nullptr;
+}
+
+Nation* WorldDescription::FindNation(std::uint16_t id) {
+  return const_cast<Nation*>(std::as_const(*this).FindNation(id));
 }
 
 const Nation* WorldDescription::FindNation(std::uint16_t id) const {

@@ -232,6 +232,35 @@ Payload EncodeExploreResult(const CellAddr& cell, const std::vector<Deposit>& de
   return w.Take();
 }
 
+Payload EncodeShowEvent(std::uint8_t separator, std::uint8_t skip, std::uint16_t at1,
+                        std::uint16_t at2, const std::string& text, const std::string& first,
+                        const std::string& second) {
+  RequestWriter w(NR_SHOW_EVENT);
+  w.U8(separator).U8(skip).BE16(at1).BE16(at2).Text16(text).Text16(first).Text16(second);
+  return w.Take();
+}
+
+Payload EncodeNationDestroyed(const std::string& conqueror) {
+  RequestWriter w(NR_NATION_DESTROYED);
+  w.Text8(conqueror);
+  return w.Take();
+}
+
+Payload EncodeHistory(const std::vector<HistoryRecord>& records) {
+  RequestWriter w(NR_HISTORY);
+  const size_t n = std::min(records.size(), kMaxListed);
+  w.U8(static_cast<unsigned>(n));
+  for (size_t i = 0; i < n; ++i) {
+    const HistoryRecord& r = records[i];
+    w.U8(r.kind).I32(r.time).U8(static_cast<unsigned>(std::min(r.payload.size(), kMaxListed)));
+    w.Bytes(std::vector<std::uint8_t>(r.payload.begin(),
+                                      r.payload.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                              r.payload.size(), kMaxListed))));
+    w.Text8(r.reporter);
+  }
+  return w.Take();
+}
+
 StateRect MakeStateRect(const WorldDescription& world, std::uint16_t viewer, std::uint8_t a,
                         std::uint8_t b, int c1, int d1, int c2, int d2) {
   StateRect rect{a,

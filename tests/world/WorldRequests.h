@@ -50,6 +50,14 @@ Payload EncodeContacts(const std::vector<Nation>& nations);
 Payload EncodeRegion(const CellAddr& first, const CellAddr& last);
 Payload EncodeServerLogOff(const std::string& text);
 Payload EncodeExploreResult(const CellAddr& cell, const std::vector<Deposit>& deposits);
+// 0x35: a story text with two texts inserted at positions of the base text.
+Payload EncodeShowEvent(std::uint8_t separator, std::uint8_t skip, std::uint16_t at1,
+                        std::uint16_t at2, const std::string& text, const std::string& first,
+                        const std::string& second);
+// 0x38: the nation was destroyed by the named conqueror.
+Payload EncodeNationDestroyed(const std::string& conqueror);
+// 0x43: at most 255 records.
+Payload EncodeHistory(const std::vector<HistoryRecord>& records);
 
 // The state bytes of a rectangle as `viewer` sees the world.
 StateRect MakeStateRect(const WorldDescription& world, std::uint16_t viewer, std::uint8_t a,

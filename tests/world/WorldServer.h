@@ -16,6 +16,7 @@
 #include "ServerTransport.h"
 #include "WorldDescription.h"
 #include "WorldRequests.h"
+#include "platform/sys/Clock.h"
 
 namespace testworld {
 
@@ -43,6 +44,10 @@ class WorldServer {
   void SetIgnored(std::uint8_t code, bool ignored);
   // The start-up data leave out requests of `code`.
   void SetStartupSkipped(std::uint8_t code, bool skipped);
+  // The world's clock: its time now (the start value and the seconds since), and a new time
+  // from which it runs on.
+  std::int32_t WorldTime() const;
+  void SetWorldTime(std::int32_t seconds);
 
   // Sends a request to a client, critical unless said otherwise.
   bool SendTo(const NetAddress& to, const Payload& payload, bool critical = true);
@@ -70,6 +75,14 @@ class WorldServer {
   void OnTileRequest(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void OnRegion(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void OnStatusUpload(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void OnCellText(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void OnCellList(const std::vector<std::uint8_t>& bytes);
+  void OnSpyOutcome(const std::vector<std::uint8_t>& bytes);
+  void OnNationDestroyed(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void OnHistoryReport(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void OnHistoryRequest(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  // The logged-in session of a peer, or null.
+  Session* LoggedIn(const NetAddress& peer);
   void ApplyUpload(Account& account, const StatusUpload& upload);
   // Mail from a player (0x2D) to the sessions of each recipient nation, a cell message
   // (0x2F) to the sessions of the cell's owner; both as mail with the sender's name.
@@ -91,6 +104,7 @@ class WorldServer {
   std::set<std::uint8_t> m_ignored;
   std::set<std::uint8_t> m_startupSkipped;
   std::optional<NetAddress> m_lastClient;
+  plat::Tick m_clockStart;  // when the world's time was worldTime
   // What the request being handled was answered with, for its log line.
   struct {
     std::optional<std::uint8_t> reply;

@@ -6,6 +6,8 @@
 
 #include "WorldTestSupport.h"
 #include "net/CWireReader.h"
+#include "tests/world/RequestWriter.h"
+#include "tests/world/WorldRequests.h"
 #include "tests/world/Worlds.h"
 
 namespace testworld {
@@ -333,6 +335,49 @@ TEST_F(WorldServerTest, AnswersAContactPollWithTheOtherNations) {
   EXPECT_EQ(Ask(Bytes{0x2E}),
             (std::vector<Bytes>{{0x2E, 0, 2, 0,   2,   7,   'A', 'r', 'v', 'e', 'n', 'i', 'a',
                                  0,    3, 9, 'C', 'o', 'l', 'd', 'm', 'a', 'r', 'c', 'h'}}));
+}
+
+TEST_F(WorldServerTest, KeepsTheHistoryItIsToldAndAnswersWhatFallsInTheRangeAskedFor) {
+  EXPECT_TRUE(Ask(Bytes{0x42, 5, 2, 1, 'x', 0}).empty());  // not logged in: not kept
+  LogInAsGuest();
+  m_server.SetWorldTime(1000);
+  // The reporter is the account, whatever name the report carries.
+  Ask(Bytes{0x42, 7, 1, 2, 5, 'O', 't', 'h', 'e', 'r'});
+  m_server.SetWorldTime(1010);
+  Ask(Bytes{0x42, 6, 2, 4, 1, 0});
+  Ask(Bytes{0x42, 6, 2, 4});  // malformed
+  EXPECT_NE(m_log.find("malformed history report"), std::string::npos);
+  const std::vector<Bytes> both = Ask(RequestWriter(0x43).I32(999).I32(1010).Take());
+  EXPECT_EQ(both, (std::vector<Bytes>{EncodeHistory({{7, 1000, {2}, "Guest"}, {6, 1010, {4, 1}, "Guest"}})}));
+  EXPECT_EQ(Ask(RequestWriter(0x43).I32(1000).I32(1009).Take()).size(), 0u);  // (from, to]: none
+  EXPECT_EQ(m_server.World().accounts[0].historySeen, 1009);
+  // At most 255 records in one answer.
+  for (int i = 0; i < 300; ++i) Ask(Bytes{0x42, 7, 1, 3, 0});
+  const std::vector<Bytes> many = Ask(RequestWriter(0x43).I32(1009).I32(1010).Take());
+  ASSERT_EQ(many.size(), 1u);
+  EXPECT_EQ(many[0][1], 255);
+}
+
+TEST_F(WorldServerTest, NamesOnlyOwnCellsAndMarksADestroyedNation) {
+  LogInAsGuest();
+  const CellAddr home = m_server.World().accounts[0].data.home;
+  const CellAddr foreign = m_server.World().CellsOf(2).at(0);
+  for (const CellAddr& cell : {home, foreign}) {
+    Ask(RequestWriter(0x45).Addr(cell).U8(1).Text8("Harbour").Take());
+  }
+  EXPECT_EQ(m_server.World().FindCell(home)->name, "Harbour");
+  EXPECT_NE(m_server.World().FindCell(foreign)->name, "Harbour");
+  Ask(Bytes{0x45, 1, 2});
+  EXPECT_NE(m_log.find("malformed cell name"), std::string::npos);
+
+  Ask(Bytes{0x38, 0, 0, 0, 2});
+  EXPECT_TRUE(m_server.World().FindNation(1)->destroyed);
+  EXPECT_FALSE(m_server.World().FindNation(2)->destroyed);
+  for (const Bytes& malformed : {Bytes{0x41, 1, 2, 3, 4, 2, 0, 0, 0, 0}, Bytes{0x32, 1, 2, 3, 4, 0, 1, 2, 0, 0, 0, 9}}) {
+    EXPECT_TRUE(Ask(malformed).empty());
+  }
+  EXPECT_NE(m_log.find("malformed cell list"), std::string::npos);
+  EXPECT_NE(m_log.find("malformed spy outcome"), std::string::npos);
 }
 
 TEST_F(WorldServerTest, RecordsEveryDeliveredRequest) {
