@@ -192,7 +192,7 @@ void CWorldLink::AnnounceNews(const CCollectableString& text, int seconds, Ticke
 
 bool CWorldLink::OnNewsEvent(TickerEvent* record) {
   if (m_gameScreen) {
-    if (auto* data = new (std::nothrow) InfoTextData{record->text, 0, 0}) {
+    if (auto* data = new (std::nothrow) InfoTextData{record->text, nullptr, 0}) {
       m_gameScreen->PostNotice(NT_INFO_TEXT, data, this);
     }
   }

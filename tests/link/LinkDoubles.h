@@ -390,7 +390,7 @@ class MapDouble final : public CellManager {
 class RecordingApp final : public CDriftmantleApp {
  public:
   int ReadServerFlags(const unsigned char*, int) override { return 8; }
-  void WriteServerFlags(unsigned char* buffer, int offset) override { std::fill_n(buffer + offset, 8, 0); }
+  void WriteServerFlags(unsigned char* buffer, int offset) override { std::fill(buffer + offset, buffer + offset + 8, 0); }
   void OnCommand(int command, int) override {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_commands.push_back(command);
