@@ -1,6 +1,6 @@
 // The nation's handling of a large territory: applying the server's cell data for 5,000 cells,
-// answering all 41 statistics of a nation that holds them, and one whole simulation cycle of it
-// beside the cost of reading its cells once.
+// answering all 41 statistics of a nation that holds them (stored totals, so nothing there is
+// per cell), and one whole simulation cycle of it beside the cost of reading its cells once.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -188,7 +188,6 @@ void AnswerAllStatistics(benchmark::State& state) {
     for (int id = 1; id <= 41; ++id) sum += nation.GetStatistic(id);
     benchmark::DoNotOptimize(sum);
   }
-  PerCell(state);
 }
 BENCHMARK(AnswerAllStatistics);
 

@@ -197,6 +197,28 @@ class CNation : public CTickListener,
   int FindWeakBorderCell(CCellAddress& address);
   int IndexOfWeakestCell(const RWOrdered& addresses);
 
+  // ---- Status upload ----
+  static constexpr int NR_NATION_STATUS = 0x23;
+  static constexpr int kStatusBlockBytes = 49;
+  // At least one stored cell, a simulation cycle run and the first cycle after a reset over.
+  int IsStatusValid();
+  // The sections of the upload: each writer writes exactly what its size answers. The cells'
+  // size also brings the territory bounds and blocks up to date; 0 means no upload.
+  int GetCellsUploadSize();
+  void WriteCellsSection(unsigned char* buffer, int offset);
+  void WriteStatusBlock(unsigned char* buffer, int offset);
+  int GetSciencesUploadSize();
+  void WriteSciencesSection(unsigned char* buffer, int offset);
+  int GetResourcesUploadSize();
+  void WriteResourcesSection(unsigned char* buffer, int offset);
+  int GetItemsUploadSize();
+  void WriteItemsSection(unsigned char* buffer, int offset);
+  int GetModifiersUploadSize();
+  void WriteModifiersSection(unsigned char* buffer, int offset);
+  // The whole request 0x23 in a new request buffer and its length; null (with a log line)
+  // when there is nothing valid to send or it would not fit a request.
+  unsigned char* BuildStatusUpload(int& length);
+
   // ---- Statistics and simulation parameters ----
   int GetStatistic(int id) override;
   int GetStatisticOf(int id, int parameter) override;
@@ -386,6 +408,13 @@ class CNation : public CTickListener,
   static int ShareOut(RWOrdered& rows, size_t n, const std::vector<int>& counts, int total);
   void AddBlocksOf(int x, const CRangeArray& column);
   void DeleteStoredCells();
+  // Logs a profession count other than six: the cell records have six people counts.
+  bool HasSixProfessions();
+  // Calls visit(x, y, cell) for the stored cells of the 248 x 248 block at the origin.
+  template <class Visit>
+  void ForEachCellOfBlock(int originX, int originY, Visit visit);
+  // The ids of the technologies in effect (inEffect of them, once each), then the known ones.
+  std::vector<int> UploadedTechnologies(int& inEffect);
   // Calls visit(x, y, cell) for every stored cell, in ascending x, then y.
   template <class Visit>
   void ForEachStoredCell(Visit visit);

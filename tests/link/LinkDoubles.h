@@ -4,6 +4,7 @@
 // application. Each may be called from any thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -295,6 +296,7 @@ class MapDouble final : public CellManager {
 class RecordingApp final : public CDriftmantleApp {
  public:
   int ReadServerFlags(const unsigned char*, int) override { return 8; }
+  void WriteServerFlags(unsigned char* buffer, int offset) override { std::fill(buffer + offset, buffer + offset + 8, 0); }
   void OnCommand(int command, int) override {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_commands.push_back(command);

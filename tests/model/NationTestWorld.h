@@ -178,6 +178,7 @@ struct RecordingCellManager : CellManager {
 
 // Keeps the events; releases the records they carry.
 struct RecordingTrendMonitor : CTrendMonitor {
+  RecordingTrendMonitor() : CTrendMonitor(nullptr) {}
   ~RecordingTrendMonitor() override { Clear(); }
   void Clear() {
     for (auto [code, value] : events) DeleteModelEventValue(code, value);
@@ -253,6 +254,10 @@ struct RecordingApp : CDriftmantleApp {
     flags.assign(buffer + offset, buffer + offset + 8);
     nationLockFree = FreeForOtherThreads(NationLock, pending);
     return 8;
+  }
+  void WriteServerFlags(unsigned char* buffer, int offset) override {
+    std::fill_n(buffer + offset, 8, 0);
+    std::copy(flags.begin(), flags.end(), buffer + offset);
   }
   void OnCommand(int command, int) override { commands.push_back(command); }
   int WriteProfileString(const char*, const char*, const char*) override { return 1; }
