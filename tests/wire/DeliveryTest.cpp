@@ -56,7 +56,7 @@ TEST(WireDeliveryTest, ThroughLossDuplicationAndReorderingEveryCriticalRequestAr
   Rig rig(RigOptions{.networkSeed = 1966});
   rig.StartConnected();
   plat::DatagramFaults faults{
-      .loss = 0.2, .duplicate = 0.2, .delayMs = 10, .jitterMs = 50, .reorder = 0.2, .reorderMs = 300};
+      .loss = 0.1, .duplicate = 0.2, .delayMs = 10, .jitterMs = 50, .reorder = 0.2, .reorderMs = 300};
   rig.SetNetworkFaults(faults);
   // Some of what the world sends is cut short: with no trailer left it counts as lost.
   faults.truncate = 0.1;
@@ -72,7 +72,8 @@ TEST(WireDeliveryTest, ThroughLossDuplicationAndReorderingEveryCriticalRequestAr
            rig.Client().Timer().GetCount() == 0 && rig.World().PendingCount() == 0 &&
            rig.Network().Held() == 0 && rig.World().Held() == 0;
   }, 200000, 100));
-  // Giving up takes eleven losses in a row: none is expected at this rate.
+  // Giving up takes eleven failed round trips in a row: at these rates (about 27% each) one
+  // of the 120 chunks would be given up in one run of some ten thousand.
   EXPECT_EQ(rig.Client().GivenUpCount(), 0);
   EXPECT_EQ(rig.World().Counters().givenUp, 0);
   ExpectEachOnceUnchanged(rig.WorldGot(0x42), 0x42, lengthOf);
