@@ -29,7 +29,6 @@ class TransportFixture : public ::testing::Test {
 
   // The client reads everything that has arrived.
   void Pump() {
-    m_net.Pump();
     while (m_net.Waiting(kClient) > 0) m_transport.ProcessDataStream(m_transport.DatagramSocket());
   }
   // Hands every due resend to the transport, as the timer thread would.

@@ -31,6 +31,14 @@ Trailer Plain(std::uint8_t type, std::uint32_t seq) {
 
 TEST(ExtractHeaderTest, AcceptsOnlyAWholeTrailerWithMagicAndLength) {
   const Bytes good = Packet({0x20, 1, 2}, Trailer{});
+  // The good packet with the byte `fromEnd` places before its end replaced, built by appending
+  // so that no write can look as if it went past the end.
+  auto changed = [&](size_t fromEnd, std::uint8_t value) {
+    Bytes b(good.begin(), good.end() - static_cast<std::ptrdiff_t>(fromEnd));
+    b.push_back(value);
+    b.insert(b.end(), good.end() - static_cast<std::ptrdiff_t>(fromEnd) + 1, good.end());
+    return b;
+  };
   struct Case {
     const char* what;
     Bytes bytes;
@@ -40,8 +48,8 @@ TEST(ExtractHeaderTest, AcceptsOnlyAWholeTrailerWithMagicAndLength) {
       {"trailer only", Packet({}, Trailer{}), 1},
       {"too short", Bytes{'N', 'M', 'P', 'H'}, 0},
       {"length byte 23 but only 8 bytes", Bytes{0, 0, 0, 23, 'N', 'M', 'P', 'H'}, 0},
-      {"bad magic", [&] { Bytes b = good; b.back() = 'X'; return b; }(), 0},
-      {"length byte not 23", [&] { Bytes b = good; b[b.size() - 5] = 22; return b; }(), 0},
+      {"bad magic", changed(1, 'X'), 0},
+      {"length byte not 23", changed(5, 22), 0},
       {"empty", Bytes{}, 0},
   };
   for (const Case& c : cases) {

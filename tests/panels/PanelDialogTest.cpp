@@ -15,7 +15,7 @@ constexpr UINT kTemplate = 9001;
 constexpr UINT kBigTemplate = 9002;
 constexpr int kEdit = 10, kList = 11, kView = 12, kButton = 13;
 
-const bool kRegistered =
+const bool kPanelTemplatesRegistered =
     plat::ui::RegisterDialogTemplate(
         DialogResource(kTemplate, 0, 0, 200, 80, WS_CHILD | WS_VISIBLE | DS_SETFONT, "",
                        {

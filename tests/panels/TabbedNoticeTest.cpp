@@ -15,7 +15,7 @@ using paneltest::PanelTest;
 constexpr UINT kPageTemplate = 9101;
 constexpr int kName = 20;
 
-const bool kRegistered =
+const bool kTabbedTemplatesRegistered =
     plat::ui::RegisterDialogTemplate(DialogResource(kPageTemplate, 0, 0, 200, 60, WS_CHILD | DS_SETFONT, "Page",
                                                     {
                                                         EditText(kName, 5, 5, 100, 14, ES_AUTOHSCROLL),

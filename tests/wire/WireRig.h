@@ -14,6 +14,7 @@
 #include "net/CNetTransport.h"
 #include "net/CRequestHandler.h"
 #include "net/CRequestProcessor.h"
+#include "platform/sock/FaultyEndpoint.h"
 #include "platform/sock/MemoryNetwork.h"
 #include "platform/sys/Clock.h"
 #include "tests/net/NetTestKit.h"
@@ -52,7 +53,8 @@ class RecordingHandler : public CRequestHandler {
 struct RigOptions {
   bool loopback = false;  // real UDP and real time
   testworld::TestWorldOptions world = DefaultWorldOptions();
-  plat::FaultProfile network;  // in-memory network only
+  // On what either end sends, so each datagram meets them once, as it leaves; in-memory only.
+  plat::DatagramFaults network = {};
   std::uint32_t networkSeed = 1;
 
   static testworld::TestWorldOptions DefaultWorldOptions();
@@ -72,8 +74,13 @@ class Rig {
   // Start, then waits (without moving the clock) until the probing ended and NR_TIMEOUT was
   // acknowledged. For a network without delays.
   void StartConnected();
-  // Stepped time only: moves the clock on and delivers what fell due on the network.
+  // Stepped time only: settles, moves the clock on, passes on what fell due on either endpoint
+  // and settles again.
   void Advance(std::uint32_t ms);
+  // Gives the threads the real time to act on the clock's time: the world has run its timers
+  // at it and every datagram delivered has been taken. Bounded and not asserted: what a test
+  // checks next shows what was missed.
+  void Settle();
   // Advances `stepMs` at a time (in real time: just waits) until `condition` holds; false when
   // `limitMs` of the rig's time passed first.
   bool StepUntil(const std::function<bool()>& condition, std::uint32_t limitMs,
@@ -88,19 +95,18 @@ class Rig {
   CRequestProcessor& Processor() { return m_processor; }
   RecordingHandler& Handler() { return m_handler; }
   nettest::TempLog& Log() { return m_log; }
-  plat::MemoryNetwork& Network() { return m_network; }
+  // Faults on what either end sends (see RigOptions::network).
+  void SetNetworkFaults(const plat::DatagramFaults& faults);
+  // The client's side of the network, with its faults.
+  plat::FaultyNetwork& Network() { return m_faulty; }
 
  private:
-  struct ClockScope {
-    explicit ClockScope(plat::Clock* clock) { plat::SetClock(clock); }
-    ~ClockScope() { plat::SetClock(nullptr); }
-  };
-
   RigOptions m_options;
   plat::SteppedClock m_clock{100000};
-  ClockScope m_clockScope;
+  plat::ClockScope m_clockScope;
   nettest::TempLog m_log;
   plat::MemoryNetwork m_network;
+  plat::FaultyNetwork m_faulty;
   std::unique_ptr<testworld::TestWorld> m_world;
   RecordingHandler m_handler;
   CRequestProcessor m_processor;

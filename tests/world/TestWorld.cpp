@@ -1,5 +1,7 @@
 #include "TestWorld.h"
 
+#include <algorithm>
+
 namespace testworld {
 namespace {
 
@@ -10,7 +12,9 @@ constexpr std::uint32_t kLongestWaitMs = 200;  // the serving loop looks at its 
 TestWorld::TestWorld(WorldDescription world, TestWorldOptions options)
     : m_options(std::move(options)) {
   m_options.transport.ownPort = m_options.port;
-  m_link = std::make_unique<FaultyLink>(nullptr, m_options.seed);
+  m_record.SetLimit(m_options.recordLimit);
+  m_endpoint = std::make_unique<plat::FaultyEndpoint>(nullptr, m_options.seed);
+  m_link = std::make_unique<EndpointLink>(*m_endpoint);
   m_transport = std::make_unique<ServerTransport>(*m_link, m_options.transport);
   m_server = std::make_unique<WorldServer>(std::move(world), *m_transport, m_record);
   m_transport->SetDeliver(
@@ -27,18 +31,13 @@ void TestWorld::Log(const std::string& line) {
 
 bool TestWorld::Start(plat::DatagramNetwork& network) {
   if (m_thread.joinable()) return false;
-  m_ownLink = EndpointLink::Open(network, m_options.port);
-  if (!m_ownLink) return false;
+  std::unique_ptr<plat::DatagramEndpoint> endpoint = network.Open(m_options.port);
+  if (!endpoint) return false;
   {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_transport->Options().ownPort = m_ownLink->LocalAddress().port;
+    m_transport->Options().ownPort = endpoint->LocalAddress().port;
   }
-  return Start(*m_ownLink);
-}
-
-bool TestWorld::Start(DatagramLink& link) {
-  if (m_thread.joinable()) return false;
-  m_link->SetInner(&link);
+  m_endpoint->SetInner(std::move(endpoint));
   m_stop = false;
   m_thread = std::thread([this] { Serve(); });
   return true;
@@ -49,8 +48,7 @@ void TestWorld::Stop() {
   m_stop = true;
   m_link->Wake();
   m_thread.join();
-  m_link->SetInner(nullptr);
-  m_ownLink.reset();
+  m_endpoint->SetInner(nullptr);
 }
 
 void TestWorld::Serve() {
@@ -60,13 +58,24 @@ void TestWorld::Serve() {
       std::lock_guard<std::recursive_mutex> lock(m_mutex);
       wait = m_transport->TimeToNextEvent(kLongestWaitMs);
     }
+    // Held datagrams go on when due.
+    m_endpoint->Pump();
+    plat::Tick due;
+    if (m_endpoint->NextDue(&due)) {
+      const std::int32_t left = plat::TickDiff(due, plat::TickCount());
+      wait = std::min(wait, static_cast<std::uint32_t>(std::max<std::int32_t>(left, 1)));
+    }
     Datagram datagram;
     const bool received = m_link->Receive(&datagram, wait);
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (received) m_transport->OnDatagram(datagram);
+    const plat::Tick now = plat::TickCount();
     m_transport->OnTimer();
+    m_lastServed = now;
   }
 }
+
+void TestWorld::Wake() { m_link->Wake(); }
 
 std::uint16_t TestWorld::Port() const {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -134,13 +143,19 @@ int TestWorld::PendingCount() const {
   return m_transport->PendingCount();
 }
 
-void TestWorld::SetFaults(LinkDirection direction, const LinkFaults& faults) {
-  m_link->SetFaults(direction, faults);
+void TestWorld::SetFaults(plat::FaultDirection direction, const plat::DatagramFaults& faults) {
+  m_endpoint->SetFaults(direction, faults);
 }
 
-void TestWorld::Silence(std::uint32_t ms) { m_link->Silence(ms); }
+void TestWorld::Silence(std::uint32_t ms) { m_endpoint->Silence(ms); }
 
-LinkStats TestWorld::Stats(LinkDirection direction) const { return m_link->Stats(direction); }
+plat::FaultStats TestWorld::Stats(plat::FaultDirection direction) const {
+  return m_endpoint->Stats(direction);
+}
+
+void TestWorld::Pump() { m_endpoint->Pump(); }
+
+std::size_t TestWorld::Held() const { return m_endpoint->Held(); }
 
 void TestWorld::SetReplyResult(std::uint8_t code, std::optional<std::uint8_t> result) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);

@@ -13,17 +13,18 @@
 
 #include "DatagramLink.h"
 #include "EndpointLink.h"
-#include "FaultyLink.h"
 #include "RequestRecord.h"
 #include "ServerTransport.h"
 #include "WorldDescription.h"
 #include "WorldServer.h"
+#include "platform/sock/FaultyEndpoint.h"
 
 namespace testworld {
 
 struct TestWorldOptions {
   std::uint16_t port = kDefaultServerPort;      // 0: any free port
   std::uint32_t seed = 1;                       // seeds the fault injection
+  size_t recordLimit = 0;                       // requests the record keeps, the latest; 0: all
   TransportOptions transport;                   // its ownPort follows `port`
   std::function<void(const std::string&)> log;  // one line per event; none when empty
 };
@@ -38,9 +39,12 @@ class TestWorld {
   // Serves on the options' port of `network` (the machine's UDP unless said otherwise) until
   // Stop. False when it runs already or the port cannot be opened.
   bool Start(plat::DatagramNetwork& network = plat::SystemNetwork());
-  // Serves on `link` (owned by the caller, outliving Stop) until Stop. False when running.
-  bool Start(DatagramLink& link);
   void Stop();
+  // Makes the serving loop run its timers at once, as when the stepped clock moved on.
+  void Wake();
+  // The clock's time when the serving loop last ran its timers: a test that steps the clock
+  // waits for it to reach the new time.
+  plat::Tick LastServed() const { return m_lastServed; }
 
   RequestRecord& Record() { return m_record; }
   // The port it serves on (the one the system chose when the options asked for port 0).
@@ -65,10 +69,13 @@ class TestWorld {
   TransportCounters Counters() const;
   int PendingCount() const;
 
-  // Faults on the link (see FaultyLink).
-  void SetFaults(LinkDirection direction, const LinkFaults& faults);
+  // Faults on the world's endpoint (see FaultyEndpoint); Pump passes on what fell due.
+  void SetFaults(plat::FaultDirection direction, const plat::DatagramFaults& faults);
   void Silence(std::uint32_t ms);
-  LinkStats Stats(LinkDirection direction) const;
+  plat::FaultStats Stats(plat::FaultDirection direction) const;
+  void Pump();
+  // Datagrams held back by the delays.
+  std::size_t Held() const;
 
   // Scripted answers (see WorldServer).
   void SetReplyResult(std::uint8_t code, std::optional<std::uint8_t> result);
@@ -92,11 +99,12 @@ class TestWorld {
   TestWorldOptions m_options;
   mutable std::recursive_mutex m_mutex;  // the transport and the world
   RequestRecord m_record;
-  std::unique_ptr<EndpointLink> m_ownLink;  // the port opened by Start(network)
-  std::unique_ptr<FaultyLink> m_link;
+  std::unique_ptr<plat::FaultyEndpoint> m_endpoint;  // over the port opened by Start
+  std::unique_ptr<EndpointLink> m_link;
   std::unique_ptr<ServerTransport> m_transport;
   std::unique_ptr<WorldServer> m_server;
   std::atomic<bool> m_stop{false};
+  std::atomic<plat::Tick> m_lastServed{0};
   std::thread m_thread;
 };
 

@@ -11,12 +11,6 @@ namespace {
 
 constexpr size_t kMaxListed = 255;  // byte counts limit every list
 
-template <typename T>
-void CountedBytes(RequestWriter& w, const std::vector<T>& ids) {
-  w.U8(static_cast<unsigned>(ids.size()));
-  for (auto id : ids) w.U8(id);
-}
-
 void Requirements(RequestWriter& w, const std::vector<Requirement>& list) {
   w.U8(static_cast<unsigned>(list.size()));
   for (const Requirement& r : list) w.U8(r.science).U8(r.level);
@@ -65,9 +59,9 @@ Payload EncodeTerrainTable(const std::vector<TerrainDef>& terrains) {
 Payload EncodeScienceTable(const std::vector<ScienceDef>& sciences) {
   return Table(NR_RULES_2, sciences, [](RequestWriter& w, const ScienceDef& s) {
     w.U8(s.id).Text8(s.name).Text8(s.description).U8(s.researchTime);
-    CountedBytes(w, s.items);
-    CountedBytes(w, s.resources);
-    CountedBytes(w, s.sciences);
+    w.Counted(s.items);
+    w.Counted(s.resources);
+    w.Counted(s.sciences);
     Requirements(w, s.prerequisites);
   });
 }
@@ -90,8 +84,8 @@ Payload EncodeItemTable(const std::vector<ItemDef>& items) {
   return Table(NR_RULES_ITEMS, items, [](RequestWriter& w, const ItemDef& i) {
     w.U8(i.id).Text8(i.name).Text8(i.description).BE16(i.cost).BE16(i.second).U8(i.flags);
     w.Text8(i.picture);
-    CountedBytes(w, i.buildable);
-    CountedBytes(w, i.mineable);
+    w.Counted(i.buildable);
+    w.Counted(i.mineable);
     Requirements(w, i.sciences);
     w.U8(static_cast<unsigned>(i.modifiers.size()));
     for (const Modifier& m : i.modifiers) w.U8(m.parameter).U8(m.numerator).U8(m.denominator);
@@ -174,8 +168,8 @@ Payload EncodeNationData(const NationData& data) {
   for (const ResourceStock& r : data.resources) w.U8(r.resource).U8(r.producerPercent).I32(r.stock);
   w.U8(static_cast<unsigned>(data.items.size()));
   for (const ItemUnits& i : data.items) w.U8(i.item).BE16(i.units);
-  CountedBytes(w, data.technologiesInEffect);
-  CountedBytes(w, data.knownTechnologies);
+  w.Counted(data.technologiesInEffect);
+  w.Counted(data.knownTechnologies);
   w.BE32(static_cast<std::uint32_t>(data.serverFlags))
       .BE32(static_cast<std::uint32_t>(data.serverFlags >> 32));
   w.Addr(data.home);
@@ -185,7 +179,7 @@ Payload EncodeNationData(const NationData& data) {
 Payload EncodeGoals(const Scenario& scenario) {
   RequestWriter w(NR_NATION_UPDATE);
   w.Text8(scenario.goalText).Text8(scenario.name);
-  CountedBytes(w, scenario.goalItems);
+  w.Counted(scenario.goalItems);
   w.U8(static_cast<unsigned>(scenario.conditions.size()));
   for (const GoalCondition& c : scenario.conditions)
     w.U8(c.statistic).U8(c.op).I32(c.target).I32(c.parameter);

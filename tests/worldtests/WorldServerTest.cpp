@@ -467,5 +467,20 @@ TEST_F(WorldServerTest, ClaimsCellsForTheNonPlayerSide) {
   EXPECT_EQ(m_server.World().FindCell(cell)->owner, 0);
 }
 
+TEST(RequestRecordTest, ALimitKeepsTheLatestRequests) {
+  RequestRecord record;
+  auto add = [&](std::uint32_t seq) {
+    RecordedRequest request;
+    request.seq = seq;
+    record.Add(std::move(request));
+  };
+  for (std::uint32_t seq = 1; seq <= 5; ++seq) add(seq);
+  record.SetLimit(3);
+  add(6);
+  std::vector<std::uint32_t> kept;
+  for (const RecordedRequest& r : record.Entries()) kept.push_back(r.seq);
+  EXPECT_EQ(kept, (std::vector<std::uint32_t>{4, 5, 6}));
+}
+
 }  // namespace
 }  // namespace testworld
