@@ -26,8 +26,12 @@
 #include "screen/CEventSink.h"
 #include "screen/CNewsTickerWnd.h"
 #include "screen/CScreenListener.h"
+#include "tests/world/CellAddr.h"
 
 namespace linktest {
+
+// The client's address of a test world's cell.
+inline CCellAddress Address(const testworld::CellAddr& cell) { return CCellAddress(cell.a, cell.b, cell.c, cell.d); }
 
 struct Status {
   std::string text;  // "" for a cleared line

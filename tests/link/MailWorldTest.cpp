@@ -38,8 +38,6 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint16_t kGuestPort = 1966;
 constexpr std::uint16_t kArveniaPort = 1967;
 
-CCellAddress Address(const testworld::CellAddr& cell) { return CCellAddress(cell.a, cell.b, cell.c, cell.d); }
-
 // One client: its components wired as start-up wires them, its transport on the network.
 struct Player {
   explicit Player(plat::MemoryNetwork* network) : transport(network) {
@@ -116,7 +114,7 @@ class MailWorldTest : public ::testing::Test {
       }
       if (passed >= limitMs) return false;
       m_clock.Advance(50);
-      m_network.Pump();
+      m_world.Wake();
     }
   }
   // Logs the player in through the world-entry notice, as the user-interface thread does, and

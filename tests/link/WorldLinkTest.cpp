@@ -31,8 +31,6 @@ using testworld::RequestWriter;
 
 constexpr const char* kPassword = "Tr0ub4dor&3";
 
-CCellAddress Address(const testworld::CellAddr& cell) { return CCellAddress(cell.a, cell.b, cell.c, cell.d); }
-
 }  // namespace
 
 class WorldLinkTest : public ::testing::Test {
