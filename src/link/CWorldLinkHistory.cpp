@@ -54,8 +54,8 @@ bool Chance() { return plat::RandUnit() <= kReportChance; }
 // A one-byte length and the text, cut to 255 characters.
 std::vector<unsigned char> Text8(const char* text) {
   const size_t n = std::min<size_t>(text ? std::strlen(text) : 0, 255);
-  std::vector<unsigned char> bytes{static_cast<unsigned char>(n)};
-  bytes.insert(bytes.end(), text, text + n);
+  std::vector<unsigned char> bytes(n + 1, static_cast<unsigned char>(n));
+  std::copy_n(text, n, bytes.begin() + 1);
   return bytes;
 }
 
