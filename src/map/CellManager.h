@@ -146,7 +146,11 @@ class CellManager : public CView,
   bool HasNeighbourWithState(const CCellAddress& cell, int mask);
   // Appends new copies of up to n neighbours, in direction order, that are own (wantOwn) or not,
   // settleable when asked, and not being claimed; answers how many.
-  int FindFreeNeighbours(const CCellAddress& cell, int n, int wantOwn, RWOrdered& list, int settleableOnly);
+  virtual int FindFreeNeighbours(const CCellAddress& cell, int n, int wantOwn, RWOrdered& list,
+                                 int settleableOnly);
+  // A cell the claim manager forgets: no longer held by another nation, drawn again and its state
+  // sent again.
+  virtual void ClearCellFlags(const CCellAddress& cell);
   // First and last cell of the nation's known territory; false while it is not two cells wide
   // and high.
   bool GetTerritoryBounds(CCellAddress& first, CCellAddress& last);

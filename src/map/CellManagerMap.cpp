@@ -60,6 +60,15 @@ void CellManager::SetCellState(const CCellAddress& cell) {
   RedrawCell(0);
 }
 
+void CellManager::ClearCellFlags(const CCellAddress& cell) {
+  if (!cell.IsInWorld()) return;
+  CCellAddress cleared(cell.m_a, cell.m_b, cell.m_c, cell.m_d);
+  cleared.m_tag = static_cast<std::uint8_t>(GetCellState(cell) & ~(STATE_TRACKED | STATE_FOREIGN));
+  SetCellState(cleared);
+  InvalidateCell(cleared, FALSE);
+  SendExploredFlag(cleared);
+}
+
 bool CellManager::HasNeighbourWithState(const CCellAddress& cell, int mask) {
   for (int direction = 1; direction <= 6; ++direction) {
     CCellAddress next = cell;
