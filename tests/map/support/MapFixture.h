@@ -95,6 +95,7 @@ class RecordingScreen : public CGameScreen, public CDefinitionsListener {
   int GetTextHeight() override { return m_textHeight; }
   void PostNotice(int type, void*, CScreenListener*) override;
   void CloseNotice(int type) override;
+  void ReopenNotice(int) override {}
   int GetCurrentNoticeType() override { return 0; }
   void EnableNoticePanel(int, bool) override {}
   void OnMessagesChanged(int) override {}
