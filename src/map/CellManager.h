@@ -1,6 +1,9 @@
 #pragma once
 // The cell map view as the model calls it.
 
+#include <atomic>
+#include <cstdint>
+
 class CCellAddress;
 
 class CellManager {
@@ -16,4 +19,18 @@ class CellManager {
   virtual void SetCurrentCell(const CCellAddress& cell) = 0;
   // Invalidates the view's whole window (erasing) and repaints it at once; from any thread.
   virtual void RepaintNow() = 0;
+
+  // The first and last cells of the nation's known territory; false while there is none.
+  virtual bool GetTerritoryBounds(CCellAddress& first, CCellAddress& last) {
+    (void)first;
+    (void)last;
+    return false;
+  }
+  // A map row's 248 state bytes, or null when the view has no such row.
+  virtual const std::atomic<std::uint8_t>* FindStateBytes(int a, int b, int c) const {
+    (void)a;
+    (void)b;
+    (void)c;
+    return nullptr;
+  }
 };
