@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,36 +27,7 @@ namespace {
 using screentest::ScreenTest;
 using screentest::ScriptedSource;
 using screentest::StatusServices;
-
-// Terrains as the server sends them: 1 Plains (food 4, scrap 2, settling 10), 2 Hills (2, 6, 20),
-// 3 Marsh (1, 0, 2) and 4 Ice (0, 0, 40). The largest figures are 4, 6 and 40.
-std::vector<unsigned char> TerrainTable() {
-  struct Terrain {
-    const char* name;
-    const char* description;
-    int food, cost, scrap;
-  };
-  const Terrain terrains[] = {
-      {"Plains", "Open grassland where farmers thrive and settling is cheap.", 4, 10, 2},
-      {"Hills", "Rolling hills with scrap in the ground.", 2, 20, 6},
-      {"Marsh", "Wet lowland.", 1, 2, 0},
-      {"Ice", "A frozen waste.", 0, 40, 0},
-  };
-  std::vector<unsigned char> b = {0x24, 0, 4};
-  auto text = [&b](const char* s) {
-    b.push_back(static_cast<unsigned char>(std::strlen(s)));
-    b.insert(b.end(), s, s + std::strlen(s));
-  };
-  int id = 1;
-  for (const Terrain& t : terrains) {
-    b.push_back(static_cast<unsigned char>(id++));
-    text(t.name);
-    text(t.description);
-    text(t.name);
-    for (int v : {0, 0, 0, t.food, 1, t.cost, t.scrap, 0}) b.push_back(static_cast<unsigned char>(v));
-  }
-  return b;
-}
+using screentest::TerrainTable;
 
 class CellPanes : public ScreenTest {
  protected:
