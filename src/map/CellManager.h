@@ -139,7 +139,7 @@ class CellManager : public CView,
   // ---- The state map ----
   CCellStateRow* FindStateRow(int a, int b, int c) const { return m_stateMap.FindRow(a, b, c); }
   // A row's 248 state bytes, or null (for the locator map).
-  const std::atomic<std::uint8_t>* FindStateBytes(int a, int b, int c) const;
+  virtual const std::atomic<std::uint8_t>* FindStateBytes(int a, int b, int c) const;
   CCellStateRow* GetStateRow(const CCellAddress& cell) { return m_stateMap.GetRow(cell.m_a, cell.m_b, cell.m_c); }
   // Writes the address's state byte (m_tag) into the map; the current cell follows it.
   void SetCellState(const CCellAddress& cell);
@@ -153,7 +153,7 @@ class CellManager : public CView,
   virtual void ClearCellFlags(const CCellAddress& cell);
   // First and last cell of the nation's known territory; false while it is not two cells wide
   // and high.
-  bool GetTerritoryBounds(CCellAddress& first, CCellAddress& last);
+  virtual bool GetTerritoryBounds(CCellAddress& first, CCellAddress& last);
   virtual bool AreBlocksReceived();
   bool IsMapReady() const { return m_mapReady.load(); }
   void OnTableLoaded(int tableId) override;
