@@ -150,6 +150,10 @@ class CAdvisor : public CTickListener, public CScreenListener, public CEventSink
   void AdviseOnScrap(int code, int value);
   // The invented tools or technologies that raise the parameter, best first.
   void RankItems(RWOrdered& list, bool technologies, int parameter);
+  // The sentence that names the best three of them.
+  void AppendRankedItems(CString& out, bool technologies, int parameter, const char* lead);
+  // Morale below what lets people work at their best.
+  bool IsUnhappy();
 
   CLock m_lock;
   // Occurrence counters of the throttled reactions.

@@ -71,37 +71,35 @@ void CAdvisor::RankItems(RWOrdered& list, bool technologies, int parameter) {
   }
 }
 
+void CAdvisor::AppendRankedItems(CString& out, bool technologies, int parameter, const char* lead) {
+  RWOrdered list;
+  RankItems(list, technologies, parameter);
+  out += FormatTopList(list, 3, lead);
+}
+
+bool CAdvisor::IsUnhappy() {
+  return m_nation && m_nation->GetStatistic(CStatisticSource::STAT_MORALE_PERCENT) < kHappyMorale;
+}
+
 void CAdvisor::AdviseOnScrapConversion(CString& out) {
   out = "";
-  RWOrdered tools;
-  RankItems(tools, false, kProduction);
-  out += FormatTopList(tools, 3, "You can build the following tools to increase the scrap conversion rate: ");
-  RWOrdered technologies;
-  RankItems(technologies, true, kProduction);
-  out += FormatTopList(technologies, 3,
-                       "You can exploit the following technologies to increase the scrap conversion rate: ");
+  AppendRankedItems(out, false, kProduction, "You can build the following tools to increase the scrap conversion rate: ");
+  AppendRankedItems(out, true, kProduction,
+                    "You can exploit the following technologies to increase the scrap conversion rate: ");
   out += "You can increase the number of producers. ";
   out += "You can shift miners to mining other resources. ";
-  if (m_nation && m_nation->GetStatistic(CStatisticSource::STAT_MORALE_PERCENT) < kHappyMorale) {
-    out += "The people are not too happy. Happier people convert resources more quickly. ";
-  }
+  if (IsUnhappy()) out += "The people are not too happy. Happier people convert resources more quickly. ";
 }
 
 void CAdvisor::AdviseOnScrapMining(CString& out) {
   out = "";
-  RWOrdered tools;
-  RankItems(tools, false, kMining);
-  out += FormatTopList(tools, 3, "You can build the following tools to increase the scrap mining rate: ");
-  RWOrdered technologies;
-  RankItems(technologies, true, kMining);
-  out += FormatTopList(technologies, 3, "You can build the following technologies to increase the scrap mining rate: ");
+  AppendRankedItems(out, false, kMining, "You can build the following tools to increase the scrap mining rate: ");
+  AppendRankedItems(out, true, kMining, "You can build the following technologies to increase the scrap mining rate: ");
   RWOrdered terrains;
   const int count = m_rules ? m_rules->GetCount(CRulesTables::TABLE_TERRAINS) : 0;
   for (int id = 1; id <= count; ++id) InsertByTerrainValue(terrains, m_rules->GetTerrain(id), CTerrainDef::VALUE_SCRAP);
   out += FormatTopList(terrains, 3, "You can mine in the following terrains to increase the scrap mining rate: ");
   out += "You can increase the number of miners. ";
   out += "You can shift producers to converting other resources. ";
-  if (m_nation && m_nation->GetStatistic(CStatisticSource::STAT_MORALE_PERCENT) < kHappyMorale) {
-    out += "The people are not too happy. Happier people mine more effectively. ";
-  }
+  if (IsUnhappy()) out += "The people are not too happy. Happier people mine more effectively. ";
 }
