@@ -16,4 +16,6 @@ class CellManager {
   virtual void SetCurrentCell(const CCellAddress& cell) = 0;
   // Invalidates the view's whole window (erasing) and repaints it at once; from any thread.
   virtual void RepaintNow() = 0;
+  // Marks the cell for repainting; from any thread.
+  virtual void InvalidateCell(const CCellAddress& /*cell*/, int /*erase*/) {}
 };
