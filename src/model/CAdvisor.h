@@ -18,6 +18,7 @@
 #include "screen/CEventSink.h"
 #include "screen/CScreenListener.h"
 
+class CDefinition;
 class CGameScreen;
 class CItemDef;
 class CNation;
@@ -144,6 +145,8 @@ class CAdvisor : public CTickListener, public CScreenListener, public CEventSink
   // A throttled reaction shows on the 1st, (period+1)th, ... arrival; the counter counts
   // every arrival.
   static bool Throttle(int& counter, int period);
+  // The definition of a list's id by the list's kind; null when the rules lack it.
+  CDefinition* LookUp(int kind, int id);
   void AdviseOnCellEvent(int code, const CCellAddress& cell);
   void AdviseOnNationEvent(int code, int amount);
   void AdviseOnResourceEvent(int code, std::intptr_t value);

@@ -213,11 +213,7 @@ InfoPageData* CAdvisor::BuildSciencePage() {
       const int* ids = field.Ids(count);
       std::vector<const char*> names;
       for (int i = 0; ids && i < count; ++i) {
-        const CDefinition* definition = nullptr;
-        if (m_rules && kind == LIST_ITEMS) definition = m_rules->GetItem(ids[i]);
-        if (m_rules && kind == LIST_SCIENCES) definition = m_rules->GetScience(ids[i]);
-        if (m_rules && kind == LIST_RESOURCES) definition = m_rules->GetResource(ids[i]);
-        if (definition) names.push_back(definition->Name());
+        if (const CDefinition* definition = LookUp(kind, ids[i])) names.push_back(definition->Name());
       }
       return JoinNames(lead, names, names.size() > 1);
     };

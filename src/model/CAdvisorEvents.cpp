@@ -118,6 +118,16 @@ int CAdvisor::OnModelEvent(int code, std::intptr_t value) {
 
 // ---- Discoveries ----
 
+CDefinition* CAdvisor::LookUp(int kind, int id) {
+  if (!m_rules) return nullptr;
+  switch (kind) {
+    case LIST_SCIENCES: return m_rules->GetScience(id);
+    case LIST_RESOURCES: return m_rules->GetResource(id);
+    case LIST_ITEMS: return m_rules->GetItem(id);
+    default: return nullptr;
+  }
+}
+
 void CAdvisor::FormatDefinitionList(const int* ids, int count, const int* amounts, int kind, CString& out) {
   if (!ids || count <= 0) return;
   struct Named {
@@ -126,13 +136,7 @@ void CAdvisor::FormatDefinitionList(const int* ids, int count, const int* amount
   };
   std::vector<Named> named;
   for (int i = 0; i < count; ++i) {
-    CDefinition* definition = nullptr;
-    if (m_rules) {
-      if (kind == LIST_SCIENCES) definition = m_rules->GetScience(ids[i]);
-      if (kind == LIST_RESOURCES) definition = m_rules->GetResource(ids[i]);
-      if (kind == LIST_ITEMS) definition = m_rules->GetItem(ids[i]);
-    }
-    if (definition) named.push_back({definition->Name(), amounts ? amounts[i] : 0});
+    if (const CDefinition* definition = LookUp(kind, ids[i])) named.push_back({definition->Name(), amounts ? amounts[i] : 0});
   }
   out = "";
   const size_t n = named.size();

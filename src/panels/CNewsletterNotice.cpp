@@ -49,7 +49,8 @@ void CNewsletterNotice::LayOutItems() {
   int y = place.top;
   CDC* dc = first->GetDC();
   // Measured in the font the lines are drawn in.
-  CFont* old = dc ? dc->SelectObject(first->GetFont()) : nullptr;
+  CFont* font = first->GetFont();
+  CFont* old = dc && font ? dc->SelectObject(font) : nullptr;
   int k = 0;
   const size_t items = std::min(m_texts.size(), m_headlines.size());
   for (size_t i = 0; i < items && k < CNewsletterDialog::kLines; ++i) {
@@ -74,7 +75,7 @@ void CNewsletterNotice::LayOutItems() {
     y += height + kGap;
   }
   if (dc) {
-    dc->SelectObject(old);
+    if (old) dc->SelectObject(old);
     first->ReleaseDC(dc);
   }
 }
