@@ -1,11 +1,11 @@
 #pragma once
-// The application object as the model reaches it: the server flag set that arrives with the
-// nation's data, and the commands of its command panes. There is one application object; it
+// The application object as the model and the world link reach it: the server flag set that
+// arrives with the nation's data, the commands of its command panes and its settings. There is one application object; it
 // makes itself known when it is constructed.
 
 class CDriftmantleApp {
  public:
-  enum Command { CMD_OBJECTIVES = 25 };
+  enum Command { CMD_EXIT = 18, CMD_OBJECTIVES = 25 };
 
   CDriftmantleApp() { s_instance = this; }
   virtual ~CDriftmantleApp() {
@@ -24,6 +24,8 @@ class CDriftmantleApp {
   int ServerFlagsSize() const { return 8; }
   // Carries out a command of the command panes.
   virtual void OnCommand(int command, int argument) = 0;
+  // Writes a value of the application's settings; nonzero when it was written.
+  virtual int WriteProfileString(const char* section, const char* entry, const char* value) = 0;
 
  private:
   static inline CDriftmantleApp* s_instance = nullptr;

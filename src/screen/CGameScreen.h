@@ -72,6 +72,9 @@ class CGameScreen : public CScreenServices {
   // Notices: the notice takes the data record over; the sink gets the answer.
   virtual void PostNotice(int type, void* data, CScreenListener* sink) = 0;
   virtual void CloseNotice(int type) = 0;
+  // Sets the shown notice of that type open again (state -1) after its sink had an answer, so
+  // it stays and takes further answers; no effect when another type is shown.
+  virtual void ReopenNotice(int type) = 0;
   virtual int GetCurrentNoticeType() = 0;
   virtual void EnableNoticePanel(int type, bool enable) = 0;
 
