@@ -1,6 +1,9 @@
 #pragma once
 // The cell map view as the model and the world link call it.
 
+#include <atomic>
+#include <cstdint>
+
 class CCellAddress;
 class RWOrdered;
 
@@ -44,4 +47,18 @@ class CellManager {
   virtual void DisbandAllCaravans() = 0;
   // Drops the own cells that have no cell record.
   virtual void ScanUnknownCells() = 0;
+
+  // The first and last cells of the nation's known territory; false while there is none.
+  virtual bool GetTerritoryBounds(CCellAddress& first, CCellAddress& last) {
+    (void)first;
+    (void)last;
+    return false;
+  }
+  // A map row's 248 state bytes, or null when the view has no such row.
+  virtual const std::atomic<std::uint8_t>* FindStateBytes(int a, int b, int c) const {
+    (void)a;
+    (void)b;
+    (void)c;
+    return nullptr;
+  }
 };

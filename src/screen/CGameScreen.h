@@ -44,6 +44,7 @@ class CGameScreen : public CScreenServices {
   virtual void EnableCommandPanes(bool enable) = 0;
   virtual void SelectCellPane(int pane) = 0;
   virtual void ShowLocatorMap() = 0;
+  virtual void HideLocatorMap() {}
   virtual void ShowProduction() = 0;
   virtual void ShowGraphs() = 0;
   virtual void ShowCommandTip(int id) = 0;
