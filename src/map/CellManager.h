@@ -192,7 +192,8 @@ class CellManager : public CView,
   void DrawCellOutlines(CGfxContext* context, CDC* dc, const RWOrdered& cells, COLORREF colour, bool onWindow);
   // The pieces of a road, each on its cell, and the caravan marker on the cell `at` (or none).
   void DrawRoute(CGfxContext& context, const RWOrdered& road, const CCellAddress* at);
-  void InvalidateCell(const CCellAddress& cell, BOOL erase);
+  // Marks the cell for repainting; from any thread.
+  virtual void InvalidateCell(const CCellAddress& cell, BOOL erase);
   void InvalidateCells(const RWOrdered& cells, BOOL erase);
   static int RouteCode(int entry, int exit) { return entry * 8 + exit; }
   // The picture of a route code, or null when no piece exists for it.
