@@ -200,7 +200,8 @@ bool CellManager::ShowCellSummary(const CCellAddress& cell) {
   if (!m_nation) return false;
   CString text;
   {
-    CLockScope world(WorldLock);
+    // The known resources are read under the nation's lock, which comes before the world's.
+    CNationAndWorldScope locks;
     const CCell* record = m_nation->FindCell(cell);
     if (!record) return false;
     const CString name = (record->m_flags & CCell::NAMED) ? m_nation->GetCellName(cell) : cell.Format();
