@@ -21,4 +21,8 @@ class CPanelEventSink {
   virtual bool OnPanelEvent(CWnd* pane, const PanelEvent* event, int reserved) = 0;
   // The pane was moved or resized.
   virtual void OnPaneChanged(CWnd* pane) = 0;
+
+  // Where panel dialogs and property pages report: the game screen, once it exists.
+  static inline CPanelEventSink* s_dialogSink = nullptr;
+  static inline CPanelEventSink* s_pageSink = nullptr;
 };
