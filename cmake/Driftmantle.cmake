@@ -37,3 +37,20 @@ function(dm_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()
+
+# Checks on every build that only platform/ includes SDL, FreeType, socket and POSIX headers and
+# that platform/ never includes src/ (cmake/CheckLayering.cmake); a slip fails the build.
+function(dm_check_layering)
+  file(GLOB_RECURSE layered CONFIGURE_DEPENDS
+       "${PROJECT_SOURCE_DIR}/src/*.h" "${PROJECT_SOURCE_DIR}/src/*.cpp"
+       "${PROJECT_SOURCE_DIR}/platform/*.h" "${PROJECT_SOURCE_DIR}/platform/*.cpp")
+  set(stamp "${CMAKE_BINARY_DIR}/layering.stamp")
+  add_custom_command(
+    OUTPUT "${stamp}"
+    COMMAND "${CMAKE_COMMAND}" "-DROOT=${PROJECT_SOURCE_DIR}" -P "${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+    DEPENDS ${layered} "${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake"
+    COMMENT "Checking the layering of src/ and platform/"
+    VERBATIM)
+  add_custom_target(dm_layering ALL DEPENDS "${stamp}")
+endfunction()

@@ -1,6 +1,8 @@
 // Times the kit's hot paths beside SDL2's own 8-bit blits and plain memcpy of the same bytes:
 // a 640 x 480 context blit, 57 x 49 sprites put transparently over the whole context, and a
-// 40-character line of text. Prints the ratios at the end.
+// 40-character line of text. Prints the ratios at the end, of the medians when run with
+// --benchmark_repetitions (and --benchmark_enable_random_interleaving takes the repetitions of
+// all the benchmarks in turns, so the machine's drift falls on each alike).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -105,10 +107,16 @@ void BM_Blit_SDL(benchmark::State& state) {
 }
 BENCHMARK(BM_Blit_SDL);
 
+// The two buffers lie half a page apart: the library's copy of this size crawls on some
+// processors when the destination lies just past the source within a page, which separate
+// allocations may happen to do, and the yardstick is the copy at its best.
 void BM_Blit_Memcpy(benchmark::State& state) {
-  std::vector<std::uint8_t> src(kWidth * kHeight, 1), dst(kWidth * kHeight);
+  constexpr std::size_t kBytes = kWidth * kHeight;
+  std::vector<std::uint8_t> both(2 * kBytes + 4096, 1);
+  const std::uint8_t* src = both.data();
+  std::uint8_t* dst = both.data() + (kBytes + 4095) / 4096 * 4096 + 2048;
   for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), dst.size());
+    std::memcpy(dst, src, kBytes);
     benchmark::ClobberMemory();
   }
 }
@@ -221,7 +229,6 @@ void BM_Text_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Text_Memcpy);
 
-// Keeps each run's time per iteration for the ratio table.
 void PrintRatios(const TimesReporter& times) {
   std::printf("\nTime of the kit against the others (below 1.00: the kit is faster)\n");
   for (const char* group : {"Blit", "Sprites", "Text"}) {

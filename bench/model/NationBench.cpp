@@ -1,5 +1,6 @@
 // The nation's handling of a large territory: applying the server's cell data for 5,000 cells,
-// and answering all 41 statistics of a nation that holds them.
+// answering all 41 statistics of a nation that holds them (stored totals, so nothing there is
+// per cell), and one whole simulation cycle of it beside the cost of reading its cells once.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,8 +9,15 @@
 #include <vector>
 
 #include "app/CComponentWiring.h"
+#include "model/CCaravan.h"
+#include "model/CCell.h"
+#include "model/CCellEventKind.h"
 #include "model/CNation.h"
 #include "model/CRulesTables.h"
+#include "net/CWireReader.h"
+#include "platform/sys/Random.h"
+#include "runtime/LogWriter.h"
+#include "bench/support/TimesReporter.h"
 
 namespace {
 
@@ -23,6 +31,7 @@ struct Bytes {
     return *this;
   }
   Bytes& BE16(int v) { return U8(v >> 8).U8(v); }
+  Bytes& BE32(int v) { return BE16(v >> 16).BE16(v & 0xFFFF); }
   Bytes& Text(const std::string& text) {
     U8(static_cast<int>(text.size()));
     for (char c : text) U8(c);
@@ -31,14 +40,16 @@ struct Bytes {
   int Length() const { return static_cast<int>(data.size()); }
 };
 
-// Rules of a small world: two terrains, two resources, six professions, two tools.
+// Rules of a small world: two terrains, two sciences, two resources, six professions, two tools.
 std::vector<Bytes> Tables() {
   std::vector<Bytes> tables(5);
   tables[0].U8(0x24).U8(0).U8(2);
   for (int id = 1; id <= 2; ++id) {
     tables[0].U8(id).Text("Land").Text("").Text("").U8(0).U8(0).U8(0).U8(4).U8(1).U8(10).U8(2).U8(0);
   }
-  tables[1].U8(0x25).U8(0).U8(1).U8(1).Text("Farming").Text("").U8(1).U8(0).U8(0).U8(0).U8(0);
+  tables[1].U8(0x25).U8(0).U8(2);
+  tables[1].U8(1).Text("Farming").Text("").U8(1).U8(0).U8(0).U8(0).U8(0);
+  tables[1].U8(2).Text("Mining").Text("").U8(1).U8(0).U8(0).U8(0).U8(0);
   tables[2].U8(0x26).U8(0).U8(2);
   for (int id = 1; id <= 2; ++id) tables[2].U8(id).Text("Ore").Text("").U8(2).U8(4).U8(1).U8(3).U8(0);
   tables[3].U8(0x27).U8(0).U8(6);
@@ -89,16 +100,77 @@ class NationWorld {
   // The nation as it was before the cells arrived.
   void Restart() {
     m_nation.ClearCells();
+    m_caravans.clear();
     LoadRules();
   }
   int Apply(const Bytes& cells) { return m_nation.ApplyCellRecord(cells.data.data(), 0, cells.Length()); }
 
+  // The rest of the start-up data, then an epidemic in every 20th cell, a festival in every
+  // 20th cell after the 10th, and a caravan of 5 people standing in every 50th.
+  bool Simulate() {
+    const Bytes nation = NationData();
+    if (m_nation.ProcessNationData(nation.data.data(), 0, nation.Length()) != 0) return false;
+    Bytes economy;
+    for (int v : {100, 10, 50, 200, 15000, 7500, 3}) economy.BE32(v);
+    CWireReader reader(economy.data.data(), economy.data.size());
+    if (!m_nation.ReadSimulationParameters(reader)) return false;
+    int n = 0;
+    ForEachCell([&](int x, int y) {
+      CCell* cell = m_nation.GetCellAt(x, y);
+      if (n % 20 == 0 || n % 20 == 10) {
+        const CCellEventKind* kind = CCellEventKind::Get(n % 20 ? CCellEventKind::FESTIVAL : CCellEventKind::EPIDEMIC);
+        cell->AddEvent(kind->CreateInstance(), kind->FlagBit());
+      }
+      if (n % 50 == 0) {
+        m_caravans.push_back(std::make_unique<CCaravan>(9, 4, 3, n));
+        m_caravans.back()->AddPeople(n % 6, 5);
+        cell->AddGroup(m_caravans.back().get());
+      }
+      ++n;
+    });
+    return m_nation.IsAllDataReceived() == 1;
+  }
+  // The people of every cell, read once by walking the same store the cycle walks.
+  int SumPeople() {
+    int sum = 0;
+    for (int x = 0; x < 5 * CCellAddress::kBlockSize; ++x) {
+      const CRangeArray* column = m_nation.GetColumn(x);
+      if (!column || column->FirstIndex() < 0) continue;
+      for (int y = column->FirstIndex(); y < column->FirstIndex() + column->Capacity(); ++y) {
+        if (auto* cell = static_cast<const CCell*>(column->GetAt(y))) sum += cell->m_total;
+      }
+    }
+    return sum;
+  }
+
   CNation& Nation() { return m_nation; }
 
  private:
+  // Request 0x30 from the byte after its code: food and points to spare, 1,000 cycles played,
+  // Farming and Mining (level 40) researched, both ores half converted.
+  static Bytes NationData() {
+    Bytes b;
+    for (int v : {1000000, 1000000, 0, 0, 0, 0, 1000, 0}) b.BE32(v);
+    b.U8(2).U8(1).U8(1).BE16(0).U8(2).U8(40).BE16(30000);
+    b.U8(2).U8(1).U8(50).BE32(100000).U8(2).U8(50).BE32(100000);
+    b.U8(0).U8(0).U8(0);  // items, technologies in effect, known technologies
+    for (int i = 0; i < 8 + 4; ++i) b.U8(0);  // server flags, home cell
+    return b;
+  }
+  // Calls visit(x, y) for every cell of CellRequest, in its order.
+  template <class Visit>
+  static void ForEachCell(Visit visit) {
+    for (int block = 0; block < kCells / kCellsPerBlock; ++block) {
+      for (int i = 0; i < kCellsPerBlock; ++i) {
+        visit(block % 5 * CCellAddress::kBlockSize + i % 16, block / 5 * CCellAddress::kBlockSize + i / 16);
+      }
+    }
+  }
+
   std::vector<Bytes> m_tables;
   CRulesTables m_rules;
   CNation m_nation;
+  std::vector<std::unique_ptr<CCaravan>> m_caravans;  // the map's, standing in cells
 };
 
 void PerCell(benchmark::State& state) {
@@ -129,10 +201,45 @@ void AnswerAllStatistics(benchmark::State& state) {
     for (int id = 1; id <= 41; ++id) sum += nation.GetStatistic(id);
     benchmark::DoNotOptimize(sum);
   }
-  PerCell(state);
 }
 BENCHMARK(AnswerAllStatistics);
 
+// One whole simulation cycle, from a fresh nation each time: a cycle changes the people, the
+// deposits and the events it runs on.
+void SimulationCycle(benchmark::State& state) {
+  NationWorld world;
+  const Bytes cells = CellRequest();
+  for (auto _ : state) {
+    state.PauseTiming();
+    world.Restart();
+    if (world.Apply(cells) != 0 || !world.Simulate()) state.SkipWithError("start-up data refused");
+    plat::Srand(1);
+    state.ResumeTiming();
+    world.Nation().RunCycle();
+  }
+  // The cycle sets the count of stored cells to those it simulated.
+  if (world.Nation().GetStatistic(CStatisticSource::STAT_CELLS) != kCells) state.SkipWithError("cells left out");
+  PerCell(state);
+}
+BENCHMARK(SimulationCycle);
+
+void ReadCellsOnce(benchmark::State& state) {
+  NationWorld world;
+  if (world.Apply(CellRequest()) != 0) state.SkipWithError("cell data refused");
+  for (auto _ : state) benchmark::DoNotOptimize(world.SumPeople());
+  PerCell(state);
+}
+BENCHMARK(ReadCellsOnce);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  SetLogFolder("/tmp");
+  return RunBenchmarks(argc, argv, [](const TimesReporter& times) {
+    if (!times.Has("SimulationCycle") || !times.Has("ReadCellsOnce")) return;
+    const double cycle = times.Ns("SimulationCycle") / 1e6;
+    const double read = times.Ns("ReadCellsOnce") / 1e6;
+    std::printf("\none cycle of %d cells: %.3f ms (limit 10 ms); reading them once: %.3f ms; ratio %.1f\n", kCells,
+                cycle, read, cycle / read);
+  });
+}

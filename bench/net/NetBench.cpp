@@ -1,15 +1,21 @@
 // Requests per second from the request processor's queue through the transport on loopback, to
 // a bare receiver and to the test world's receipt of each request (unreliable and critical),
-// beside a bare sendto/recvfrom loop of the same sizes (the machine's limit).
+// each beside a bare UDP loop of the same sizes (the machine's limit) run in turns with it, so
+// that the machine's drift during a run does not land in the ratio: one-way datagrams for
+// unreliable requests, datagrams acknowledged one by one for critical ones. Run it with
+// --benchmark_repetitions to have the table give the medians.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 
+#include "bench/support/TimesReporter.h"
 #include "net/CNetTransport.h"
 #include "net/CRequestProcessor.h"
 #include "platform/sock/Poll.h"
@@ -20,33 +26,38 @@
 
 namespace {
 
-enum Path { kBareUdp, kToReceiver, kToWorld, kToWorldCritical };
-std::map<std::pair<Path, int>, double> g_rates;  // (path, size) -> requests/s
 // Requests on their way at most: few enough that the largest datagrams fit a socket's default
 // receive buffer (about 200 KiB, some 8 KiB of it per datagram of 4023 bytes), so nothing is
 // dropped on the way, and within a critical packet type's receive window of 32.
 constexpr long kAhead = 16;
+// Requests of a case, then of its bare loop, in turns.
+constexpr long kTurn = 500;
+// The transport's trailer, which a bare datagram carries as extra bytes.
+constexpr int kTrailer = 23;
+
+using Clock = std::chrono::steady_clock;
 
 // Waits until `count()` reaches `target` or stays put for 200 ms.
-template <typename Count>
-void WaitFor(Count count, long target) {
+void WaitFor(const std::function<long()>& count, long target) {
   long last = -1;
-  auto quietSince = std::chrono::steady_clock::now();
+  auto quietSince = Clock::now();
   while (count() < target) {
     if (count() != last) {
       last = count();
-      quietSince = std::chrono::steady_clock::now();
-    } else if (std::chrono::steady_clock::now() - quietSince > std::chrono::milliseconds(200)) {
+      quietSince = Clock::now();
+    } else if (Clock::now() - quietSince > std::chrono::milliseconds(200)) {
       return;
     }
     std::this_thread::yield();
   }
 }
 
-// Counts the datagrams that arrive at an endpoint, on a thread of its own.
+// Counts the datagrams that arrive at an endpoint, on a thread of its own; answers each with a
+// bare trailer when it acknowledges.
 class Receiver {
  public:
-  Receiver() : m_endpoint(plat::UdpEndpoint::Open({plat::kLoopbackIp, 0})) {
+  explicit Receiver(bool acknowledge = false)
+      : m_endpoint(plat::UdpEndpoint::Open({plat::kLoopbackIp, 0})), m_acknowledge(acknowledge) {
     m_thread = std::thread([this] { Loop(); });
   }
   ~Receiver() {
@@ -55,113 +66,164 @@ class Receiver {
   }
   plat::UdpEndpoint& Endpoint() { return *m_endpoint; }
   long Count() const { return m_count; }
-  // Waits until `target` datagrams arrived or nothing arrives for 200 ms.
-  void WaitFor(long target) {
-    ::WaitFor([this] { return Count(); }, target);
-  }
 
  private:
   void Loop() {
     std::vector<unsigned char> buffer(plat::kMaxDatagram);
+    const unsigned char ack[kTrailer] = {};
     while (!m_stop) {
       plat::PollItem item{m_endpoint->WaitHandle()};
       if (plat::WaitReadable(&item, 1, 50) <= 0) continue;
       plat::SockAddr from;
       while (m_endpoint->RecvFrom(buffer.data(), buffer.size(), &from) >= 0) {
-        m_peer = from;
         m_count.fetch_add(1, std::memory_order_relaxed);
+        if (m_acknowledge) m_endpoint->SendTo(ack, sizeof ack, from);
       }
     }
   }
   std::unique_ptr<plat::UdpEndpoint> m_endpoint;
+  bool m_acknowledge;
   std::thread m_thread;
   std::atomic<bool> m_stop{false};
   std::atomic<long> m_count{0};
-
- public:
-  plat::SockAddr m_peer;
 };
 
-void Report(benchmark::State& state, Path path, long received, double seconds) {
-  const double rate = seconds > 0 ? received / seconds : 0;
-  state.counters["requests/s"] = rate;
-  state.counters["received"] = static_cast<double>(received);
-  g_rates[{path, static_cast<int>(state.range(0))}] = rate;
-}
+// What one turn of a path gave.
+struct Lap {
+  long received = 0;
+  double seconds = 0;
+};
 
-// Queues `size`-byte requests through the processor while the state runs, at most kAhead ahead
-// of what `received()` counts and, for critical ones, of their acknowledgements, as a client's
-// builders keep the queue short.
-template <typename Count>
-void Pump(benchmark::State& state, CRequestProcessor& processor, CNetTransport& transport,
-          int size, int critical, Count received, Path path) {
+// Times `count` sends of `send`, each followed by a wait while `ahead` (too many on their way),
+// until `received` has counted them all.
+Lap Turn(long count, const std::function<void()>& send, const std::function<bool()>& ahead,
+         const std::function<long()>& received) {
   const long before = received();
-  long sent = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    unsigned char* request = AllocMessageBuffer(size);
-    std::memset(request, 0x5A, static_cast<size_t>(size));
-    request[0] = 0x2D;
-    processor.Send(request, size, critical);
-    ++sent;
-    while (sent - (received() - before) > kAhead || transport.Timer().GetCount() > kAhead) {
-      std::this_thread::yield();
-    }
+  const auto start = Clock::now();
+  for (long i = 0; i < count; ++i) {
+    send();
+    while (ahead()) std::this_thread::yield();
   }
-  WaitFor([&] { return received() - before; }, sent);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  Report(state, path, received() - before, seconds);
+  WaitFor([&] { return received() - before; }, count);
+  return Lap{received() - before, std::chrono::duration<double>(Clock::now() - start).count()};
 }
 
-void BM_Transport(benchmark::State& state) {
+// The bare loop: datagrams of the request's size plus a trailer from a socket of their own, at
+// most kAhead on their way; acknowledged, a datagram is on its way until its answer is back.
+class BareUdp {
+ public:
+  BareUdp(int size, bool acknowledged)
+      : m_receiver(acknowledged), m_sender(plat::UdpEndpoint::Open({plat::kLoopbackIp, 0})),
+        m_datagram(static_cast<std::size_t>(size) + kTrailer, 0x5A), m_acknowledged(acknowledged) {}
+
+  Lap Run(long count) {
+    return Turn(
+        count,
+        [&] {
+          m_sender->SendTo(m_datagram.data(), m_datagram.size(), m_receiver.Endpoint().LocalAddress());
+          ++m_sent;
+        },
+        [&] { return m_sent - Arrived() > kAhead; }, [&] { return m_receiver.Count(); });
+  }
+
+ private:
+  // What has arrived as far as the sender knows: all that the receiver took, or the answers.
+  long Arrived() {
+    if (!m_acknowledged) return m_receiver.Count();
+    unsigned char ack[kTrailer];
+    plat::SockAddr from;
+    while (m_sender->RecvFrom(ack, sizeof ack, &from) >= 0) ++m_acks;
+    return m_acks;
+  }
+  Receiver m_receiver;
+  std::unique_ptr<plat::UdpEndpoint> m_sender;
+  std::vector<unsigned char> m_datagram;
+  bool m_acknowledged;
+  long m_sent = 0;
+  long m_acks = 0;
+};
+
+// The client's side: requests queued through the processor and sent by the transport, at most
+// kAhead ahead of what `received` counts and, for critical ones, of their acknowledgements, as a
+// client's builders keep the queue short.
+class TransportPath {
+ public:
+  TransportPath() {
+    m_transport.SetQueues(m_processor.Inbound(), m_processor.Outbound(), &m_processor);
+    m_processor.SetTransportWake(&m_transport);
+    m_transport.SetLocalPort(0);
+  }
+  ~TransportPath() { m_transport.Stop(); }
+  CNetTransport& Transport() { return m_transport; }
+
+  Lap Run(long count, int size, int critical, const std::function<long()>& received) {
+    const long before = received();
+    long sent = 0;
+    return Turn(
+        count,
+        [&] {
+          unsigned char* request = AllocMessageBuffer(size);
+          std::memset(request, 0x5A, static_cast<size_t>(size));
+          request[0] = 0x2D;
+          m_processor.Send(request, size, critical);
+          ++sent;
+        },
+        [&] { return sent - (received() - before) > kAhead || m_transport.Timer().GetCount() > kAhead; }, received);
+  }
+
+ private:
+  CRequestProcessor m_processor;
+  CNetTransport m_transport;
+};
+
+// Runs the case and its bare loop in turns while the state runs; the case's time is the
+// benchmark's, and the counters give both rates and their ratio.
+void Interleave(benchmark::State& state, const std::function<Lap(long)>& path, BareUdp& bare) {
+  Lap total, anchor;
+  while (state.KeepRunningBatch(kTurn)) {
+    const Lap lap = path(kTurn);
+    state.SetIterationTime(lap.seconds);
+    total.received += lap.received;
+    total.seconds += lap.seconds;
+    const Lap bareLap = bare.Run(kTurn);
+    anchor.received += bareLap.received;
+    anchor.seconds += bareLap.seconds;
+  }
+  const double rate = total.seconds > 0 ? total.received / total.seconds : 0;
+  const double bareRate = anchor.seconds > 0 ? anchor.received / anchor.seconds : 0;
+  state.counters["requests/s"] = rate;
+  state.counters["bare/s"] = bareRate;
+  state.counters["ratio"] = bareRate > 0 ? rate / bareRate : 0;
+}
+
+void BM_ToReceiver(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
+  state.SetLabel("to a receiver, " + std::to_string(size) + " bytes");
   Receiver receiver;
-  CRequestProcessor processor;
-  CNetTransport transport;
-  transport.SetQueues(processor.Inbound(), processor.Outbound(), &processor);
-  processor.SetTransportWake(&transport);
-  transport.SetLocalPort(0);
-  transport.SetServer("127.0.0.1", receiver.Endpoint().LocalAddress().port);
-  transport.Start();
-  receiver.WaitFor(10);  // the probes
+  BareUdp bare(size, false);
+  TransportPath path;
+  path.Transport().SetServer("127.0.0.1", receiver.Endpoint().LocalAddress().port);
+  path.Transport().Start();
+  WaitFor([&] { return receiver.Count(); }, 10);  // the probes
   // A first packet from the "server" makes the version known, so requests may leave.
-  unsigned char hello[23] = {};
+  unsigned char hello[kTrailer] = {};
   hello[10] = 0x80;
   hello[14] = 15;
   hello[16] = 0x10;
-  hello[18] = 23;
+  hello[18] = kTrailer;
   std::memcpy(hello + 19, "NMPH", 4);
-  receiver.Endpoint().SendTo(hello, sizeof hello, {plat::kLoopbackIp, transport.LocalPort()});
-  while (!transport.IsVersionKnown()) std::this_thread::yield();
-
-  Pump(state, processor, transport, size, 0, [&] { return receiver.Count(); }, kToReceiver);
-  transport.Stop();
-}
-
-void BM_BareUdp(benchmark::State& state) {
-  const int size = static_cast<int>(state.range(0));
-  Receiver receiver;
-  auto sender = plat::UdpEndpoint::Open({plat::kLoopbackIp, 0});
-  std::vector<unsigned char> datagram(static_cast<size_t>(size) + 23, 0x5A);
-  long sent = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    sender->SendTo(datagram.data(), datagram.size(), receiver.Endpoint().LocalAddress());
-    ++sent;
-    // The same pacing as the transport's.
-    while (sent - receiver.Count() > kAhead) std::this_thread::yield();
-  }
-  receiver.WaitFor(sent);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  Report(state, kBareUdp, receiver.Count(), seconds);
+  receiver.Endpoint().SendTo(hello, sizeof hello, {plat::kLoopbackIp, path.Transport().LocalPort()});
+  while (!path.Transport().IsVersionKnown()) std::this_thread::yield();
+  Interleave(state, [&](long count) { return path.Run(count, size, 0, [&] { return receiver.Count(); }); }, bare);
 }
 
 // The test world counts each request when its server takes it in (the one line it writes per
 // request) and keeps no record of it, so a long run does not hold every request.
-void BM_TransportToWorld(benchmark::State& state) {
+void BM_ToWorld(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
   const int critical = static_cast<int>(state.range(1));
+  state.SetLabel(std::string(critical ? "to the world, critical, " : "to the world, ") + std::to_string(size) +
+                 " bytes");
   std::atomic<long> received{0};
   testworld::TestWorld* world = nullptr;
   testworld::TestWorldOptions options;
@@ -175,48 +237,39 @@ void BM_TransportToWorld(benchmark::State& state) {
   testworld::TestWorld server(testworld::SmallWorld(), options);
   world = &server;
   server.Start();
-  CRequestProcessor processor;
-  CNetTransport transport;
-  transport.SetQueues(processor.Inbound(), processor.Outbound(), &processor);
-  processor.SetTransportWake(&transport);
-  transport.SetLocalPort(0);
-  transport.SetServer("127.0.0.1", server.Port());
-  transport.Start();
-  while (!transport.IsConnected()) std::this_thread::yield();
-  Pump(state, processor, transport, size, critical, [&] { return received.load(); },
-       critical ? kToWorldCritical : kToWorld);
-  transport.Stop();
+  BareUdp bare(size, critical != 0);
+  {
+    TransportPath path;
+    path.Transport().SetServer("127.0.0.1", server.Port());
+    path.Transport().Start();
+    while (!path.Transport().IsConnected()) std::this_thread::yield();
+    Interleave(state, [&](long count) { return path.Run(count, size, critical, [&] { return received.load(); }); },
+               bare);
+  }
   server.Stop();
 }
 
-BENCHMARK(BM_Transport)->Arg(100)->Arg(4000)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_TransportToWorld)
+BENCHMARK(BM_ToReceiver)->Arg(100)->Arg(4000)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_ToWorld)
     ->Args({100, 0})
     ->Args({4000, 0})
     ->Args({100, 1})
     ->Args({4000, 1})
-    ->UseRealTime()
+    ->UseManualTime()
     ->MinTime(2.0);
-BENCHMARK(BM_BareUdp)->Arg(100)->Arg(4000)->UseRealTime()->MinTime(2.0);
+
+void PrintTable(const TimesReporter& figures) {
+  std::printf("\nrequests/s on loopback beside bare UDP of the same size, run in turns\n");
+  std::printf("%-36s %12s %12s %7s\n", "", "requests/s", "bare UDP/s", "ratio");
+  for (const std::string& name : figures.Names()) {
+    std::printf("%-36s %12.0f %12.0f %7.2f\n", figures.Label(name).c_str(), figures.Counter(name, "requests/s"),
+                figures.Counter(name, "bare/s"), figures.Counter(name, "ratio"));
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   SetLogFolder("/tmp");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  std::printf("\nrequests/s on loopback (ratio to bare UDP of the same size)\n");
-  std::printf("%6s %12s %20s %20s %20s\n", "size", "bare UDP", "to a receiver",
-              "to the world", "to the world, crit.");
-  for (int size : {100, 4000}) {
-    const double bare = g_rates[{kBareUdp, size}];
-    std::printf("%6d %12.0f", size, bare);
-    for (Path path : {kToReceiver, kToWorld, kToWorldCritical}) {
-      const double rate = g_rates[{path, size}];
-      std::printf(" %12.0f (%4.2f)", rate, bare > 0 ? rate / bare : 0);
-    }
-    std::printf("\n");
-  }
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, PrintTable);
 }

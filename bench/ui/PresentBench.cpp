@@ -1,7 +1,8 @@
-// Times presenting an 800 x 600 8-bit desktop into an SDL streaming texture: the layer's way
-// (copy the changed rows out of the desktop, convert them through a palette lookup table
-// straight into the locked texture) beside SDL's own (convert an 8-bit surface with
-// SDL_ConvertSurfaceFormat, then upload it with SDL_UpdateTexture). Prints the ratio at the end.
+// Times presenting an 800 x 600 8-bit desktop into an SDL streaming texture: the backend's way
+// (convert the changed rows through a palette lookup table straight from the desktop into the
+// locked texture) beside SDL's own (convert an 8-bit surface with SDL_ConvertSurfaceFormat, then
+// upload it with SDL_UpdateTexture). Prints the ratio at the end, of the medians when run with
+// --benchmark_repetitions (and --benchmark_enable_random_interleaving to take them in turns).
 // The renderer is SDL's software renderer, so no display is needed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -55,18 +56,10 @@ struct Target {
 void BM_Present_Layer(benchmark::State& state) {
   Target t;
   plat::backend::PaletteConverter converter;
-  std::vector<std::uint8_t> indices;
-  gfx::Palette palette{};
-  const CRect all(0, 0, kWidth, kHeight);
+  const gfx::Rect all{0, 0, kWidth, kHeight};
   for (auto _ : state) {
-    t.desktop.CopyOut(all, indices, palette);
-    converter.SetPalette(palette);
-    void* pixels = nullptr;
-    int pitch = 0;
-    SDL_LockTexture(t.texture, nullptr, &pixels, &pitch);
-    converter.Convert(indices.data(), kWidth, kHeight, kWidth, static_cast<std::uint32_t*>(pixels), pitch);
-    SDL_UnlockTexture(t.texture);
-    benchmark::DoNotOptimize(pixels);
+    if (!converter.ToTexture(t.desktop.Context(), all, t.texture)) state.SkipWithError("texture not locked");
+    benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kWidth * kHeight);
 }
@@ -93,7 +86,6 @@ void BM_Present_SDL(benchmark::State& state) {
 }
 BENCHMARK(BM_Present_SDL);
 
-// Keeps each run's time per iteration for the ratio.
 void PrintRatio(const TimesReporter& times) {
   if (!times.Has("BM_Present_Layer") || !times.Has("BM_Present_SDL")) return;
   std::printf("\nPresenting 800 x 600: layer %.3f ms, SDL_ConvertSurfaceFormat + SDL_UpdateTexture %.3f ms, "

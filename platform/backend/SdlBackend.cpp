@@ -89,12 +89,35 @@ void PaletteConverter::SetPalette(const gfx::Palette& palette) {
 
 void PaletteConverter::Convert(const std::uint8_t* indices, int width, int height, int sourcePitch,
                                std::uint32_t* pixels, int pixelPitch) const {
+  // A table of the function's own and indices read eight at a time into a group of its own:
+  // nothing the loop writes can change what it reads, so it needs no reloads and unrolls.
+  std::uint32_t table[gfx::kPaletteSize];
+  std::memcpy(table, m_table, sizeof table);
+  constexpr int kGroup = 8;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* in = indices + static_cast<std::ptrdiff_t>(y) * sourcePitch;
     std::uint32_t* out = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels) +
                                                           static_cast<std::ptrdiff_t>(y) * pixelPitch);
-    for (int x = 0; x < width; ++x) out[x] = m_table[in[x]];
+    int x = 0;
+    for (; x + kGroup <= width; x += kGroup) {
+      std::uint8_t group[kGroup];
+      std::memcpy(group, in + x, kGroup);
+      for (int i = 0; i < kGroup; ++i) out[x + i] = table[group[i]];
+    }
+    for (; x < width; ++x) out[x] = table[in[x]];
   }
+}
+
+bool PaletteConverter::ToTexture(const gfx::Context& context, const gfx::Rect& area, SDL_Texture* texture) {
+  SetPalette(context.GetPalette());
+  const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, &rect, &pixels, &pitch) != 0) return false;
+  Convert(context.Row(area.top) + area.left, area.Width(), area.Height(), context.Pitch(),
+          static_cast<std::uint32_t*>(pixels), pitch);
+  SDL_UnlockTexture(texture);
+  return true;
 }
 
 // --- SdlBackend ------------------------------------------------------------------------------
@@ -158,22 +181,15 @@ void SdlBackend::PresentNow() { Present(); }
 
 void SdlBackend::Present() {
   if (!m_desktop || !m_texture) return;
-  CRect dirty;
   {
+    // The changed rows go from the desktop into the texture in one pass, under the desktop lock.
     std::lock_guard<std::recursive_mutex> lock(m_desktop->Mutex());
-    dirty = m_desktop->Surface().TakeDirty();
+    const CRect dirty = m_desktop->Surface().TakeDirty();
     if (dirty.IsRectEmpty()) return;
-    m_desktop->Surface().CopyOut(dirty, m_indices, m_palette);
+    const gfx::Rect area{dirty.left, dirty.top, dirty.right, dirty.bottom};
+    if (!m_converter.ToTexture(m_desktop->Surface().Context(), area, m_texture)) return;
   }
   m_lastPresent = plat::TickCount();
-  m_converter.SetPalette(m_palette);
-  const SDL_Rect area{dirty.left, dirty.top, dirty.Width(), dirty.Height()};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(m_texture, &area, &pixels, &pitch) != 0) return;
-  m_converter.Convert(m_indices.data(), dirty.Width(), dirty.Height(), dirty.Width(),
-                      static_cast<std::uint32_t*>(pixels), pitch);
-  SDL_UnlockTexture(m_texture);
   SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
   SDL_RenderPresent(m_renderer);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Context.h"
 #include "platform/gfx/Palette.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/Backend.h"
@@ -23,12 +24,16 @@ namespace plat::backend {
 // Converts rows of 8-bit indices to 32-bit pixels through a palette turned into a lookup table.
 class PaletteConverter {
  public:
+  // Converts `area` of the context through its palette straight into the same area of a
+  // streaming texture of the context's size; false when the texture cannot be locked.
+  bool ToTexture(const gfx::Context& context, const gfx::Rect& area, SDL_Texture* texture);
+
+ private:
   // Rebuilds the table when the palette changed.
   void SetPalette(const gfx::Palette& palette);
   void Convert(const std::uint8_t* indices, int width, int height, int sourcePitch, std::uint32_t* pixels,
                int pixelPitch) const;
 
- private:
   gfx::Palette m_palette{};
   bool m_valid = false;
   std::uint32_t m_table[256] = {};
@@ -75,8 +80,6 @@ class SdlBackend : public plat::ui::Backend {
   int m_scale = 1;
   bool m_videoStarted = false;
   std::string m_error;
-  std::vector<std::uint8_t> m_indices;
-  gfx::Palette m_palette{};
   PaletteConverter m_converter;
   plat::Tick m_lastPresent = 0;
   std::map<HCURSOR, SDL_Cursor*> m_cursors;

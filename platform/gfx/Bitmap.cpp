@@ -24,6 +24,14 @@ std::unique_ptr<Bitmap> BadFormat() {
 
 }  // namespace
 
+const OpaqueRuns& Bitmap::RunsFor(std::uint8_t transparent) const {
+  const std::uint8_t* data = pixels.data();
+  if (!m_runs || !m_runs->Fits(data, width, height, bytesPerLine, transparent)) {
+    m_runs = std::make_shared<const OpaqueRuns>(data, width, height, bytesPerLine, transparent);
+  }
+  return *m_runs;
+}
+
 std::unique_ptr<Bitmap> DecodeBmp(const std::uint8_t* data, std::size_t size, bool withPalette) {
   if (size < kFileHeaderSize + kInfoHeaderSize || data[0] != 'B' || data[1] != 'M') return BadFormat();
   const std::uint32_t pixelOffset = GetLE32(data + 10);

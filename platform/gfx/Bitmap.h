@@ -1,12 +1,15 @@
 #pragma once
 // Pictures: uncompressed Windows bitmap files read into memory with their rows top first, and
-// 8-bit pictures written as such files (screenshots, the generated art).
+// 8-bit pictures written as such files (screenshots, the generated art). A picture keeps the
+// opaque runs of the colour it was last put transparently with, for its next transparent puts;
+// like the rest of the kit, it is not for two threads at once.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/OpaqueRuns.h"
 #include "platform/gfx/Palette.h"
 
 namespace gfx {
@@ -23,7 +26,20 @@ struct Bitmap {
   int paletteCount = 0;
 
   const std::uint8_t* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * bytesPerLine; }
-  std::uint8_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * bytesPerLine; }
+  // A row to write: the kept runs go.
+  std::uint8_t* Row(int y) {
+    Changed();
+    return pixels.data() + static_cast<std::size_t>(y) * bytesPerLine;
+  }
+  // Who writes `pixels` other than through Row() calls this afterwards.
+  void Changed() { m_runs.reset(); }
+
+  // The runs of the pixels that are not `transparent`, built when the kept ones do not fit.
+  const OpaqueRuns& RunsFor(std::uint8_t transparent) const;
+
+ private:
+  // Shared by copies, which find that the runs do not fit their pixels.
+  mutable std::shared_ptr<const OpaqueRuns> m_runs;
 };
 
 // Reads an uncompressed 8-bit bitmap file, stored bottom-up or top-down. Null on failure, with

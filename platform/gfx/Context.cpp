@@ -27,15 +27,66 @@ namespace {
 constexpr int kMaxSide = 16384;
 constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 
-void CopyRow(std::uint8_t* dst, const std::uint8_t* src, int count, int transparent) {
-  if (transparent < 0) {
+// The head and the tail of a span of size..2*size bytes, which overlap to cover it.
+template <std::size_t size>
+inline void MoveEnds(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  std::memcpy(dst, src, size);
+  std::memcpy(dst + n - size, src + n - size, size);
+}
+
+// Copies `count` bytes to a buffer that `src` does not overlap, in moves the compiler inlines.
+// Rows go as fast as with the library's copy, but never at the crawl of the string-move
+// instruction that the library uses for long copies and that some processors fall into when the
+// destination lies just past the source within a page; the runs of a picture's row, mostly
+// short, go without a call and in a fixed number of moves.
+inline void CopyBytes(std::uint8_t* dst, const std::uint8_t* src, int count) {
+  const std::size_t n = static_cast<std::size_t>(count);
+  if (n > 64) {
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) std::memcpy(dst + i, src + i, 64);
+    if (i < n) std::memcpy(dst + n - 64, src + n - 64, 64);
+  } else if (n >= 32) {
+    MoveEnds<32>(dst, src, n);
+  } else if (n >= 16) {
+    MoveEnds<16>(dst, src, n);
+  } else if (n >= 8) {
+    MoveEnds<8>(dst, src, n);
+  } else if (n >= 4) {
+    MoveEnds<4>(dst, src, n);
+  } else if (n > 0) {
+    dst[0] = src[0];
+    dst[n / 2] = src[n / 2];
+    dst[n - 1] = src[n - 1];
+  }
+}
+
+// Rows of one surface may overlap.
+void CopyRow(std::uint8_t* dst, const std::uint8_t* src, int count, bool sameSurface) {
+  if (sameSurface) {
     std::memmove(dst, src, static_cast<std::size_t>(count));
+  } else {
+    CopyBytes(dst, src, count);
+  }
+}
+
+// Copies the opaque runs of `rows` rows from source row `srcY` on, columns srcX..srcX+width-1,
+// to `to` and the rows below it.
+void CopyRuns(std::uint8_t* to, std::ptrdiff_t toPitch, const std::uint8_t* from, std::ptrdiff_t fromPitch,
+              const OpaqueRuns& runs, int srcY, int rows, int srcX, int width) {
+  // The source row's column 0 lands at to - srcX.
+  if (srcX == 0 && width == runs.Width()) {
+    for (int y = srcY; y < srcY + rows; ++y, to += toPitch, from += fromPitch) {
+      for (const OpaqueRuns::Run& run : runs.Of(y)) CopyBytes(to + run.begin, from + run.begin, run.end - run.begin);
+    }
     return;
   }
-  const std::uint8_t key = static_cast<std::uint8_t>(transparent);
-  for (int i = 0; i < count; ++i) {
-    const std::uint8_t s = src[i];
-    dst[i] = s == key ? dst[i] : s;
+  const int right = srcX + width;
+  for (int y = srcY; y < srcY + rows; ++y, to += toPitch, from += fromPitch) {
+    for (const OpaqueRuns::Run& run : runs.Within(y, srcX, right)) {
+      const int begin = run.begin > srcX ? run.begin : srcX;
+      const int end = run.end < right ? run.end : right;
+      CopyBytes(to + (begin - srcX), from + begin, end - begin);
+    }
   }
 }
 
@@ -128,7 +179,9 @@ void Context::Draw(const std::function<void()>& draw) {
   m_binding->EndDraw(*this);
 }
 
-bool Context::ThroughBinding(const std::function<void()>& draw) {
+// Only wraps the call when there is a binding to go through.
+template <typename DrawCall>
+bool Context::ThroughBinding(const DrawCall& draw) {
   if (!m_binding || m_drawing) return false;
   Draw(draw);
   return true;
@@ -161,8 +214,8 @@ void Context::Line(int x1, int y1, int x2, int y2) {
   WalkLine(x1, y1, x2, y2, [this](int x, int y) { Plot(x, y); });
 }
 
-void Context::CopyFrom(const PixelSource& source, Rect section, int dstX, int dstY, int transparent) {
-  if (ThroughBinding([&] { CopyFrom(source, section, dstX, dstY, transparent); })) return;
+void Context::CopyFrom(const PixelSource& source, Rect section, int dstX, int dstY, const OpaqueRuns* runs) {
+  if (ThroughBinding([&] { CopyFrom(source, section, dstX, dstY, runs); })) return;
   // Trim the section to the source's pixels, then the destination to the clip, moving the other
   // side by the same amount.
   const Rect inSource = Intersect(section, source.bounds);
@@ -174,11 +227,22 @@ void Context::CopyFrom(const PixelSource& source, Rect section, int dstX, int ds
   const int srcX = inSource.left + (dst.left - dstX);
   const int srcY = inSource.top + (dst.top - dstY);
   const int rows = dst.Height();
+  const int width = dst.Width();
+  if (runs) {
+    CopyRuns(Row(dst.top) + dst.left, m_pitch, source.At(0, srcY), source.pitch, *runs, srcY, rows, srcX, width);
+    return;
+  }
+  const bool sameSurface = source.surface == m_surface;
+  // Whole rows on both sides are one block.
+  if (width == m_pitch && width == source.pitch) {
+    CopyRow(Row(dst.top) + dst.left, source.At(srcX, srcY), rows * width, sameSurface);
+    return;
+  }
   // A blit within one surface that moves down must copy its bottom row first.
-  const bool bottomUp = source.surface == m_surface && dst.top + m_originY > srcY + source.originY;
+  const bool bottomUp = sameSurface && dst.top + m_originY > srcY + source.originY;
   for (int i = 0; i < rows; ++i) {
     const int row = bottomUp ? rows - 1 - i : i;
-    CopyRow(Row(dst.top + row) + dst.left, source.At(srcX, srcY + row), dst.Width(), transparent);
+    CopyRow(Row(dst.top + row) + dst.left, source.At(srcX, srcY + row), width, sameSurface);
   }
 }
 
@@ -191,27 +255,28 @@ PixelSource SourceOf(const Bitmap& bitmap) {
 }  // namespace
 
 void Context::PutBitmap(int x, int y, const Bitmap& bitmap) {
-  CopyFrom(SourceOf(bitmap), Rect{0, 0, bitmap.width, bitmap.height}, x, y, -1);
+  PutBitmapSection(0, 0, bitmap.width, bitmap.height, x, y, bitmap);
 }
 
 void Context::PutBitmapSection(int left, int top, int right, int bottom, int dstX, int dstY,
                                const Bitmap& bitmap) {
-  CopyFrom(SourceOf(bitmap), Rect{left, top, right, bottom}, dstX, dstY, -1);
+  CopyFrom(SourceOf(bitmap), Rect{left, top, right, bottom}, dstX, dstY, nullptr);
 }
 
 void Context::PutBitmapTransparent(int x, int y, const Bitmap& bitmap, int transparent) {
-  CopyFrom(SourceOf(bitmap), Rect{0, 0, bitmap.width, bitmap.height}, x, y, transparent & 0xFF);
+  PutBitmapSectionTransparent(0, 0, bitmap.width, bitmap.height, x, y, bitmap, transparent);
 }
 
 void Context::PutBitmapSectionTransparent(int left, int top, int right, int bottom, int dstX, int dstY,
                                           const Bitmap& bitmap, int transparent) {
-  CopyFrom(SourceOf(bitmap), Rect{left, top, right, bottom}, dstX, dstY, transparent & 0xFF);
+  const OpaqueRuns& runs = bitmap.RunsFor(static_cast<std::uint8_t>(transparent & 0xFF));
+  CopyFrom(SourceOf(bitmap), Rect{left, top, right, bottom}, dstX, dstY, &runs);
 }
 
 void Context::Blit(const Context& source, int left, int top, int right, int bottom, int dstX, int dstY,
                    int /*mode: replace is the only write mode*/) {
   const PixelSource from{source.m_surface, source.m_pitch, source.m_originX, source.m_originY, source.m_bounds};
-  CopyFrom(from, Rect{left, top, right, bottom}, dstX, dstY, -1);
+  CopyFrom(from, Rect{left, top, right, bottom}, dstX, dstY, nullptr);
 }
 
 }  // namespace gfx

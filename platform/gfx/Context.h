@@ -114,9 +114,11 @@ class Context {
 
  private:
   Context() = default;
-  void CopyFrom(const PixelSource& source, Rect section, int dstX, int dstY, int transparent);
+  // Copies the section, or only its opaque runs when there are `runs`.
+  void CopyFrom(const PixelSource& source, Rect section, int dstX, int dstY, const OpaqueRuns* runs);
   // Runs `draw` through the binding when there is one and no drawing is under way.
-  bool ThroughBinding(const std::function<void()>& draw);
+  template <typename DrawCall>
+  bool ThroughBinding(const DrawCall& draw);
   void Plot(int x, int y);
 
   std::vector<std::uint8_t> m_owned;

@@ -125,7 +125,8 @@ UINT CDC::RealizePalette() {
   plat::ui::Desktop* d = plat::ui::Desktop::Get();
   if (!palette || !d) return 0;
   gfx::Palette entries = d->Surface().Palette();
-  for (int i = 0; i < palette->count; ++i) entries[static_cast<std::size_t>(i)] = palette->entries[static_cast<std::size_t>(i)];
+  for (int i = 0; i < palette->count; ++i)
+    entries[static_cast<std::size_t>(i)] = palette->entries[static_cast<std::size_t>(i)];
   std::lock_guard<std::recursive_mutex> lock(d->Mutex());
   return static_cast<UINT>(d->Surface().RealizeForeground(entries));
 }
@@ -234,7 +235,8 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
   const bool outline = pen && pen->style != PS_NULL;
   m_hDC->Draw([&](gfx::Context& ctx, const gfx::Palette& pal) {
     if (!outline) {
-      if (brush && !brush->hollow) Fill(ctx, m_hDC->Resolve(brush->color, pal), r.left, r.top, r.right - 1, r.bottom - 1);
+      if (brush && !brush->hollow)
+        Fill(ctx, m_hDC->Resolve(brush->color, pal), r.left, r.top, r.right - 1, r.bottom - 1);
       return;
     }
     if (brush && !brush->hollow) {
@@ -406,9 +408,16 @@ BOOL CDC::GetTextMetrics(LPTEXTMETRIC lpMetrics) const {
   const gfx::TextMetrics& m = font->Metrics();
   const auto* object = static_cast<const plat::ui::FontObject*>(m_hDC->font.get());
   const LONG em = object->logFont.lfHeight < 0 ? -object->logFont.lfHeight : m.height;
-  *lpMetrics = TEXTMETRIC{m.height, m.ascent, m.descent, std::max<LONG>(0, m.height - em), m.externalLeading,
-                          m.aveCharWidth, m.maxCharWidth, object->logFont.lfWeight > 0 ? object->logFont.lfWeight : FW_NORMAL,
-                          object->logFont.lfItalic, VARIABLE_PITCH};
+  *lpMetrics = TEXTMETRIC{m.height,
+                          m.ascent,
+                          m.descent,
+                          std::max<LONG>(0, m.height - em),
+                          m.externalLeading,
+                          m.aveCharWidth,
+                          m.maxCharWidth,
+                          object->logFont.lfWeight > 0 ? object->logFont.lfWeight : FW_NORMAL,
+                          object->logFont.lfItalic,
+                          VARIABLE_PITCH};
   return TRUE;
 }
 

@@ -13,7 +13,6 @@
 #include "platform/ui/CRect.h"
 #include "platform/ui/CWnd.h"
 
-
 struct TEXTMETRIC {
   LONG tmHeight;
   LONG tmAscent;

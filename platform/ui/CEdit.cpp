@@ -120,7 +120,8 @@ void CEdit::Relayout() {
   for (;;) {
     int end = start;
     while (end < n && m_text[static_cast<std::size_t>(end)] != '\n' &&
-           !(m_text[static_cast<std::size_t>(end)] == '\r' && end + 1 < n && m_text[static_cast<std::size_t>(end) + 1] == '\n')) {
+           !(m_text[static_cast<std::size_t>(end)] == '\r' && end + 1 < n &&
+             m_text[static_cast<std::size_t>(end) + 1] == '\n')) {
       ++end;
     }
     if (!Multi()) end = n;
@@ -294,7 +295,8 @@ void CEdit::OnKey(UINT key) {
       int at = m_caret - 1;
       if (!extend && from != to) at = from;
       // A line break is one step.
-      if (at > 0 && m_text[static_cast<std::size_t>(at)] == '\n' && m_text[static_cast<std::size_t>(at) - 1] == '\r') --at;
+      if (at > 0 && m_text[static_cast<std::size_t>(at)] == '\n' && m_text[static_cast<std::size_t>(at) - 1] == '\r')
+        --at;
       MoveCaret(at, extend);
       break;
     }
@@ -306,23 +308,33 @@ void CEdit::OnKey(UINT key) {
       break;
     }
     case VK_HOME: MoveCaret(l.start, extend); break;
-    case VK_END: MoveCaret(line + 1 < static_cast<int>(m_lines.size()) ? IndexAtX(line, 1 << 20) : l.start + l.length, extend); break;
-    case VK_UP: if (Multi()) vertical(-1); break;
-    case VK_DOWN: if (Multi()) vertical(1); break;
-    case VK_PRIOR: if (Multi()) vertical(-VisibleLines()); break;
-    case VK_NEXT: if (Multi()) vertical(VisibleLines()); break;
+    case VK_END:
+      MoveCaret(line + 1 < static_cast<int>(m_lines.size()) ? IndexAtX(line, 1 << 20) : l.start + l.length, extend);
+      break;
+    case VK_UP:
+      if (Multi()) vertical(-1);
+      break;
+    case VK_DOWN:
+      if (Multi()) vertical(1);
+      break;
+    case VK_PRIOR:
+      if (Multi()) vertical(-VisibleLines());
+      break;
+    case VK_NEXT:
+      if (Multi()) vertical(VisibleLines());
+      break;
     case VK_DELETE:
       if (ReadOnly()) break;
       if (from != to) {
         Erase(from, to);
       } else {
-        const bool pair = m_caret + 1 < static_cast<int>(m_text.size()) && m_text[static_cast<std::size_t>(m_caret)] == '\r' &&
+        const bool pair = m_caret + 1 < static_cast<int>(m_text.size()) &&
+                          m_text[static_cast<std::size_t>(m_caret)] == '\r' &&
                           m_text[static_cast<std::size_t>(m_caret) + 1] == '\n';
         Erase(m_caret, m_caret + (pair ? 2 : 1));
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -404,160 +416,190 @@ void CEdit::Paint() {
 
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  const int before = m_bars.vertical.Pos();
-  if (m_bars.Handle(this, message, wParam, lParam, &result)) {
-    if (m_bars.vertical.Pos() != before) Invalidate();
-    return result;
-  }
+  if (m_bars.HandleAndRepaint(this, message, wParam, lParam, &result)) return result;
   switch (message) {
-    case WM_CREATE:
-    case WM_SIZE:
-    case WM_SETFONT:
-      if (message == WM_CREATE) {
-        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        m_text = cs && cs->lpszName ? cs->lpszName : "";
-      }
-      if (message == WM_SETFONT) CWnd::DefWindowProc(message, wParam, lParam);
-      Relayout();
-      UpdateBars();
-      ScrollToCaret();
-      Invalidate();
-      return 0;
-    case WM_SETTEXT: {
-      const char* text = reinterpret_cast<const char*>(lParam);
-      m_text = text ? text : "";
-      m_caret = m_anchor = 0;
-      m_scrollX = 0;
-      m_bars.vertical.SetPos(0);
-      Changed(false);  // the edit may be gone after it
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      char* buffer = reinterpret_cast<char*>(lParam);
-      const int room = static_cast<int>(wParam);
-      if (!buffer || room <= 0) return 0;
-      const int n = std::min(room - 1, static_cast<int>(m_text.size()));
-      std::memcpy(buffer, m_text.data(), static_cast<std::size_t>(n));
-      buffer[n] = '\0';
-      return n;
-    }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(m_text.size());
-    case WM_GETDLGCODE: {
-      UINT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-      const auto* msg = reinterpret_cast<const MSG*>(lParam);
-      if (Multi() && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && (GetStyle() & ES_WANTRETURN)) {
-        code |= DLGC_WANTALLKEYS;
-      }
-      return code;
-    }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      m_tracking = false;
-      Invalidate();
-      plat::ui::NotifyCommand(this, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
-      return 0;
-    case WM_LBUTTONDOWN:
-      SetFocus();
-      if (!::IsWindow(this)) return 0;
-      MoveCaret(IndexAt(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))), (wParam & MK_SHIFT) != 0);
-      m_tracking = true;
-      SetCapture();
-      return 0;
-    case WM_MOUSEMOVE:
-      if (m_tracking) MoveCaret(IndexAt(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))), true);
-      return 0;
-    case WM_LBUTTONUP:
-      if (m_tracking && GetCapture() == this) ReleaseCapture();
-      m_tracking = false;
-      return 0;
-    case WM_CAPTURECHANGED:
-      m_tracking = false;
-      return 0;
-    case WM_KEYDOWN:
-      OnKey(static_cast<UINT>(wParam));
-      return 0;
-    case WM_CHAR:
-      OnCharacter(static_cast<UINT>(wParam));
-      return 0;
-    case EM_GETSEL: {
-      const DWORD from = static_cast<DWORD>(std::min(m_caret, m_anchor)), to = static_cast<DWORD>(std::max(m_caret, m_anchor));
-      if (wParam) *reinterpret_cast<DWORD*>(wParam) = from;
-      if (lParam) *reinterpret_cast<DWORD*>(lParam) = to;
-      return static_cast<LRESULT>(MAKELPARAM(static_cast<int>(from), static_cast<int>(to)));
-    }
-    case EM_SETSEL: {
-      const int length = static_cast<int>(m_text.size());
-      int start = static_cast<int>(static_cast<LONG>(wParam)), end = static_cast<int>(lParam);
-      if (start < 0) {
-        m_anchor = m_caret;
-      } else {
-        if (end < 0) end = length;
-        m_anchor = std::clamp(start, 0, length);
-        m_caret = std::clamp(end, 0, length);
-      }
-      m_goalX = -1;
-      Invalidate();
-      return 0;
-    }
-    case EM_SCROLLCARET:
-      ScrollToCaret();
-      UpdateBars();
-      Invalidate();
-      return TRUE;
-    case EM_REPLACESEL:
-      Insert(lParam ? reinterpret_cast<const char*>(lParam) : "", false);
-      return 0;
-    case EM_LIMITTEXT:
-      m_limit = wParam ? static_cast<int>(std::min<WPARAM>(wParam, kMostText)) : kMostText;
-      return 0;
-    case EM_GETLIMITTEXT:
-      return m_limit;
-    case EM_SETREADONLY:
-      ModifyStyle(wParam ? 0 : ES_READONLY, wParam ? ES_READONLY : 0);
-      Invalidate();
-      return TRUE;
-    case EM_GETMODIFY:
-      return m_modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-      m_modified = wParam != 0;
-      return 0;
-    case EM_GETLINECOUNT:
-      return static_cast<LRESULT>(m_lines.size());
-    case EM_GETLINE: {
-      const int index = static_cast<int>(wParam);
-      char* buffer = reinterpret_cast<char*>(lParam);
-      if (!buffer || index < 0 || index >= static_cast<int>(m_lines.size())) return 0;
-      WORD room = 0;
-      std::memcpy(&room, buffer, sizeof room);
-      const Line& line = m_lines[static_cast<std::size_t>(index)];
-      const int n = std::min<int>(room, line.length);
-      std::memcpy(buffer, m_text.data() + line.start, static_cast<std::size_t>(n));
-      return n;
-    }
-    case EM_LINEINDEX: {
-      const int index = static_cast<int>(static_cast<LONG>(wParam));
-      const int line = index < 0 ? LineOf(m_caret) : index;
-      return line < static_cast<int>(m_lines.size()) ? m_lines[static_cast<std::size_t>(line)].start : -1;
-    }
-    case EM_LINELENGTH: {
-      const int index = static_cast<int>(static_cast<LONG>(wParam));
-      return m_lines[static_cast<std::size_t>(LineOf(index < 0 ? m_caret : index))].length;
-    }
-    case EM_LINEFROMCHAR: {
-      const int index = static_cast<int>(static_cast<LONG>(wParam));
-      return LineOf(index < 0 ? m_caret : index);
-    }
-    case EM_GETFIRSTVISIBLELINE:
-      return Multi() ? m_bars.vertical.Pos() : 0;
-    case EM_LINESCROLL:
-      if (Multi() && m_bars.vertical.SetPos(m_bars.vertical.Pos() + static_cast<int>(lParam))) {
-        UpdateBars();
-        Invalidate();
-      }
-      return TRUE;
-    default:
-      if (plat::ui::HandleCommonMessage(this, message, wParam, lParam, [this] { Paint(); }, &result)) return result;
-      return CWnd::DefWindowProc(message, wParam, lParam);
+    case WM_CREATE: return TakeCreateText(reinterpret_cast<const CREATESTRUCT*>(lParam));
+    case WM_SIZE: return LayOutAgain();
+    case WM_SETFONT: return TakeFont(wParam, lParam);
+    case WM_SETTEXT: return TakeText(reinterpret_cast<const char*>(lParam));
+    case WM_GETTEXT: return CopyText(reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(m_text.size());
+    case WM_GETDLGCODE: return DialogCode(reinterpret_cast<const MSG*>(lParam));
+    case WM_SETFOCUS: return FocusChanged(EN_SETFOCUS);
+    case WM_KILLFOCUS: return FocusChanged(EN_KILLFOCUS);
+    case WM_LBUTTONDOWN: return PressAt(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), (wParam & MK_SHIFT) != 0);
+    case WM_MOUSEMOVE: return DragTo(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    case WM_LBUTTONUP: return Release();
+    case WM_CAPTURECHANGED: return StopTracking();
+    case WM_KEYDOWN: OnKey(static_cast<UINT>(wParam)); return 0;
+    case WM_CHAR: OnCharacter(static_cast<UINT>(wParam)); return 0;
+    case EM_GETSEL: return Selection(reinterpret_cast<DWORD*>(wParam), reinterpret_cast<DWORD*>(lParam));
+    case EM_SETSEL: return Select(static_cast<int>(static_cast<LONG>(wParam)), static_cast<int>(lParam));
+    case EM_SCROLLCARET: return ShowCaret();
+    case EM_REPLACESEL: return ReplaceSelection(reinterpret_cast<const char*>(lParam));
+    case EM_LIMITTEXT: return Limit(wParam);
+    case EM_GETLIMITTEXT: return m_limit;
+    case EM_SETREADONLY: return MakeReadOnly(wParam != 0);
+    case EM_GETMODIFY: return m_modified ? TRUE : FALSE;
+    case EM_SETMODIFY: return Modified(wParam != 0);
+    case EM_GETLINECOUNT: return static_cast<LRESULT>(m_lines.size());
+    case EM_GETLINE: return CopyLine(static_cast<int>(wParam), reinterpret_cast<char*>(lParam));
+    case EM_LINEINDEX: return StartOfLine(static_cast<int>(static_cast<LONG>(wParam)));
+    case EM_LINELENGTH: return LengthOfLineAt(static_cast<int>(static_cast<LONG>(wParam)));
+    case EM_LINEFROMCHAR: return LineOf(CharOrCaret(static_cast<int>(static_cast<LONG>(wParam))));
+    case EM_GETFIRSTVISIBLELINE: return Multi() ? m_bars.vertical.Pos() : 0;
+    case EM_LINESCROLL: return ScrollLines(static_cast<int>(lParam));
+    default: return plat::ui::CommonOrDefault(this, message, wParam, lParam, [this] { Paint(); });
   }
+}
+
+LRESULT CEdit::TakeCreateText(const CREATESTRUCT* cs) {
+  m_text = cs && cs->lpszName ? cs->lpszName : "";
+  return LayOutAgain();
+}
+
+LRESULT CEdit::LayOutAgain() {
+  Relayout();
+  UpdateBars();
+  ScrollToCaret();
+  Invalidate();
+  return 0;
+}
+
+LRESULT CEdit::TakeFont(WPARAM wParam, LPARAM lParam) {
+  CWnd::DefWindowProc(WM_SETFONT, wParam, lParam);
+  return LayOutAgain();
+}
+
+LRESULT CEdit::TakeText(const char* text) {
+  m_text = text ? text : "";
+  m_caret = m_anchor = 0;
+  m_scrollX = 0;
+  m_bars.vertical.SetPos(0);
+  Changed(false);  // the edit may be gone after it
+  return TRUE;
+}
+
+LRESULT CEdit::CopyText(char* buffer, int room) const {
+  if (!buffer || room <= 0) return 0;
+  const int n = std::min(room - 1, static_cast<int>(m_text.size()));
+  std::memcpy(buffer, m_text.data(), static_cast<std::size_t>(n));
+  buffer[n] = '\0';
+  return n;
+}
+
+LRESULT CEdit::DialogCode(const MSG* msg) const {
+  UINT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  if (Multi() && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && (GetStyle() & ES_WANTRETURN)) {
+    code |= DLGC_WANTALLKEYS;
+  }
+  return code;
+}
+
+LRESULT CEdit::FocusChanged(UINT notification) {
+  m_tracking = false;
+  Invalidate();
+  plat::ui::NotifyCommand(this, notification);
+  return 0;
+}
+
+LRESULT CEdit::PressAt(CPoint point, bool extend) {
+  SetFocus();
+  if (!::IsWindow(this)) return 0;
+  MoveCaret(IndexAt(point), extend);
+  m_tracking = true;
+  SetCapture();
+  return 0;
+}
+
+LRESULT CEdit::DragTo(CPoint point) {
+  if (m_tracking) MoveCaret(IndexAt(point), true);
+  return 0;
+}
+
+LRESULT CEdit::Release() {
+  if (m_tracking && GetCapture() == this) ReleaseCapture();
+  return StopTracking();
+}
+
+LRESULT CEdit::StopTracking() {
+  m_tracking = false;
+  return 0;
+}
+
+LRESULT CEdit::Selection(DWORD* from, DWORD* to) const {
+  const DWORD start = static_cast<DWORD>(std::min(m_caret, m_anchor));
+  const DWORD end = static_cast<DWORD>(std::max(m_caret, m_anchor));
+  if (from) *from = start;
+  if (to) *to = end;
+  return static_cast<LRESULT>(MAKELPARAM(static_cast<int>(start), static_cast<int>(end)));
+}
+
+LRESULT CEdit::Select(int start, int end) {
+  const int length = static_cast<int>(m_text.size());
+  if (start < 0) {
+    m_anchor = m_caret;
+  } else {
+    if (end < 0) end = length;
+    m_anchor = std::clamp(start, 0, length);
+    m_caret = std::clamp(end, 0, length);
+  }
+  m_goalX = -1;
+  Invalidate();
+  return 0;
+}
+
+LRESULT CEdit::ShowCaret() {
+  ScrollToCaret();
+  UpdateBars();
+  Invalidate();
+  return TRUE;
+}
+
+LRESULT CEdit::ReplaceSelection(const char* text) {
+  Insert(text ? text : "", false);
+  return 0;
+}
+
+LRESULT CEdit::Limit(WPARAM most) {
+  m_limit = most ? static_cast<int>(std::min<WPARAM>(most, kMostText)) : kMostText;
+  return 0;
+}
+
+LRESULT CEdit::MakeReadOnly(bool readOnly) {
+  ModifyStyle(readOnly ? 0 : ES_READONLY, readOnly ? ES_READONLY : 0);
+  Invalidate();
+  return TRUE;
+}
+
+LRESULT CEdit::Modified(bool modified) {
+  m_modified = modified;
+  return 0;
+}
+
+LRESULT CEdit::CopyLine(int index, char* buffer) const {
+  if (!buffer || index < 0 || index >= static_cast<int>(m_lines.size())) return 0;
+  WORD room = 0;  // the buffer's first word says how much it holds
+  std::memcpy(&room, buffer, sizeof room);
+  const Line& line = m_lines[static_cast<std::size_t>(index)];
+  const int n = std::min<int>(room, line.length);
+  std::memcpy(buffer, m_text.data() + line.start, static_cast<std::size_t>(n));
+  return n;
+}
+
+LRESULT CEdit::StartOfLine(int index) const {
+  const int line = index < 0 ? LineOf(m_caret) : index;
+  return line < static_cast<int>(m_lines.size()) ? m_lines[static_cast<std::size_t>(line)].start : -1;
+}
+
+LRESULT CEdit::LengthOfLineAt(int index) const {
+  return m_lines[static_cast<std::size_t>(LineOf(CharOrCaret(index)))].length;
+}
+
+LRESULT CEdit::ScrollLines(int lines) {
+  if (Multi() && m_bars.vertical.SetPos(m_bars.vertical.Pos() + lines)) {
+    UpdateBars();
+    Invalidate();
+  }
+  return TRUE;
 }

@@ -111,6 +111,32 @@ class CEdit : public CWnd {
   void OnKey(UINT key);
   void OnCharacter(UINT c);
   void Paint();
+  int CharOrCaret(int index) const { return index < 0 ? m_caret : index; }
+
+  // The messages, one member each.
+  LRESULT TakeCreateText(const CREATESTRUCT* cs);
+  LRESULT LayOutAgain();
+  LRESULT TakeFont(WPARAM wParam, LPARAM lParam);
+  LRESULT TakeText(const char* text);
+  LRESULT CopyText(char* buffer, int room) const;
+  LRESULT DialogCode(const MSG* msg) const;
+  LRESULT FocusChanged(UINT notification);
+  LRESULT PressAt(CPoint point, bool extend);
+  LRESULT DragTo(CPoint point);
+  LRESULT Release();
+  LRESULT StopTracking();
+  LRESULT Selection(DWORD* from, DWORD* to) const;
+  LRESULT Select(int start, int end);
+  LRESULT ShowCaret();
+  LRESULT ReplaceSelection(const char* text);
+  LRESULT Limit(WPARAM most);
+  LRESULT MakeReadOnly(bool readOnly);
+  LRESULT Modified(bool modified);
+  // EM_GETLINE: the buffer's first word holds its size.
+  LRESULT CopyLine(int index, char* buffer) const;
+  LRESULT StartOfLine(int index) const;
+  LRESULT LengthOfLineAt(int index) const;
+  LRESULT ScrollLines(int lines);
 
   std::string m_text;
   std::vector<Line> m_lines{Line{}};

@@ -1,9 +1,9 @@
 #include "platform/ui/CListBox.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/ControlPaint.h"
@@ -267,265 +267,312 @@ void CListBox::Paint() {
 
 LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  const int before = m_bars.vertical.Pos();
-  if (m_bars.Handle(this, message, wParam, lParam, &result)) {
-    if (m_bars.vertical.Pos() != before) Invalidate();
-    return result;
-  }
-  const Mode mode = SelectionMode();
-  const bool single = mode == Mode::Single || mode == Mode::None;
-  auto valid = [this](WPARAM index) { return static_cast<int>(index) >= 0 && static_cast<int>(index) < Count(); };
+  if (m_bars.HandleAndRepaint(this, message, wParam, lParam, &result)) return result;
+  const auto index = static_cast<int>(static_cast<LONG>(wParam));
+  const auto* text = reinterpret_cast<const char*>(lParam);
   switch (message) {
-    case WM_CREATE: {
-      m_wantsBar = (GetStyle() & WS_VSCROLL) != 0;
-      CRect window;
-      GetWindowRect(window);
-      m_askedHeight = window.Height();
-      m_itemHeight = plat::ui::ControlFont(this).Metrics().height;
-      FitHeight();
-      Rescroll();
-      return 0;
-    }
-    case WM_SETFONT:
-      CWnd::DefWindowProc(message, wParam, lParam);
-      if (!m_ownHeight) m_itemHeight = plat::ui::ControlFont(this).Metrics().height;
-      FitHeight();
-      Rescroll();
-      return 0;
-    case WM_SIZE:
-      if (!m_fittingHeight) {
-        // Sized by its owner: that is the height asked for now.
-        CRect window;
-        GetWindowRect(window);
-        if (window.Height() != m_fittedHeight) {
-          m_askedHeight = window.Height();
-          FitHeight();
-        }
-      }
-      Rescroll();
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      m_tracking = false;
-      Invalidate();
-      plat::ui::NotifyCommand(this, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
-      return 0;
-    case WM_LBUTTONDOWN: {
-      SetFocus();
-      if (!::IsWindow(this)) return 0;
-      const int row = RowAt(GET_Y_LPARAM(lParam));
-      if (row < 0) return 0;
-      m_tracking = true;
-      SetCapture();
-      Choose(row, (wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, true);
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      if (!m_tracking || mode == Mode::Multiple || mode == Mode::None) return 0;
-      const int y = GET_Y_LPARAM(lParam);
-      int row = y < 0 ? m_bars.vertical.Pos() - 1 : RowAt(y);
-      if (y >= 0 && row < 0) row = std::min(Count() - 1, m_bars.vertical.Pos() + VisibleRows());
-      if (row < 0 || row == m_caret) return 0;
-      Choose(row, mode == Mode::Extended, false, false);
-      return 0;
-    }
-    case WM_LBUTTONUP:
-      if (m_tracking && GetCapture() == this) ReleaseCapture();
-      m_tracking = false;
-      return 0;
-    case WM_CAPTURECHANGED:
-      m_tracking = false;
-      return 0;
-    case WM_KEYDOWN:
-      OnKey(static_cast<UINT>(wParam));
-      return 0;
-    case WM_CHAR: {
-      // A letter goes to the next line that starts with it.
-      if (wParam <= ' ' || Count() == 0) return 0;
-      const int c = std::tolower(static_cast<int>(wParam));
-      for (int step = 1; step <= Count(); ++step) {
-        const int i = (std::max(m_caret, 0) + step) % Count();
-        const std::string& text = m_items[static_cast<std::size_t>(i)].text;
-        if (!text.empty() && std::tolower(static_cast<unsigned char>(text[0])) == c) {
-          if (mode == Mode::Multiple) {
-            m_caret = i;
-            EnsureVisible(i);
-            Invalidate();
-          } else {
-            Choose(i, false, false, false);
-          }
-          break;
-        }
-      }
-      return 0;
-    }
-
-    case LB_GETCOUNT:
-      return Count();
-    case LB_ADDSTRING: {
-      const char* text = reinterpret_cast<const char*>(lParam);
-      int index = Count();
-      if (GetStyle() & LBS_SORT) {
-        index = static_cast<int>(std::find_if(m_items.begin(), m_items.end(),
-                                              [&](const Item& item) {
-                                                return strcasecmp(item.text.c_str(), text ? text : "") > 0;
-                                              }) -
-                                 m_items.begin());
-      }
-      Insert(index, text);
-      return index;
-    }
-    case LB_INSERTSTRING: {
-      int index = static_cast<int>(static_cast<LONG>(wParam));
-      if (index < 0) index = Count();
-      if (index > Count()) return LB_ERR;
-      Insert(index, reinterpret_cast<const char*>(lParam));
-      return index;
-    }
-    case LB_DELETESTRING: {
-      if (!valid(wParam)) return LB_ERR;
-      const int index = static_cast<int>(wParam);
-      m_items.erase(m_items.begin() + index);
-      if (m_caret > index || m_caret >= Count()) --m_caret;
-      if (m_anchor > index || m_anchor >= Count()) --m_anchor;
-      Rescroll();
-      return Count();
-    }
-    case LB_RESETCONTENT:
-      m_items.clear();
-      m_caret = m_anchor = -1;
-      m_bars.vertical.SetPos(0);
-      Rescroll();
-      return 0;
-    case LB_GETTEXT: {
-      if (!valid(wParam)) return LB_ERR;
-      const std::string& text = m_items[wParam].text;
-      if (lParam) std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
-      return static_cast<LRESULT>(text.size());
-    }
+    case WM_CREATE: return Created();
+    case WM_SETFONT: return TakeFont(wParam, lParam);
+    case WM_SIZE: return Resized();
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS: return FocusChanged(LBN_SETFOCUS);
+    case WM_KILLFOCUS: return FocusChanged(LBN_KILLFOCUS);
+    case WM_LBUTTONDOWN: return PressAt(GET_Y_LPARAM(lParam), wParam);
+    case WM_MOUSEMOVE: return DragTo(GET_Y_LPARAM(lParam));
+    case WM_LBUTTONUP: return Release();
+    case WM_CAPTURECHANGED: return StopTracking();
+    case WM_KEYDOWN: OnKey(static_cast<UINT>(wParam)); return 0;
+    case WM_CHAR: return JumpToLetter(static_cast<UINT>(wParam));
+    case LB_GETCOUNT: return Count();
+    case LB_ADDSTRING: return AddLine(text);
+    case LB_INSERTSTRING: return InsertLine(index, text);
+    case LB_DELETESTRING: return DeleteLine(index);
+    case LB_RESETCONTENT: return ResetLines();
+    case LB_GETTEXT: return CopyLineText(index, reinterpret_cast<char*>(lParam));
     case LB_GETTEXTLEN:
-      return valid(wParam) ? static_cast<LRESULT>(m_items[wParam].text.size()) : LB_ERR;
+      return Valid(index) ? static_cast<LRESULT>(m_items[static_cast<std::size_t>(index)].text.size()) : LB_ERR;
     case LB_GETITEMDATA:
-      return valid(wParam) ? static_cast<LRESULT>(m_items[wParam].data) : LB_ERR;
-    case LB_SETITEMDATA:
-      if (!valid(wParam)) return LB_ERR;
-      m_items[wParam].data = static_cast<DWORD_PTR>(lParam);
-      return LB_OKAY;
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT: {
-      const char* text = reinterpret_cast<const char*>(lParam);
-      const std::size_t length = text ? std::strlen(text) : 0;
-      const int start = static_cast<int>(static_cast<LONG>(wParam));
-      for (int step = 1; step <= Count(); ++step) {
-        const int i = ((start < 0 ? -1 : start) + step) % Count();
-        const std::string& item = m_items[static_cast<std::size_t>(i)].text;
-        const bool match = message == LB_FINDSTRING ? strncasecmp(item.c_str(), text ? text : "", length) == 0
-                                                    : strcasecmp(item.c_str(), text ? text : "") == 0;
-        if (match) return i;
-      }
-      return LB_ERR;
-    }
-    case LB_GETCURSEL:
-      if (!single) return Count() ? std::max(m_caret, 0) : LB_ERR;
-      for (int i = 0; i < Count(); ++i) {
-        if (m_items[static_cast<std::size_t>(i)].selected) return i;
-      }
-      return LB_ERR;
-    case LB_SETCURSEL: {
-      if (!single) return LB_ERR;
-      const int index = static_cast<int>(static_cast<LONG>(wParam));
-      SelectOnly(valid(wParam) ? index : -1);
-      if (valid(wParam)) {
-        m_caret = m_anchor = index;
-        EnsureVisible(index);
-      }
-      Invalidate();
-      return valid(wParam) ? index : LB_ERR;
-    }
-    case LB_GETSEL:
-      return valid(wParam) ? (m_items[wParam].selected ? 1 : 0) : LB_ERR;
-    case LB_SETSEL: {
-      if (single) return LB_ERR;
-      const int index = static_cast<int>(lParam);
-      if (index == -1) {
-        for (Item& item : m_items) item.selected = wParam != 0;
-      } else if (index >= 0 && index < Count()) {
-        m_items[static_cast<std::size_t>(index)].selected = wParam != 0;
-        m_caret = index;
-      } else {
-        return LB_ERR;
-      }
-      Invalidate();
-      return LB_OKAY;
-    }
+      return Valid(index) ? static_cast<LRESULT>(m_items[static_cast<std::size_t>(index)].data) : LB_ERR;
+    case LB_SETITEMDATA: return SetLineData(index, static_cast<DWORD_PTR>(lParam));
+    case LB_FINDSTRING: return FindLine(index, text, false);
+    case LB_FINDSTRINGEXACT: return FindLine(index, text, true);
+    case LB_GETCURSEL: return CurrentSelection();
+    case LB_SETCURSEL: return SelectLine(index);
+    case LB_GETSEL: return Valid(index) ? (m_items[static_cast<std::size_t>(index)].selected ? 1 : 0) : LB_ERR;
+    case LB_SETSEL: return SetLineSelected(static_cast<int>(lParam), wParam != 0);
     case LB_SELITEMRANGE:
-      if (single) return LB_ERR;
-      for (int i = std::max<int>(LOWORD(static_cast<WPARAM>(lParam)), 0);
-           i <= HIWORD(static_cast<WPARAM>(lParam)) && i < Count(); ++i) {
-        m_items[static_cast<std::size_t>(i)].selected = wParam != 0;
-      }
-      Invalidate();
-      return LB_OKAY;
-    case LB_GETSELCOUNT:
-      if (single) return LB_ERR;
-      return std::count_if(m_items.begin(), m_items.end(), [](const Item& item) { return item.selected; });
-    case LB_GETSELITEMS: {
-      if (single) return LB_ERR;
-      int* out = reinterpret_cast<int*>(lParam);
-      int n = 0;
-      for (int i = 0; i < Count() && n < static_cast<int>(wParam); ++i) {
-        if (m_items[static_cast<std::size_t>(i)].selected) out[n++] = i;
-      }
-      return n;
-    }
-    case LB_GETCARETINDEX:
-      return m_caret;
-    case LB_SETCARETINDEX:
-      if (!valid(wParam)) return LB_ERR;
-      m_caret = static_cast<int>(wParam);
-      if (!lParam) EnsureVisible(m_caret);
-      Invalidate();
-      return LB_OKAY;
-    case LB_GETANCHORINDEX:
-      return m_anchor;
-    case LB_SETANCHORINDEX:
-      if (!valid(wParam)) return LB_ERR;
-      m_anchor = static_cast<int>(wParam);
-      return LB_OKAY;
-    case LB_GETTOPINDEX:
-      return m_bars.vertical.Pos();
-    case LB_SETTOPINDEX:
-      if (!valid(wParam) && !(wParam == 0 && Count() == 0)) return LB_ERR;
-      m_bars.vertical.SetPos(static_cast<int>(wParam));
-      plat::ui::ScrollBars::Refresh(this);
-      Invalidate();
-      return LB_OKAY;
-    case LB_GETITEMHEIGHT:
-      return m_itemHeight;
-    case LB_SETITEMHEIGHT:
-      if (lParam <= 0 || lParam > 255) return LB_ERR;
-      m_itemHeight = static_cast<int>(lParam);
-      m_ownHeight = true;
-      Rescroll();
-      return LB_OKAY;
-    case LB_GETITEMRECT: {
-      if (!valid(wParam) && !(wParam == 0 && Count() == 0)) return LB_ERR;
-      CRect client;
-      GetClientRect(client);
-      const int row = static_cast<int>(wParam) - m_bars.vertical.Pos();
-      *reinterpret_cast<RECT*>(lParam) = CRect(0, row * m_itemHeight, client.right, (row + 1) * m_itemHeight);
-      return LB_OKAY;
-    }
-    case LB_ITEMFROMPOINT: {
-      const int y = GET_Y_LPARAM(lParam);
-      const int row = RowAt(y);
-      if (row >= 0) return MAKELPARAM(row, 0);
-      return MAKELPARAM(std::max(Count() - 1, 0), 1);
-    }
-    default:
-      if (plat::ui::HandleCommonMessage(this, message, wParam, lParam, [this] { Paint(); }, &result)) return result;
-      return CWnd::DefWindowProc(message, wParam, lParam);
+      return SelectLines(wParam != 0, LOWORD(static_cast<WPARAM>(lParam)), HIWORD(static_cast<WPARAM>(lParam)));
+    case LB_GETSELCOUNT: return SelectedCount();
+    case LB_GETSELITEMS: return SelectedLines(index, reinterpret_cast<int*>(lParam));
+    case LB_GETCARETINDEX: return m_caret;
+    case LB_SETCARETINDEX: return PlaceCaret(index, lParam != 0);
+    case LB_GETANCHORINDEX: return m_anchor;
+    case LB_SETANCHORINDEX: return PlaceAnchor(index);
+    case LB_GETTOPINDEX: return m_bars.vertical.Pos();
+    case LB_SETTOPINDEX: return ScrollToLine(index);
+    case LB_GETITEMHEIGHT: return m_itemHeight;
+    case LB_SETITEMHEIGHT: return SetLineHeight(static_cast<int>(lParam));
+    case LB_GETITEMRECT: return LineRect(index, reinterpret_cast<RECT*>(lParam));
+    case LB_ITEMFROMPOINT: return LineAtPoint(GET_Y_LPARAM(lParam));
+    default: return plat::ui::CommonOrDefault(this, message, wParam, lParam, [this] { Paint(); });
   }
+}
+
+// --- The messages ----------------------------------------------------------------------------
+
+bool CListBox::Single() const {
+  const Mode mode = SelectionMode();
+  return mode == Mode::Single || mode == Mode::None;
+}
+
+LRESULT CListBox::Created() {
+  m_wantsBar = (GetStyle() & WS_VSCROLL) != 0;
+  CRect window;
+  GetWindowRect(window);
+  m_askedHeight = window.Height();
+  m_itemHeight = plat::ui::ControlFont(this).Metrics().height;
+  FitHeight();
+  Rescroll();
+  return 0;
+}
+
+LRESULT CListBox::TakeFont(WPARAM wParam, LPARAM lParam) {
+  CWnd::DefWindowProc(WM_SETFONT, wParam, lParam);
+  if (!m_ownHeight) m_itemHeight = plat::ui::ControlFont(this).Metrics().height;
+  FitHeight();
+  Rescroll();
+  return 0;
+}
+
+LRESULT CListBox::Resized() {
+  if (!m_fittingHeight) {
+    // Sized by its owner: that is the height asked for now.
+    CRect window;
+    GetWindowRect(window);
+    if (window.Height() != m_fittedHeight) {
+      m_askedHeight = window.Height();
+      FitHeight();
+    }
+  }
+  Rescroll();
+  return 0;
+}
+
+LRESULT CListBox::FocusChanged(UINT notification) {
+  m_tracking = false;
+  Invalidate();
+  plat::ui::NotifyCommand(this, notification);
+  return 0;
+}
+
+LRESULT CListBox::PressAt(int y, WPARAM keys) {
+  SetFocus();
+  if (!::IsWindow(this)) return 0;
+  const int row = RowAt(y);
+  if (row < 0) return 0;
+  m_tracking = true;
+  SetCapture();
+  Choose(row, (keys & MK_SHIFT) != 0, (keys & MK_CONTROL) != 0, true);
+  return 0;
+}
+
+LRESULT CListBox::DragTo(int y) {
+  const Mode mode = SelectionMode();
+  if (!m_tracking || mode == Mode::Multiple || mode == Mode::None) return 0;
+  int row = y < 0 ? m_bars.vertical.Pos() - 1 : RowAt(y);
+  if (y >= 0 && row < 0) row = std::min(Count() - 1, m_bars.vertical.Pos() + VisibleRows());
+  if (row < 0 || row == m_caret) return 0;
+  Choose(row, mode == Mode::Extended, false, false);
+  return 0;
+}
+
+LRESULT CListBox::Release() {
+  if (m_tracking && GetCapture() == this) ReleaseCapture();
+  return StopTracking();
+}
+
+LRESULT CListBox::StopTracking() {
+  m_tracking = false;
+  return 0;
+}
+
+LRESULT CListBox::JumpToLetter(UINT letter) {
+  // A letter goes to the next line that starts with it.
+  if (letter <= ' ' || Count() == 0) return 0;
+  const int c = std::tolower(static_cast<int>(letter));
+  for (int step = 1; step <= Count(); ++step) {
+    const int i = (std::max(m_caret, 0) + step) % Count();
+    const std::string& text = m_items[static_cast<std::size_t>(i)].text;
+    if (text.empty() || std::tolower(static_cast<unsigned char>(text[0])) != c) continue;
+    if (SelectionMode() == Mode::Multiple) {
+      m_caret = i;
+      EnsureVisible(i);
+      Invalidate();
+    } else {
+      Choose(i, false, false, false);
+    }
+    break;
+  }
+  return 0;
+}
+
+LRESULT CListBox::AddLine(const char* text) {
+  int index = Count();
+  if (GetStyle() & LBS_SORT) {
+    index = static_cast<int>(
+        std::find_if(m_items.begin(), m_items.end(),
+                     [&](const Item& item) { return strcasecmp(item.text.c_str(), text ? text : "") > 0; }) -
+        m_items.begin());
+  }
+  Insert(index, text);
+  return index;
+}
+
+LRESULT CListBox::InsertLine(int index, const char* text) {
+  if (index < 0) index = Count();
+  if (index > Count()) return LB_ERR;
+  Insert(index, text);
+  return index;
+}
+
+LRESULT CListBox::DeleteLine(int index) {
+  if (!Valid(index)) return LB_ERR;
+  m_items.erase(m_items.begin() + index);
+  if (m_caret > index || m_caret >= Count()) --m_caret;
+  if (m_anchor > index || m_anchor >= Count()) --m_anchor;
+  Rescroll();
+  return Count();
+}
+
+LRESULT CListBox::ResetLines() {
+  m_items.clear();
+  m_caret = m_anchor = -1;
+  m_bars.vertical.SetPos(0);
+  Rescroll();
+  return 0;
+}
+
+LRESULT CListBox::CopyLineText(int index, char* buffer) const {
+  if (!Valid(index)) return LB_ERR;
+  const std::string& text = m_items[static_cast<std::size_t>(index)].text;
+  if (buffer) std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return static_cast<LRESULT>(text.size());
+}
+
+LRESULT CListBox::SetLineData(int index, DWORD_PTR data) {
+  if (!Valid(index)) return LB_ERR;
+  m_items[static_cast<std::size_t>(index)].data = data;
+  return LB_OKAY;
+}
+
+LRESULT CListBox::FindLine(int start, const char* text, bool exact) const {
+  const std::size_t length = text ? std::strlen(text) : 0;
+  for (int step = 1; step <= Count(); ++step) {
+    const int i = ((start < 0 ? -1 : start) + step) % Count();
+    const std::string& item = m_items[static_cast<std::size_t>(i)].text;
+    const bool match = exact ? strcasecmp(item.c_str(), text ? text : "") == 0
+                             : strncasecmp(item.c_str(), text ? text : "", length) == 0;
+    if (match) return i;
+  }
+  return LB_ERR;
+}
+
+LRESULT CListBox::CurrentSelection() const {
+  if (!Single()) return Count() ? std::max(m_caret, 0) : LB_ERR;
+  for (int i = 0; i < Count(); ++i) {
+    if (m_items[static_cast<std::size_t>(i)].selected) return i;
+  }
+  return LB_ERR;
+}
+
+LRESULT CListBox::SelectLine(int index) {
+  if (!Single()) return LB_ERR;
+  SelectOnly(Valid(index) ? index : -1);
+  if (Valid(index)) {
+    m_caret = m_anchor = index;
+    EnsureVisible(index);
+  }
+  Invalidate();
+  return Valid(index) ? index : LB_ERR;
+}
+
+LRESULT CListBox::SetLineSelected(int index, bool select) {
+  if (Single()) return LB_ERR;
+  if (index == -1) {
+    for (Item& item : m_items) item.selected = select;
+  } else if (Valid(index)) {
+    m_items[static_cast<std::size_t>(index)].selected = select;
+    m_caret = index;
+  } else {
+    return LB_ERR;
+  }
+  Invalidate();
+  return LB_OKAY;
+}
+
+LRESULT CListBox::SelectLines(bool select, int first, int last) {
+  if (Single()) return LB_ERR;
+  for (int i = std::max(first, 0); i <= last && i < Count(); ++i)
+    m_items[static_cast<std::size_t>(i)].selected = select;
+  Invalidate();
+  return LB_OKAY;
+}
+
+LRESULT CListBox::SelectedCount() const {
+  if (Single()) return LB_ERR;
+  return std::count_if(m_items.begin(), m_items.end(), [](const Item& item) { return item.selected; });
+}
+
+LRESULT CListBox::SelectedLines(int most, int* out) const {
+  if (Single()) return LB_ERR;
+  int n = 0;
+  for (int i = 0; i < Count() && n < most; ++i) {
+    if (m_items[static_cast<std::size_t>(i)].selected) out[n++] = i;
+  }
+  return n;
+}
+
+LRESULT CListBox::PlaceCaret(int index, bool noScroll) {
+  if (!Valid(index)) return LB_ERR;
+  m_caret = index;
+  if (!noScroll) EnsureVisible(m_caret);
+  Invalidate();
+  return LB_OKAY;
+}
+
+LRESULT CListBox::PlaceAnchor(int index) {
+  if (!Valid(index)) return LB_ERR;
+  m_anchor = index;
+  return LB_OKAY;
+}
+
+LRESULT CListBox::ScrollToLine(int index) {
+  if (!Valid(index) && !(index == 0 && Count() == 0)) return LB_ERR;
+  m_bars.vertical.SetPos(index);
+  plat::ui::ScrollBars::Refresh(this);
+  Invalidate();
+  return LB_OKAY;
+}
+
+LRESULT CListBox::SetLineHeight(int height) {
+  if (height <= 0 || height > 255) return LB_ERR;
+  m_itemHeight = height;
+  m_ownHeight = true;
+  Rescroll();
+  return LB_OKAY;
+}
+
+LRESULT CListBox::LineRect(int index, RECT* out) const {
+  if (!Valid(index) && !(index == 0 && Count() == 0)) return LB_ERR;
+  CRect client;
+  GetClientRect(client);
+  const int row = index - m_bars.vertical.Pos();
+  *out = CRect(0, row * m_itemHeight, client.right, (row + 1) * m_itemHeight);
+  return LB_OKAY;
+}
+
+LRESULT CListBox::LineAtPoint(int y) const {
+  const int row = RowAt(y);
+  if (row >= 0) return MAKELPARAM(row, 0);
+  return MAKELPARAM(std::max(Count() - 1, 0), 1);
 }

@@ -127,6 +127,38 @@ class CListBox : public CWnd {
   void Choose(int index, bool shift, bool ctrl, bool toggle);
   void OnKey(UINT key);
   void Paint();
+  bool Single() const;  // one line selected at most
+  bool Valid(int index) const { return index >= 0 && index < Count(); }
+
+  // The messages, one member each.
+  LRESULT Created();
+  LRESULT TakeFont(WPARAM wParam, LPARAM lParam);
+  LRESULT Resized();
+  LRESULT FocusChanged(UINT notification);
+  LRESULT PressAt(int y, WPARAM keys);
+  LRESULT DragTo(int y);
+  LRESULT Release();
+  LRESULT StopTracking();
+  LRESULT JumpToLetter(UINT letter);
+  LRESULT AddLine(const char* text);
+  LRESULT InsertLine(int index, const char* text);
+  LRESULT DeleteLine(int index);
+  LRESULT ResetLines();
+  LRESULT CopyLineText(int index, char* buffer) const;
+  LRESULT SetLineData(int index, DWORD_PTR data);
+  LRESULT FindLine(int start, const char* text, bool exact) const;
+  LRESULT CurrentSelection() const;
+  LRESULT SelectLine(int index);
+  LRESULT SetLineSelected(int index, bool select);
+  LRESULT SelectLines(bool select, int first, int last);
+  LRESULT SelectedCount() const;
+  LRESULT SelectedLines(int most, int* out) const;
+  LRESULT PlaceCaret(int index, bool noScroll);
+  LRESULT PlaceAnchor(int index);
+  LRESULT ScrollToLine(int index);
+  LRESULT SetLineHeight(int height);
+  LRESULT LineRect(int index, RECT* out) const;
+  LRESULT LineAtPoint(int y) const;
 
   std::vector<Item> m_items;
   int m_caret = -1;
@@ -137,7 +169,7 @@ class CListBox : public CWnd {
   bool m_tracking = false;
   bool m_fitting = false;
   bool m_fittingHeight = false;
-  int m_askedHeight = 0;   // the window's height before it was cut to whole lines
+  int m_askedHeight = 0;    // the window's height before it was cut to whole lines
   int m_fittedHeight = -1;  // the height it was cut to
   plat::ui::ScrollBars m_bars;
 };

@@ -124,8 +124,8 @@ BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {
     int widest = cx == LVSCW_AUTOSIZE_USEHEADER ? GetStringWidth(column.text.c_str()) + 2 * kSubItemPad : 0;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
       const int text = GetStringWidth(m_rows[i].texts[static_cast<std::size_t>(nCol)].c_str());
-      const int lead = nCol == 0 ? LabelRect(static_cast<int>(i)).left + m_bars.horizontal.Pos() + kLabelPad
-                                 : kSubItemPad;
+      const int lead =
+          nCol == 0 ? LabelRect(static_cast<int>(i)).left + m_bars.horizontal.Pos() + kLabelPad : kSubItemPad;
       widest = std::max(widest, lead + text + kSubItemPad);
     }
     if (cx == LVSCW_AUTOSIZE_USEHEADER && nCol + 1 == static_cast<int>(m_columns.size())) {
@@ -225,8 +225,8 @@ BOOL CListCtrl::SetItem(const LVITEM* pItem) {
   return TRUE;
 }
 
-BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState,
-                        UINT nStateMask, LPARAM lParam) {
+BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState, UINT nStateMask,
+                        LPARAM lParam) {
   LVITEM item{nMask, nItem, nSubItem, nState, nStateMask, const_cast<LPTSTR>(lpszItem), 0, nImage, lParam};
   return SetItem(&item);
 }
@@ -235,7 +235,7 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
   if (!Valid(nItem) || nSubItem < 0) return CString();
   const Row& row = m_rows[static_cast<std::size_t>(nItem)];
   return nSubItem < static_cast<int>(row.texts.size()) ? CString(row.texts[static_cast<std::size_t>(nSubItem)])
-                                                        : CString();
+                                                       : CString();
 }
 
 int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) const {
@@ -461,8 +461,8 @@ void CListCtrl::Choose(int row, bool toggle) {
 }
 
 void CListCtrl::OnKey(UINT key) {
-  const int next = plat::ui::RowForKey(key, GetNextItem(-1, LVNI_FOCUSED), GetItemCount(),
-                                       std::max(1, GetCountPerPage() - 1));
+  const int next =
+      plat::ui::RowForKey(key, GetNextItem(-1, LVNI_FOCUSED), GetItemCount(), std::max(1, GetCountPerPage() - 1));
   if (next >= 0) Choose(next, false);
 }
 
@@ -505,7 +505,8 @@ void CListCtrl::PaintRow(CDC& dc, int index, const CRect& area, bool focused) {
     const CRect cell(x, icon.top, x + width, icon.bottom);
     x += width;
     const std::string& value = c < row.texts.size() ? row.texts[c] : std::string();
-    CRect box = c == 0 ? LabelRect(index) : CRect(cell.left + kSubItemPad, cell.top, cell.right - kSubItemPad, cell.bottom);
+    CRect box =
+        c == 0 ? LabelRect(index) : CRect(cell.left + kSubItemPad, cell.top, cell.right - kSubItemPad, cell.bottom);
     if (c == 0) box.right = std::min(box.right, cell.right);
     const bool highlight = c == 0 && selected;
     if (highlight) {
@@ -545,26 +546,17 @@ void CListCtrl::Paint() {
 
 LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  const int beforeV = m_bars.vertical.Pos(), beforeH = m_bars.horizontal.Pos();
-  if (m_bars.Handle(this, message, wParam, lParam, &result)) {
-    if (m_bars.vertical.Pos() != beforeV || m_bars.horizontal.Pos() != beforeH) Invalidate();
-    return result;
-  }
+  if (m_bars.HandleAndRepaint(this, message, wParam, lParam, &result)) return result;
   switch (message) {
     case WM_CREATE:
-    case WM_SIZE:
-      Rescroll();
-      return 0;
+    case WM_SIZE: Rescroll(); return 0;
     case WM_SETFONT:
       CWnd::DefWindowProc(message, wParam, lParam);
       Rescroll();
       return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      Invalidate();
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KILLFOCUS: Invalidate(); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN: {
       SetFocus();
       if (!::IsWindow(this)) return 0;
@@ -573,11 +565,7 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       Choose(RowAt(p), (wParam & MK_CONTROL) != 0);
       return 0;
     }
-    case WM_KEYDOWN:
-      OnKey(static_cast<UINT>(wParam));
-      return 0;
-    default:
-      if (plat::ui::HandleCommonMessage(this, message, wParam, lParam, [this] { Paint(); }, &result)) return result;
-      return CWnd::DefWindowProc(message, wParam, lParam);
+    case WM_KEYDOWN: OnKey(static_cast<UINT>(wParam)); return 0;
+    default: return plat::ui::CommonOrDefault(this, message, wParam, lParam, [this] { Paint(); });
   }
 }

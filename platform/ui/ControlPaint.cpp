@@ -109,16 +109,14 @@ void DrawLabel(CDC& dc, const CString& text, CRect rect, UINT format, bool enabl
   dc.SetBkMode(mode);
 }
 
-bool HandleCommonMessage(CWnd* control, UINT message, WPARAM wParam, LPARAM lParam,
-                         const std::function<void()>& paint, LRESULT* result) {
+bool HandleCommonMessage(CWnd* control, UINT message, WPARAM wParam, LPARAM lParam, const std::function<void()>& paint,
+                         LRESULT* result) {
   switch (message) {
     case WM_PAINT:
       paint();
       *result = 0;
       return true;
-    case WM_ERASEBKGND:
-      *result = TRUE;
-      return true;
+    case WM_ERASEBKGND: *result = TRUE; return true;
     case WM_SETTEXT:
     case WM_SETFONT:
     case WM_ENABLE:
@@ -126,9 +124,14 @@ bool HandleCommonMessage(CWnd* control, UINT message, WPARAM wParam, LPARAM lPar
       if (message == WM_SETTEXT) *result = TRUE;
       control->Invalidate(FALSE);
       return true;
-    default:
-      return false;
+    default: return false;
   }
+}
+
+LRESULT CommonOrDefault(CWnd* control, UINT message, WPARAM wParam, LPARAM lParam, const std::function<void()>& paint) {
+  LRESULT result = 0;
+  if (HandleCommonMessage(control, message, wParam, lParam, paint, &result)) return result;
+  return control->CWnd::DefWindowProc(message, wParam, lParam);
 }
 
 void NotifyCommand(CWnd* control, UINT code) {

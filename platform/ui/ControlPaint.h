@@ -36,8 +36,10 @@ void DrawLabel(CDC& dc, const CString& text, CRect rect, UINT format, bool enabl
 // The messages every control answers alike: WM_PAINT through `paint`, WM_ERASEBKGND (the
 // background is painted with the rest), and WM_SETTEXT, WM_SETFONT and WM_ENABLE kept by the
 // default handling and shown. False for any other message.
-bool HandleCommonMessage(CWnd* control, UINT message, WPARAM wParam, LPARAM lParam,
-                         const std::function<void()>& paint, LRESULT* result);
+bool HandleCommonMessage(CWnd* control, UINT message, WPARAM wParam, LPARAM lParam, const std::function<void()>& paint,
+                         LRESULT* result);
+// HandleCommonMessage, and the window's default handling for any other message.
+LRESULT CommonOrDefault(CWnd* control, UINT message, WPARAM wParam, LPARAM lParam, const std::function<void()>& paint);
 
 // WM_COMMAND with the control's id and `code` to its parent.
 void NotifyCommand(CWnd* control, UINT code);

@@ -136,8 +136,7 @@ void DeviceContext::Draw(const std::function<void(gfx::Context&, const gfx::Pale
 
 int DeviceContext::Resolve(COLORREF color, const gfx::Palette& pal) const {
   switch (color >> 24) {
-    case 0x01:
-      return static_cast<int>(color & 0xFF);
+    case 0x01: return static_cast<int>(color & 0xFF);
     case 0x02:
       return gfx::NearestIndex(pal.data(), gfx::kPaletteSize, GetRValue(color), GetGValue(color), GetBValue(color));
     default:

@@ -111,8 +111,9 @@ void ScrollBarPart::Paint(CWnd* w) const {
   CWindowDC dc(w);
   DrawBox(dc, l.back, m_track == kLineBack && m_over);
   DrawBox(dc, l.forward, m_track == kLineForward && m_over);
-  DrawArrow(dc, CRect(l.back.left + (m_track == kLineBack && m_over), l.back.top + (m_track == kLineBack && m_over),
-                      l.back.right, l.back.bottom),
+  DrawArrow(dc,
+            CRect(l.back.left + (m_track == kLineBack && m_over), l.back.top + (m_track == kLineBack && m_over),
+                  l.back.right, l.back.bottom),
             m_vertical, false, enabled);
   DrawArrow(dc,
             CRect(l.forward.left + (m_track == kLineForward && m_over),
@@ -138,7 +139,10 @@ bool ScrollBarPart::Press(const CWnd* w, CPoint screen) {
     case kPageBack: SetPos(m_pos - std::max(1, m_page)); break;
     case kPageForward: SetPos(m_pos + std::max(1, m_page)); break;
     case kThumb: m_grab = Along(screen) - Start(l.thumb); break;
-    case kNone: m_track = kThumb; m_grab = -1; break;  // on a bar with nothing to scroll: held, no effect
+    case kNone:
+      m_track = kThumb;
+      m_grab = -1;
+      break;  // on a bar with nothing to scroll: held, no effect
   }
   return true;
 }
@@ -155,6 +159,13 @@ bool ScrollBarPart::Drag(const CWnd* w, CPoint screen) {
   if (room <= 0) return false;
   const int offset = std::clamp(Along(screen) - m_grab - Start(l.track), 0, room);
   return SetPos(static_cast<int>((static_cast<long long>(offset) * MaxPos() + room / 2) / room));
+}
+
+bool ScrollBars::HandleAndRepaint(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const int beforeV = vertical.Pos(), beforeH = horizontal.Pos();
+  if (!Handle(w, message, wParam, lParam, result)) return false;
+  if (vertical.Pos() != beforeV || horizontal.Pos() != beforeH) w->Invalidate();
+  return true;
 }
 
 bool ScrollBars::Handle(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -206,8 +217,7 @@ bool ScrollBars::Handle(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam, LRE
         Refresh(w);
       }
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -62,6 +62,8 @@ class ScrollBars {
   // Runs the bars' part of a message: their hit test, painting and mouse tracking. True when
   // the control has nothing more to do with the message (*result holds the answer).
   bool Handle(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // Handle, and the control repainted when a bar moved.
+  bool HandleAndRepaint(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   // Gives the window the bars that `vertical` and `horizontal` need (their style bits), and
   // repaints them; answers whether a bar came or went (the client area changed).
   bool Fit(CWnd* w, bool showVertical, bool showHorizontal);

@@ -19,6 +19,9 @@ class CDriftmantleApp {
 
   // Reads the 64 server flags from the 8 bytes at buffer + offset; answers the bytes read (8).
   virtual int ReadServerFlags(const unsigned char* buffer, int offset) = 0;
+  // Writes the flags as two big-endian words, flags 0-31 first, into ServerFlagsSize() bytes.
+  virtual void WriteServerFlags(unsigned char* buffer, int offset) = 0;
+  int ServerFlagsSize() const { return 8; }
   // Carries out a command of the command panes.
   virtual void OnCommand(int command, int argument) = 0;
   // The sound switches, 1 on and 0 off: index 0 the effects, 1 the music.

@@ -1,7 +1,7 @@
 #pragma once
 // The world link as the model, the map and the screen call it: reports to the world's history,
-// cell commands, region and tile requests to the server, the choice the player made at log-in
-// and the unread messages.
+// cell commands, region and tile requests to the server, the choice the player made at log-in,
+// the world clock and the unread messages.
 
 class CCellAddress;
 class CDefinition;
@@ -30,6 +30,8 @@ class CWorldLink {
   virtual int ReportAchievement(const char* text) = 0;
   // 1 when the last log-in asked to create a new player, else 0.
   virtual int GetNewPlayerFlag() = 0;
+  // The world's time in seconds; any thread.
+  virtual int GetWorldClock() = 0;
   // The player messages not read yet.
   virtual int GetUnreadCount() { return 0; }
 };

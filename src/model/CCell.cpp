@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "model/CCellEventKind.h"
 #include "model/CItemDef.h"
 #include "model/CNestedListIterator.h"
 #include "model/CRangeTable.h"
@@ -19,17 +20,16 @@ const CStockRow& DepositPrototype() {
   return prototype;
 }
 
-// Every distinct definition filed in a table.
-std::vector<CModifierInfo*> FiledDefinitions(const CRangeTable& table) {
-  std::vector<CModifierInfo*> found;
+// The first row of every distinct definition filed in a table, in slot order.
+std::vector<const CStockRow*> FiledRows(const CRangeTable& table) {
+  std::vector<const CStockRow*> found;
   for (int p = table.FirstIndex(); p >= 0 && p < table.FirstIndex() + table.Capacity(); ++p) {
     COwningList* list = table.ListAt(p);
     if (!list) continue;
     for (RWCollectable* member : *list) {
-      CModifierInfo* modifier = static_cast<CStockRow*>(member)->m_modifier;
-      if (modifier && std::find(found.begin(), found.end(), modifier) == found.end()) {
-        found.push_back(modifier);
-      }
+      const auto* row = static_cast<const CStockRow*>(member);
+      const auto same = [row](const CStockRow* seen) { return seen->m_modifier == row->m_modifier; };
+      if (row->m_modifier && std::none_of(found.begin(), found.end(), same)) found.push_back(row);
     }
   }
   return found;
@@ -78,7 +78,7 @@ void CCell::FreeContents() {
     delete m_deposits;
     delete m_items;
     if (m_events) {
-      for (CModifierInfo* instance : FiledDefinitions(*m_events)) delete instance;
+      for (const CStockRow* row : FiledRows(*m_events)) delete row->m_modifier;
     }
     delete m_events;
   }
@@ -91,16 +91,52 @@ void CCell::FreeContents() {
 void CCell::AssignFields(const CCell& other) {
   if (&other == this) return;
   FreeContents();
+  CopyScalars(other);
+  m_deposits = other.m_deposits;
+  m_caravans = other.m_caravans;
+  m_items = other.m_items;
+  m_events = other.m_events;
+  m_sharesContents = true;
+}
+
+void CCell::CopyFrom(const CCell& other) {
+  if (&other == this) return;
+  FreeContents();
+  m_sharesContents = false;
+  CopyScalars(other);
+  for (int i = 0; i < other.DepositCount(); ++i) {
+    const CStockRecord* deposit = other.DepositAt(i);
+    AddDeposit(deposit->m_definition, deposit->m_count);
+    if (CStockRecord* copy = DepositAt(i)) {
+      copy->m_workers = deposit->m_workers;
+      copy->m_share = deposit->m_share;
+    }
+  }
+  for (int i = 0; i < other.GroupCount(); ++i) AddGroup(other.GroupAt(i));
+  if (other.m_items) {
+    for (const CStockRow* row : FiledRows(*other.m_items)) {
+      if (auto* item = dynamic_cast<CItemDef*>(row->m_modifier)) AddItem(item, row->m_count);
+    }
+  }
+  if (other.m_events) {
+    for (const CStockRow* row : FiledRows(*other.m_events)) {
+      const auto* running = dynamic_cast<const CCellEventKind*>(row->m_modifier);
+      const CCellEventKind* kind = running ? CCellEventKind::Get(running->m_id) : nullptr;
+      CCellEventKind* instance = kind ? kind->CreateInstance() : nullptr;
+      if (!instance) continue;
+      instance->m_remainingCycles = running->m_remainingCycles;
+      AddEvent(instance, 0);  // the flag word is copied already
+    }
+  }
+}
+
+void CCell::CopyScalars(const CCell& other) {
   m_terrainType = other.m_terrainType;
   m_total = other.m_total;
   m_unassigned = other.m_unassigned;
   std::copy(std::begin(other.m_people), std::end(other.m_people), m_people);
   std::copy(std::begin(other.m_idle), std::end(other.m_idle), m_idle);
   std::copy(std::begin(other.m_shares), std::end(other.m_shares), m_shares);
-  m_deposits = other.m_deposits;
-  m_caravans = other.m_caravans;
-  m_items = other.m_items;
-  m_events = other.m_events;
   m_morale = other.m_morale;
   m_foodProduced = other.m_foodProduced;
   m_scrapMined = other.m_scrapMined;
@@ -111,7 +147,6 @@ void CCell::AssignFields(const CCell& other) {
   m_growth = other.m_growth;
   m_lastCasualties = other.m_lastCasualties;
   m_battleCasualties = other.m_battleCasualties;
-  m_sharesContents = true;
 }
 
 void CCell::RecomputeRatios(int flags) {

@@ -67,6 +67,9 @@ class CCell : public CCreateNew, public RWCollectable {
   // Copies every field, the contents' pointers included; the copy then shares the contents
   // with `other` and never frees them.
   void AssignFields(const CCell& other);
+  // Copies every field and makes contents of its own: deposits, items and running events
+  // (the caravans standing there are listed, not owned, as always).
+  void CopyFrom(const CCell& other);
 
   // RATIO_PROFESSIONS: each profession's share of the total and the dominant profession;
   // RATIO_DEPOSITS: each deposit's share of the cell's miners.
@@ -135,6 +138,7 @@ class CCell : public CCreateNew, public RWCollectable {
 
  private:
   void FreeContents();
+  void CopyScalars(const CCell& other);
   bool MakeTable(CRangeTable*& table);
 
   bool m_sharesContents = false;

@@ -5,6 +5,7 @@
 #include "app/CComponentWiring.h"
 #include "model/CCell.h"
 #include "model/CTrendMonitor.h"
+#include "model/ModelEventRecords.h"
 
 CLock NationLock;
 CLock WorldLock;
@@ -74,8 +75,6 @@ void CNation::SetWiring(const CComponentWiring& wiring) {
   m_trendMonitor = wiring.trendMonitor;
 }
 
-void CNation::Tick() {}
-
 void CNation::ResetYield() {
   m_initialYield = 1.5f;
   m_minimumYield = 0.75f;
@@ -112,6 +111,7 @@ void CNation::ClearCells() {
   m_storeChanged = m_graphsRepainted = m_goalsPanelPending = 0;
   for (auto& flag : m_dataFlags) flag = 0;
   m_firstCycle = m_goalsOpen = 1;
+  m_cycleTotals = CCycleTotals();
   DeletePendingLists();
   {
     // The bounds and blocks belong to the cell store's side.
@@ -190,5 +190,9 @@ void CNation::ClearClockPaused() {
 }
 
 void CNation::Post(int code, std::intptr_t value) {
-  if (m_trendMonitor) m_trendMonitor->PostEvent(code, value);
+  if (m_trendMonitor) {
+    m_trendMonitor->PostEvent(code, value);
+  } else {
+    DeleteModelEventValue(code, value);  // nobody to take the record over
+  }
 }

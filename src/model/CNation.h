@@ -7,11 +7,13 @@
 // suspend counter keeps the simulation cycle out while a user operation or an exchange with the
 // server is under way.
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
 #include "model/CCellAddress.h"
 #include "model/CCollectableString.h"
+#include "model/CCycleTotals.h"
 #include "model/CDefinitionsListener.h"
 #include "model/CNationData.h"
 #include "model/COwningHashCollection.h"
@@ -43,6 +45,15 @@ extern CLock WorldLock;
 
 // Nonzero takes NationLock, then WorldLock; zero releases WorldLock, then NationLock.
 void LockNationAndWorld(int take);
+
+// Holds NationLock, then WorldLock, for one scope.
+class CNationAndWorldScope {
+ public:
+  CNationAndWorldScope() { LockNationAndWorld(1); }
+  ~CNationAndWorldScope() { LockNationAndWorld(0); }
+  CNationAndWorldScope(const CNationAndWorldScope&) = delete;
+  CNationAndWorldScope& operator=(const CNationAndWorldScope&) = delete;
+};
 
 // The bounding rectangle of the nation's cells in global coordinates and its corners.
 struct CTerritoryBounds {
@@ -149,9 +160,11 @@ class CNation : public CTickListener,
   CCell* GetCellAt(int x, int y);
   CCell* FindCell(const CCellAddress& address);
   CRangeArray* GetColumn(int x);
-  // The caller holds WorldLock.
+  // The caller holds WorldLock. Null for a place outside the world.
   CCell* GetOrCreateCell(int x, int y, const CCell& cellTemplate, const CRangeArray& columnTemplate);
   // Deletes the cell stored at the address and stores the given one (null removes the cell).
+  // The cell stored there already changes nothing; an address outside the world is refused
+  // and the given cell deleted.
   void ReplaceCell(const CCellAddress& address, CCell* cell);
   int CountStoredCells();
   CString GetCellName(const CCellAddress& address);
@@ -184,11 +197,33 @@ class CNation : public CTickListener,
   int FindWeakBorderCell(CCellAddress& address);
   int IndexOfWeakestCell(const RWOrdered& addresses);
 
+  // ---- Status upload ----
+  static constexpr int NR_NATION_STATUS = 0x23;
+  static constexpr int kStatusBlockBytes = 49;
+  // At least one stored cell, a simulation cycle run and the first cycle after a reset over.
+  int IsStatusValid();
+  // The sections of the upload: each writer writes exactly what its size answers. The cells'
+  // size also brings the territory bounds and blocks up to date; 0 means no upload.
+  int GetCellsUploadSize();
+  void WriteCellsSection(unsigned char* buffer, int offset);
+  void WriteStatusBlock(unsigned char* buffer, int offset);
+  int GetSciencesUploadSize();
+  void WriteSciencesSection(unsigned char* buffer, int offset);
+  int GetResourcesUploadSize();
+  void WriteResourcesSection(unsigned char* buffer, int offset);
+  int GetItemsUploadSize();
+  void WriteItemsSection(unsigned char* buffer, int offset);
+  int GetModifiersUploadSize();
+  void WriteModifiersSection(unsigned char* buffer, int offset);
+  // The whole request 0x23 in a new request buffer and its length; null (with a log line)
+  // when there is nothing valid to send or it would not fit a request.
+  unsigned char* BuildStatusUpload(int& length);
+
   // ---- Statistics and simulation parameters ----
   int GetStatistic(int id) override;
   int GetStatisticOf(int id, int parameter) override;
-  const char* GetStatisticName(int id) override;
-  const char* GetStatisticNameOf(int id, int parameter) override;
+  CString GetStatisticName(int id) override;
+  CString GetStatisticNameOf(int id, int parameter) override;
   void SetStatistic(int id, int value);
   // Reads the seven economy constants of the nation note; false (nothing stored) when the
   // request ends first.
@@ -206,10 +241,80 @@ class CNation : public CTickListener,
   float GetYieldDecline() const { return m_yieldDecline; }
   float GetYieldFactor() const { return m_yieldFactor; }
 
+  // ---- Simulation ----
+  // One simulation cycle: the clock and graphs always; unless suspended or waiting for
+  // start-up data, the cell cycle and the nation cycle. Takes both locks itself.
+  void RunCycle();
+  // The caller holds NationLock and WorldLock.
+  void RunCellCycle();
+  // The caller holds NationLock.
+  void RunNationCycle();
+  // May start an event of the kind (1 epidemic, 2 riot or festival) in the cell; answers the
+  // event's model-event code, or 0. Both locks held.
+  int CheckCellEvent(CCell& cell, int kind, int delta);
+  // Ages the cell's events, ends finished ones and may spread one to a neighbour; answers the
+  // kind whose spread was tried last (1 epidemic, 2 riot) or 0. Both locks held.
+  int AgeCellEvents(CCell& cell, const CCellAddress& address);
+  // Gives the cell its new settlement class and posts the news, unless it falls by one class
+  // while still near the limit; answers whether the class changed. Both locks held.
+  bool ChangeSettlementClass(const CCellAddress& address, CCell& cell, std::uint32_t newClass);
+  // The news of the notable-production marks gained and lost between two flag words.
+  CString FormatNotableText(const CCellAddress& address, std::uint32_t oldFlags, std::uint32_t newFlags);
+  // Draws a random nation event of kind 3 (resource units), 4 (resource points) or 5 (food);
+  // answers the model-event code posted for kinds 4 and 5, else 0. NationLock held.
+  int RunRandomNationEvent(int kind);
+  // The scenario's score 0..100 from the sciences, conditions and items of its goals; clears
+  // the goals-open flag when a year limit has passed.
+  int EvaluateScore();
+  // Science levels an item or a science needs, prerequisites included, and the part reached.
+  int ItemRequiredLevels(CItemDef* item);
+  int ScienceRequiredLevels(CScienceDef* science);
+  int ItemAchievedLevels(CItemDef* item);
+  int ScienceAchievedLevels(CScienceDef* science);
+  const CCycleTotals& GetCycleTotals() const { return m_cycleTotals; }
+
+  // ---- Balances, building and losses ----
+  void AddResourcePoints(int n);
+  void SubtractResourcePoints(int n);
+  int TrySpendResourcePoints(int n);
+  void AddFood(int n);
+  void SubtractFood(int n);
+  void AddDiplomacyPoints(int n);
+  int TrySpendDiplomacyPoints(int n);
+  void SetDiplomacyPoints(int n);
+  // Shares the producers out over the first n resource entries by the given counts; answers 1
+  // when some stay unassigned.
+  int DistributeCounts(RWOrdered* entries, int n, const std::vector<int>& counts);
+  // Whether the nation can pay for one unit; the reason it cannot goes to the status line.
+  int CanBuildItem(CItemDef* item);
+  void PayItemCost(CItemDef* item);
+  // Builds up to n units into the cell (null: the treasury), a cell's units coming from the
+  // treasury first; answers the units delivered.
+  int BuildItems(CCell* cell, CItemDef* item, int n);
+  // An enemy saboteur's success: a tenth of the food or of the resource points is lost.
+  int LoseFood();
+  int LoseResourcePoints();
+  // A lost battle: with the chance each, a random part of the food, resource points, item
+  // stock (left in the cell) and resource stock is lost.
+  void LootTreasury(double chance, CCell* cell);
+  // Appends the rows of the resources page: scrap, then every resource held; each row an
+  // owning list of five texts that the caller destroys.
+  void BuildScrapAndResourceRows(RWOrdered& rows);
+
+  // ---- Goals ----
+  int HasGoals();
+  int AreGoalsMet();
+  // The objectives panel's title; a copy taken under the lock.
+  CString GetScenarioTitle();
+  int GetGoalItemsOwned(int* flags, int max);
+  int GetGoalItemDefs(CItemDef** definitions, int max);
+  // "name operator target|current" for each condition; 0 when one has an unknown operator.
+  int GetGoalTexts(CCollectableString* texts, int max);
+
   // ---- Cell and nation data in ----
   int ApplyCellRecord(const unsigned char* buffer, int offset, int length);
   // Reads one incoming cell record into a cell the caller holds; people over 255 are sent
-  // away. False when the request ends inside the record.
+  // away. False (the cell unchanged) when the request ends inside the record.
   bool ReadCellRecord(CWireReader& reader, int markOwned, CCell& cell);
   // Reads a cell's deposit list; answers the bytes consumed, or -1 (cell unchanged) when the
   // request ends inside it.
@@ -221,7 +326,7 @@ class CNation : public CTickListener,
   int m_storedCellCount = 0;
   int m_cellsSimulated = 0;
   int m_simulationCycles = 0;
-  int m_runCycles = 0;
+  std::atomic<int> m_runCycles{0};
   int m_firstCycle = 1;
   int m_storeChanged = 0;
   int m_graphsRepainted = 0;
@@ -252,10 +357,64 @@ class CNation : public CTickListener,
   void PrepareResources(int count);
   int StartCellEvent(int kind);
   int ProfessionCount() const;
-  void ReadItems(CWireReader& reader, CCell& cell, int markOwned);
   void ComputeBounds();
+  // ---- The cycles' steps ----
+  struct CellPass;
+  void ClearCycleTotals();
+  void SimulateCell(CellPass& pass, int x, int y, CCell& cell);
+  int UpdateMorale(CellPass& pass, CCell& cell, std::uint32_t oldFlags, bool items, bool events);
+  void Grow(CellPass& pass, CCell& cell, int morale, int threshold, bool events);
+  void Farm(CellPass& pass, CCell& cell, std::uint32_t oldFlags, int morale, bool items, bool events);
+  void MineCell(CellPass& pass, const CCellAddress& address, CCell& cell, std::uint32_t oldFlags, int morale,
+                bool items, bool events);
+  void WorkCell(CellPass& pass, CCell& cell, std::uint32_t oldFlags, bool items, bool events);
+  void FinishCellCycle(CellPass& pass);
+  // The workers of a profession as the cell's items, events and (when asked) the nation's
+  // factor make them count; the difference from the people goes to the gains or losses.
+  int EffectiveWorkers(CCell& cell, int profession, int parameter, bool items, bool events, bool withFactor);
+  void MarkNotable(CCell& cell, std::uint32_t oldFlags, std::uint32_t bit, int output, int value, const CellPass& pass);
+  int TerrainFood(int terrain) const;
+  int TerrainScrap(int terrain) const;
+  float MiningRate(const CDefinition* resource) const;
+  void PostCellEvent(int code, const CCellAddress& address);
+  void PostCellNews(const CCellAddress& address, const CString& text, std::uint32_t oldFlags, std::uint32_t newFlags);
+  // "Cell [a,b,c,d]", or the player's name for it.
+  CString CellNewsName(const CCellAddress& address, std::uint32_t flags);
+  void SpreadCellEvent(const CCellAddress& address, int kind);
+  std::int64_t PayUpkeep();
+  // Answers the effective producers used.
+  int ConvertResources(int producers, int effectiveProducers, std::int64_t& income);
+  // Answers the resource points the scrap brought.
+  int ConvertScrap(int rest);
+  void AdvanceResearch();
+  void Research(CScienceDef& science, int effective);
+  std::int64_t PayWages();
+  int CommunicationsCost();
+  void ResourceUnitsEvent();
+  // The rich and poor events of kinds 4 and 5 on one balance.
+  int BalanceEvent(int& balance, int a, int lossCode, int gainCode, int gainDivisor);
+  bool ConditionHolds(int index);
+  bool IsGoalItemOwned(int index) const;
+  int AchievedLevel(int id, int level) const;
+  template <class Value>
+  int SumRequirements(const CListField<int>& requirements, Value value, std::bitset<kMaxId + 1>& path);
+  // Whether one unit can be paid; the reason when not.
+  bool CanPay(CItemDef* item, CString& reason);
+  void ShowStatusError(const CString& text);
+  int LoseTenth(int& balance, int code);
+  void LootLocked(double chance, CCell* cell);
+  // Gives each of the first n rows its count of the total workers, cut so that together they
+  // get at most the total; answers the number assigned.
+  static int ShareOut(RWOrdered& rows, size_t n, const std::vector<int>& counts, int total);
   void AddBlocksOf(int x, const CRangeArray& column);
   void DeleteStoredCells();
+  // Logs a profession count other than six: the cell records have six people counts.
+  bool HasSixProfessions();
+  // Calls visit(x, y, cell) for the stored cells of the 248 x 248 block at the origin.
+  template <class Visit>
+  void ForEachCellOfBlock(int originX, int originY, Visit visit);
+  // The ids of the technologies in effect (inEffect of them, once each), then the known ones.
+  std::vector<int> UploadedTechnologies(int& inEffect);
   // Calls visit(x, y, cell) for every stored cell, in ascending x, then y.
   template <class Visit>
   void ForEachStoredCell(Visit visit);
@@ -267,13 +426,13 @@ class CNation : public CTickListener,
   CWorldLink* m_worldLink = nullptr;
   CellManager* m_cellManager = nullptr;
   CTrendMonitor* m_trendMonitor = nullptr;
+  CCycleTotals m_cycleTotals;
   int m_suspendCount = 0;
   std::atomic<int> m_dataFlags[DATA_FLAG_COUNT] = {};
   CRangeTable m_toolEffects{16};
   CRangeTable m_technologyEffects{16};
   CTerritoryBounds m_bounds;
   COwningHashCollection m_cellNames{37};
-  CCollectableString m_textBuffer;
   COwningHashCollection m_blocks{37};
   int m_cellsSectionSize = 0;
   int m_terrainCount = 0;

@@ -41,6 +41,9 @@ void Extend(CTerritoryBounds& bounds, int x, int y) {
 
 int LastIndex(const CRangeArray& array) { return array.FirstIndex() + array.Capacity() - 1; }
 
+// A global row or column inside the world.
+bool IsInWorld(int coordinate) { return coordinate >= 0 && coordinate < CCellAddress::kWorldSize; }
+
 }  // namespace
 
 CCell* CNation::GetCellAt(int x, int y) {
@@ -57,11 +60,19 @@ CRangeArray* CNation::GetColumn(int x) {
 }
 
 CCell* CNation::GetOrCreateCell(int x, int y, const CCell& cellTemplate, const CRangeArray& columnTemplate) {
+  if (!IsInWorld(x) || !IsInWorld(y)) return nullptr;
   CRangeArray* column = m_cellStore.GetOrCreate(x, columnTemplate);
   return column ? column->GetOrCreate(y, cellTemplate) : nullptr;
 }
 
 void CNation::ReplaceCell(const CCellAddress& address, CCell* cell) {
+  // An address outside the world would store the cell under another cell's place, or where
+  // no walk of the store finds it.
+  if (!address.IsInWorld()) {
+    WriteLog("Cell address %s is outside the world. Cell not stored.", address.Format().c_str());
+    delete cell;
+    return;
+  }
   CLockScope world(WorldLock);
   static const CRangeArray columnTemplate;
   CRangeArray* column = m_cellStore.GetOrCreate(address.GetX(), columnTemplate);
@@ -69,7 +80,9 @@ void CNation::ReplaceCell(const CCellAddress& address, CCell* cell) {
     delete cell;
     return;
   }
-  delete static_cast<CCell*>(column->GetAt(address.GetY()));
+  auto* stored = static_cast<CCell*>(column->GetAt(address.GetY()));
+  if (stored == cell) return;
+  delete stored;
   column->SetAt(cell, address.GetY());
 }
 
@@ -194,7 +207,7 @@ void CNation::ListUnsettleableCells(int selector, RWOrdered& list) {
 }
 
 int CNation::HasKnownCellResource(const CCell& cell) {
-  CLockScope nation(NationLock);
+  CNationAndWorldScope locks;  // the known set, then the cell's deposits
   for (int i = 0; i < cell.DepositCount(); ++i) {
     CStockRecord* deposit = cell.DepositAt(i);
     if (deposit && deposit->m_definition && IsResourceKnown(deposit->m_definition->m_id)) return 1;
@@ -203,7 +216,7 @@ int CNation::HasKnownCellResource(const CCell& cell) {
 }
 
 void CNation::ListKnownCellResources(const CCell& cell, RWOrdered& list) {
-  CLockScope nation(NationLock);
+  CNationAndWorldScope locks;
   for (int i = 0; i < cell.DepositCount(); ++i) {
     CStockRecord* deposit = cell.DepositAt(i);
     if (deposit && deposit->m_definition && IsResourceKnown(deposit->m_definition->m_id)) list.append(deposit);

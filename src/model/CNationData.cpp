@@ -1,6 +1,7 @@
 #include "model/CNationData.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "model/CDefinition.h"
@@ -46,6 +47,12 @@ Record* StockRecord(std::vector<Record*>& stock, CDefinition* definition, bool& 
     if (*slot) (*slot)->m_definition = definition;
   }
   return *slot;
+}
+
+// a + b kept within the 32-bit range: stock sums from the server must not wrap.
+int SaturatingAdd(int a, int b) {
+  const std::int64_t sum = std::int64_t{a} + b;
+  return static_cast<int>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 template <class T>
@@ -178,13 +185,16 @@ void CNationData::AddResourceStock(CDefinition* resource, int n) {
   CStockEntry* entry = resource ? StockRecord(m_resourceStock, resource, made) : nullptr;
   if (!entry) return;
   if (made) ++m_resourceEntryCount;
-  entry->m_count += n;
-  *Slot(m_resourcesGained, resource->m_id) += n;
+  entry->m_count = SaturatingAdd(entry->m_count, n);
+  int* gained = Slot(m_resourcesGained, resource->m_id);
+  *gained = SaturatingAdd(*gained, n);
 }
 
 void CNationData::AddItemStock(CDefinition* item, int n) {
   bool made = false;
-  if (CStockRow* row = item ? StockRecord(m_itemStock, item, made) : nullptr) row->m_count += n;
+  if (CStockRow* row = item ? StockRecord(m_itemStock, item, made) : nullptr) {
+    row->m_count = SaturatingAdd(row->m_count, n);
+  }
 }
 
 void CNationData::TakeItemStock(int id, int n) {

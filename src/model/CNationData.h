@@ -55,6 +55,7 @@ class CNationData {
   int GetResourceCount() const { return static_cast<int>(m_resourceStock.size()); }
 
   // Adds n units, making the entry on the first addition; also counts them as gained this cycle.
+  // Sums stay within the 32-bit range.
   void AddResourceStock(CDefinition* resource, int n);
   void AddItemStock(CDefinition* item, int n);
   // Takes min(n, count) units; an item never stocked is left alone.

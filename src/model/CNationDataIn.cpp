@@ -1,9 +1,12 @@
 // What the server tells the client of the player's nation: its cells (request 0x23), its
 // statistics, sciences, stock and item lists (0x30) and its scenario's goals (0x1F); and the
-// cell record that the client sends back. Every request is checked against its length before
-// anything of it is applied.
+// cell record that the client sends back. Each request is decoded once into plain records,
+// which fails as a whole on a request that ends early, and only then applied.
 #include <algorithm>
+#include <array>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "app/CDriftmantleApp.h"
 #include "link/CWorldLink.h"
@@ -25,61 +28,229 @@ namespace {
 
 constexpr int kDepositBytes = 4;  // resource id, amount (u16), miners
 constexpr int kItemBytes = 3;     // item id, units (u16)
-constexpr int kConditionBytes = 10;
 // The statistics that open the nation data, in their order on the wire.
 constexpr int kNationStatistics[] = {
     CStatisticSource::STAT_FOOD_RESERVE,     CStatisticSource::STAT_RESOURCE_POINTS,
     CStatisticSource::STAT_POINTS_OWED,      CStatisticSource::STAT_SCRAP_STOCK,
     CStatisticSource::STAT_DIPLOMACY_POINTS, CStatisticSource::STAT_DIPLOMACY_RATING,
     CStatisticSource::STAT_CYCLES,           CStatisticSource::STAT_BATTLES_WON};
+constexpr int kStatisticCount = static_cast<int>(std::size(kNationStatistics));
 
-// Passes over a list of `count` records of `size` bytes, the count byte first.
-bool SkipList(CWireReader& reader, int size) {
+// ---- The requests as plain records ----
+
+struct DepositIn {
+  int resource, amount, miners;
+};
+
+struct ItemIn {
+  int item, units;
+};
+
+// The incoming cell record; one people count for each profession of the table.
+struct CellRecordIn {
+  std::vector<int> people;
+  int unassigned = 0, terrain = 0, morale = 0;
+  std::vector<DepositIn> deposits;
+  std::vector<ItemIn> items;
+};
+
+struct CellIn {
+  int a = 0, b = 0, c = 0, d = 0;
+  CellRecordIn record;
+  std::string name;
+};
+
+struct ScienceIn {
+  int id, level, scientists;
+};
+
+struct ResourceIn {
+  int id, percent, stock;
+};
+
+struct NationIn {
+  std::array<int, kStatisticCount> statistics{};
+  std::vector<ScienceIn> sciences;
+  std::vector<ResourceIn> resources;
+  std::vector<ItemIn> items;
+  std::vector<int> inEffect, known;
+  std::array<unsigned char, 8> serverFlags{};
+  std::array<unsigned char, 4> home{};
+};
+
+struct ConditionIn {
+  int statistic, comparison, target, parameter;
+};
+
+struct GoalsIn {
+  std::string firstText, title;
+  std::vector<int> items;
+  std::vector<ConditionIn> conditions;
+};
+
+// ---- Decoders: each reads its layout once; the reader tells whether it was all there ----
+
+// A list of a count byte and that many records read by readOne.
+template <class T, class ReadOne>
+void DecodeList(CWireReader& reader, std::vector<T>& list, ReadOne readOne) {
   const int count = reader.U8();
-  return reader.Skip(static_cast<size_t>(count) * static_cast<size_t>(size)) && reader.Ok();
+  for (int i = 0; i < count && reader.Ok(); ++i) list.push_back(readOne());
 }
 
-// Passes over one incoming cell record of `professions` people bytes.
-bool SkipCellRecord(CWireReader& reader, int professions) {
-  reader.Skip(static_cast<size_t>(professions) + 3);  // people, unassigned, terrain, morale
-  return SkipList(reader, kDepositBytes) && SkipList(reader, kItemBytes);
+std::vector<DepositIn> DecodeDeposits(CWireReader& reader) {
+  std::vector<DepositIn> deposits;
+  DecodeList(reader, deposits, [&reader] {
+    const int resource = reader.U8();
+    const int amount = reader.BE16();
+    return DepositIn{resource, amount, reader.U8()};
+  });
+  return deposits;
 }
 
-// Whether a cell data request holds everything its counts announce.
-bool IsCellRequestWhole(CWireReader reader, int professions) {
+std::vector<ItemIn> DecodeItems(CWireReader& reader) {
+  std::vector<ItemIn> items;
+  DecodeList(reader, items, [&reader] {
+    const int item = reader.U8();
+    return ItemIn{item, reader.BE16()};
+  });
+  return items;
+}
+
+std::vector<int> DecodeIds(CWireReader& reader) {
+  std::vector<int> ids;
+  DecodeList(reader, ids, [&reader] { return static_cast<int>(reader.U8()); });
+  return ids;
+}
+
+bool DecodeCellRecord(CWireReader& reader, int professions, CellRecordIn& record) {
+  record.people.resize(static_cast<size_t>(std::max(professions, 0)));
+  for (int& people : record.people) people = reader.U8();
+  record.unassigned = reader.U8();
+  record.terrain = reader.U8();
+  record.morale = reader.U8();
+  record.deposits = DecodeDeposits(reader);
+  record.items = DecodeItems(reader);
+  return reader.Ok();
+}
+
+// Request 0x23 from the byte after its code.
+bool DecodeCellRequest(CWireReader& reader, int professions, std::vector<CellIn>& cells) {
   reader.Skip(1);
   const int blocks = reader.U8();
   for (int b = 0; b < blocks && reader.Ok(); ++b) {
-    reader.Skip(2);
-    const int cells = reader.U8();
-    for (int i = 0; i < cells && reader.Ok(); ++i) {
-      reader.Skip(2);
-      if (SkipCellRecord(reader, professions)) SkipList(reader, 1);
+    const int a = reader.U8(), row = reader.U8(), count = reader.U8();
+    for (int i = 0; i < count && reader.Ok(); ++i) {
+      CellIn cell;
+      cell.a = a;
+      cell.b = row;
+      cell.c = reader.U8();
+      cell.d = reader.U8();
+      DecodeCellRecord(reader, professions, cell.record);
+      cell.name = reader.Text8();
+      cells.push_back(std::move(cell));
     }
   }
   return reader.Ok();
 }
 
-bool IsNationDataWhole(CWireReader reader) {
-  reader.Skip(sizeof(kNationStatistics));
-  for (int size : {4, 6, 3, 1, 1}) SkipList(reader, size);
-  reader.Skip(8 + 4);  // server flags, current cell
+// Request 0x30 from the byte after its code.
+bool DecodeNationData(CWireReader& reader, NationIn& nation) {
+  for (int& value : nation.statistics) value = reader.I32();
+  DecodeList(reader, nation.sciences, [&reader] {
+    const int id = reader.U8();
+    const int level = reader.U8();
+    return ScienceIn{id, level, reader.I16()};
+  });
+  DecodeList(reader, nation.resources, [&reader] {
+    const int id = reader.U8();
+    const int percent = reader.U8();
+    return ResourceIn{id, percent, reader.I32()};
+  });
+  nation.items = DecodeItems(reader);
+  nation.inEffect = DecodeIds(reader);
+  nation.known = DecodeIds(reader);
+  reader.Bytes(nation.serverFlags.data(), nation.serverFlags.size());
+  reader.Bytes(nation.home.data(), nation.home.size());
   return reader.Ok();
 }
 
-bool IsGoalsRequestWhole(CWireReader reader) {
-  for (int size : {1, 1, 1, kConditionBytes}) SkipList(reader, size);
+// Request 0x1F from the byte after its code.
+bool DecodeGoals(CWireReader& reader, GoalsIn& goals) {
+  goals.firstText = reader.Text8();
+  goals.title = reader.Text8();
+  goals.items = DecodeIds(reader);
+  DecodeList(reader, goals.conditions, [&reader] {
+    const int statistic = reader.U8();
+    const int comparison = reader.U8();
+    const int target = reader.I32();
+    return ConditionIn{statistic, comparison, target, reader.I32()};
+  });
   return reader.Ok();
 }
 
-// An item list of the nation data: the technologies among the ids.
-void ReadTechnologies(CWireReader& reader, CRulesTables& rules, RWOrdered& list) {
-  const int count = reader.U8();
-  for (int i = 0; i < count; ++i) {
-    CItemDef* item = rules.GetItem(reader.U8());
+// ---- Applying the records ----
+
+// The caller holds WorldLock.
+void StoreDeposits(CCell& cell, const std::vector<DepositIn>& deposits, CRulesTables* rules) {
+  cell.m_flags &= ~static_cast<std::uint32_t>(CCell::EXPLORATION_MASK);
+  if (!deposits.empty()) cell.CreateDeposits(static_cast<int>(deposits.size()));
+  for (const DepositIn& in : deposits) {
+    CResourceDef* resource = rules ? rules->GetResource(in.resource) : nullptr;
+    if (!resource) continue;
+    cell.AddDeposit(resource, in.amount);
+    if (CStockRecord* deposit = cell.DepositAt(FindItemIndex(*cell.Deposits(), resource))) {
+      deposit->m_workers = in.miners;
+    }
+  }
+  cell.RecomputeRatios(CCell::RATIO_DEPOSITS);
+  if (!cell.Deposits()) cell.m_flags |= CCell::EXPLORED;
+}
+
+// One record into a cell; the people are added to the nation's totals. The caller holds
+// NationLock and WorldLock.
+void StoreCellRecord(CNationData& nation, CRulesTables* rules, const CellRecordIn& in, int markOwned,
+                     CCell& cell) {
+  int total = 0;
+  for (size_t p = 0; p < in.people.size() && p < CCell::kProfessions; ++p) {
+    cell.m_people[p] = static_cast<std::uint8_t>(in.people[p]);
+    nation.m_people[p] += in.people[p];
+    total += in.people[p];
+  }
+  cell.m_unassigned = static_cast<std::int16_t>(in.unassigned);
+  total += in.unassigned;
+  cell.m_terrainType = static_cast<std::int16_t>(in.terrain);
+  cell.m_morale = static_cast<std::int16_t>(in.morale);
+  cell.m_total = static_cast<std::int16_t>(total);
+  if (total > CCell::kMaxPeople) {
+    // More than a cell holds: people leave one by one, profession by profession, and the
+    // nation counts only those who stay.
+    WriteLog("Cell record with %d people, more than a cell holds: reduced to %d.", total, CCell::kMaxPeople);
+    std::uint8_t before[CCell::kProfessions];
+    std::copy(std::begin(cell.m_people), std::end(cell.m_people), before);
+    cell.ReducePeople(CCell::kMaxPeople);
+    for (int p = 0; p < CCell::kProfessions; ++p) nation.m_people[p] -= before[p] - cell.m_people[p];
+  }
+  cell.m_flags = (cell.m_flags & ~static_cast<std::uint32_t>(CCell::SETTLEMENT_CLASS_MASK)) |
+                 CNation::SettlementClassFlag(CNation::SettlementClassOf(cell.m_total));
+  cell.RecomputeRatios(CCell::RATIO_PROFESSIONS);
+  StoreDeposits(cell, in.deposits, rules);
+  for (const ItemIn& item : in.items) {
+    CItemDef* definition = rules ? rules->GetItem(item.item) : nullptr;
+    if (!definition) continue;
+    cell.AddItem(definition, item.units);
+    if (markOwned) nation.m_ownedItems.setBit(static_cast<size_t>(item.item));
+  }
+}
+
+// The technologies among an item list's ids.
+void CollectTechnologies(const std::vector<int>& ids, CRulesTables& rules, RWOrdered& list) {
+  for (int id : ids) {
+    CItemDef* item = rules.GetItem(id);
     if (item && (item->m_flags & CItemDef::kTechnology)) list.append(item);
   }
 }
+
+// ---- The outgoing record ----
 
 // The rows of a cell's item table, once each, in the table's order; at most 255.
 template <class Visit>
@@ -136,35 +307,29 @@ int CNation::ApplyCellRecord(const unsigned char* buffer, int offset, int length
   }
   if (!buffer || offset < 0 || length < 0) return RC_MISSING_INFO;
   CWireReader reader(buffer + offset, static_cast<size_t>(length));
-  if (!IsCellRequestWhole(reader, m_professionCount)) {
+  std::vector<CellIn> cells;
+  if (!DecodeCellRequest(reader, m_professionCount, cells)) {
     WriteLog("Cell data of %d bytes ends inside a record. Request dropped.", length);
     return RC_MISSING_INFO;
   }
   {
-    // The nation's people totals are summed here while the cells are read.
-    CLockScope nation(NationLock);
-    CLockScope world(WorldLock);
+    // The nation's people totals are summed here while the cells are stored.
+    CNationAndWorldScope locks;
     std::fill(std::begin(m_people), std::end(m_people), 0);
     static const CCell cellTemplate;
     static const CRangeArray columnTemplate;
-    reader.Skip(1);
-    const int blocks = reader.U8();
-    for (int b = 0; b < blocks; ++b) {
-      const int a = reader.U8(), row = reader.U8(), cells = reader.U8();
-      for (int i = 0; i < cells; ++i) {
-        const int c = reader.U8(), d = reader.U8();
-        CCell* cell = GetOrCreateCell(a * kBlockSize + c, row * kBlockSize + d, cellTemplate, columnTemplate);
-        if (!cell) {
-          SkipCellRecord(reader, m_professionCount);
-          SkipList(reader, 1);
-          continue;
-        }
-        ReadCellRecord(reader, 1, *cell);
-        const int nameLength = reader.U8();
-        const auto* name = reinterpret_cast<const char*>(reader.Span(static_cast<size_t>(nameLength)));
-        if (nameLength > 0) RenameCell(CCellAddress(a, row, c, d), CString(name, nameLength));
-        ++m_storedCellCount;
+    for (const CellIn& in : cells) {
+      const CCellAddress address(in.a, in.b, in.c, in.d);
+      if (!address.IsInWorld()) {
+        // Stored, it would stand in for another cell's place.
+        WriteLog("Cell data for %s outside the world. Cell skipped.", address.Format().c_str());
+        continue;
       }
+      CCell* cell = GetOrCreateCell(address.GetX(), address.GetY(), cellTemplate, columnTemplate);
+      if (!cell) continue;
+      StoreCellRecord(*this, m_rules, in.record, 1, *cell);
+      if (!in.name.empty()) RenameCell(address, in.name.c_str());
+      ++m_storedCellCount;
     }
   }
   SetDataReceived(DATA_CELLS);
@@ -173,80 +338,20 @@ int CNation::ApplyCellRecord(const unsigned char* buffer, int offset, int length
 }
 
 bool CNation::ReadCellRecord(CWireReader& reader, int markOwned, CCell& cell) {
-  CLockScope nation(NationLock);
-  CLockScope world(WorldLock);
-  const int professions = m_professionCount;
-  int total = 0;
-  for (int p = 0; p < professions; ++p) {
-    const int people = reader.U8();
-    if (p >= kProfessions) continue;  // professions the client does not know of
-    cell.m_people[p] = static_cast<std::uint8_t>(people);
-    m_people[p] += people;
-    total += people;
-  }
-  cell.m_unassigned = reader.U8();
-  total += cell.m_unassigned;
-  cell.m_terrainType = reader.U8();
-  cell.m_morale = reader.U8();
-  if (!reader.Ok()) return false;
-  cell.m_total = static_cast<std::int16_t>(total);
-  if (total > kMaxPeople) {
-    // More than a cell holds: people leave one by one, profession by profession, and the
-    // nation counts only those who stay.
-    WriteLog("Cell record with %d people, more than a cell holds: reduced to %d.", total, kMaxPeople);
-    std::uint8_t before[kProfessions];
-    std::copy(std::begin(cell.m_people), std::end(cell.m_people), before);
-    cell.ReducePeople(kMaxPeople);
-    for (int p = 0; p < kProfessions; ++p) m_people[p] -= before[p] - cell.m_people[p];
-  }
-  cell.m_flags = (cell.m_flags & ~static_cast<std::uint32_t>(CCell::SETTLEMENT_CLASS_MASK)) |
-                 SettlementClassFlag(SettlementClassOf(cell.m_total));
-  cell.RecomputeRatios(CCell::RATIO_PROFESSIONS);
-  if (ReadCellDeposits(cell, reader) < 0) return false;
-  ReadItems(reader, cell, markOwned);
-  return reader.Ok();
-}
-
-void CNation::ReadItems(CWireReader& reader, CCell& cell, int markOwned) {
-  const int count = reader.U8();
-  if (!reader.Ok() || reader.Remaining() < static_cast<size_t>(count) * kItemBytes) {
-    reader.Skip(static_cast<size_t>(count) * kItemBytes);
-    return;
-  }
-  for (int i = 0; i < count; ++i) {
-    const int id = reader.U8();
-    const int units = reader.BE16();
-    CItemDef* item = m_rules ? m_rules->GetItem(id) : nullptr;
-    if (!item) continue;
-    cell.AddItem(item, units);
-    if (markOwned) m_ownedItems.setBit(static_cast<size_t>(id));
-  }
+  CellRecordIn record;
+  if (!DecodeCellRecord(reader, m_professionCount, record)) return false;
+  CNationAndWorldScope locks;
+  StoreCellRecord(*this, m_rules, record, markOwned, cell);
+  return true;
 }
 
 int CNation::ReadCellDeposits(CCell& cell, CWireReader& reader) {
-  const int count = reader.U8();
-  const size_t bytes = static_cast<size_t>(count) * kDepositBytes;
-  if (!reader.Ok() || reader.Remaining() < bytes) {
-    reader.Skip(bytes);
-    return -1;
-  }
+  const size_t start = reader.Offset();
+  const std::vector<DepositIn> deposits = DecodeDeposits(reader);
+  if (!reader.Ok()) return -1;
   CLockScope world(WorldLock);
-  cell.m_flags &= ~static_cast<std::uint32_t>(CCell::EXPLORATION_MASK);
-  if (count > 0) cell.CreateDeposits(count);
-  for (int i = 0; i < count; ++i) {
-    const int id = reader.U8();
-    const int amount = reader.BE16();
-    const int miners = reader.U8();
-    CResourceDef* resource = m_rules ? m_rules->GetResource(id) : nullptr;
-    if (!resource) continue;
-    cell.AddDeposit(resource, amount);
-    if (CStockRecord* deposit = cell.DepositAt(FindItemIndex(*cell.Deposits(), resource))) {
-      deposit->m_workers = miners;
-    }
-  }
-  cell.RecomputeRatios(CCell::RATIO_DEPOSITS);
-  if (!cell.Deposits()) cell.m_flags |= CCell::EXPLORED;
-  return 1 + static_cast<int>(bytes);
+  StoreDeposits(cell, deposits, m_rules);
+  return static_cast<int>(reader.Offset() - start);
 }
 
 int CNation::ProcessNationData(const unsigned char* buffer, int offset, int length) {
@@ -256,22 +361,20 @@ int CNation::ProcessNationData(const unsigned char* buffer, int offset, int leng
   }
   if (!buffer || offset < 0 || length < 0 || !m_rules) return RC_MISSING_INFO;
   CWireReader reader(buffer + offset, static_cast<size_t>(length));
-  if (!IsNationDataWhole(reader)) {
+  NationIn in;
+  if (!DecodeNationData(reader, in)) {
     WriteLog("Nation data of %d bytes ends inside a list. Request dropped.", length);
     return RC_MISSING_INFO;
   }
   {
     CLockScope nation(NationLock);
-    for (int id : kNationStatistics) SetStatistic(id, reader.I32());
+    for (int i = 0; i < kStatisticCount; ++i) SetStatistic(kNationStatistics[i], in.statistics[i]);
 
     // Scientists by science id; a learned science the request leaves out gets none.
     int scientists[256] = {};
-    const int sciences = reader.U8();
-    for (int i = 0; i < sciences; ++i) {
-      const int id = reader.U8();
-      const int level = reader.U8();
-      scientists[id] = reader.I16();
-      if (CScienceDef* science = m_rules->GetScience(id)) LearnScience(science, level, 0);
+    for (const ScienceIn& science : in.sciences) {
+      scientists[science.id] = science.scientists;
+      if (CScienceDef* definition = m_rules->GetScience(science.id)) LearnScience(definition, science.level, 0);
     }
     RWOrdered rows;
     CopyKnownSciences(rows);
@@ -284,35 +387,25 @@ int CNation::ProcessNationData(const unsigned char* buffer, int offset, int leng
       AssignPeopleToGroups(rows, counts);
     }
 
-    const int resources = reader.U8();
-    for (int i = 0; i < resources; ++i) {
-      const int id = reader.U8();
-      const int percent = reader.U8();
-      const int stock = reader.I32();
-      CResourceDef* resource = m_rules->GetResource(id);
+    for (const ResourceIn& stock : in.resources) {
+      CResourceDef* resource = m_rules->GetResource(stock.id);
       if (!resource) continue;
-      CNationData::AddResourceStock(resource, stock);
-      if (CStockEntry* entry = GetResourceEntry(id)) entry->m_share = static_cast<float>(percent) * 0.01f;
+      CNationData::AddResourceStock(resource, stock.stock);
+      if (CStockEntry* entry = GetResourceEntry(stock.id)) entry->m_share = static_cast<float>(stock.percent) * 0.01f;
     }
-    const int items = reader.U8();
-    for (int i = 0; i < items; ++i) {
-      const int id = reader.U8();
-      const int units = reader.BE16();
-      if (CItemDef* item = m_rules->GetItem(id)) CNationData::AddItemStock(item, units);
+    for (const ItemIn& stock : in.items) {
+      if (CItemDef* item = m_rules->GetItem(stock.item)) CNationData::AddItemStock(item, stock.units);
     }
 
     RWOrdered inEffect, known;
-    ReadTechnologies(reader, *m_rules, inEffect);
-    ReadTechnologies(reader, *m_rules, known);
+    CollectTechnologies(in.inEffect, *m_rules, inEffect);
+    CollectTechnologies(in.known, *m_rules, known);
     SetTechnologies(inEffect, known, 1);
-
-    const int flagsAt = offset + static_cast<int>(reader.Offset());
-    reader.Skip(8);
-    if (CDriftmantleApp* app = CDriftmantleApp::Get()) app->ReadServerFlags(buffer, flagsAt);
-    const CCellAddress home(reader.Span(4), 0);
-    if (m_cellManager) m_cellManager->SetCurrentCell(home);
-    SetDataReceived(DATA_NATION);
   }
+  // The application and the view take locks of their own: called with the nation's released.
+  if (CDriftmantleApp* app = CDriftmantleApp::Get()) app->ReadServerFlags(in.serverFlags.data(), 0);
+  if (m_cellManager) m_cellManager->SetCurrentCell(CCellAddress(in.home.data(), 0));
+  SetDataReceived(DATA_NATION);
   // The technologies just set could not change the settlement costs before the nation data
   // counted as received.
   ComputeSettlementCosts();
@@ -323,40 +416,30 @@ int CNation::ProcessNationData(const unsigned char* buffer, int offset, int leng
 int CNation::ProcessGoals(const unsigned char* buffer, int offset, int length) {
   if (!buffer || offset < 0 || length < 0) return RC_MISSING_INFO;
   CWireReader reader(buffer + offset, static_cast<size_t>(length));
-  if (!IsGoalsRequestWhole(reader)) {
+  GoalsIn in;
+  if (!DecodeGoals(reader, in)) {
     WriteLog("Goals of %d bytes end inside a list. Request dropped.", length);
     return RC_MISSING_INFO;
   }
-  bool untitled;
   {
     CLockScope nation(NationLock);
-    m_firstGoalText.SetText(reader.Text8());
-    m_scenarioTitle.SetText(reader.Text8());
+    m_firstGoalText.SetText(in.firstText.c_str());
+    m_scenarioTitle.SetText(in.title.c_str());
     // The arrays hold 16 goals of each kind; further ones are passed over.
-    const int goalItems = reader.U8();
-    m_goalItemCount = std::min(goalItems, kMaxGoals);
-    for (int i = 0; i < goalItems; ++i) {
-      const int id = reader.U8();
-      if (i < kMaxGoals) m_goalItems[i] = static_cast<std::int16_t>(id);
+    m_goalItemCount = std::min(static_cast<int>(in.items.size()), kMaxGoals);
+    for (int i = 0; i < m_goalItemCount; ++i) m_goalItems[i] = static_cast<std::int16_t>(in.items[i]);
+    m_conditionCount = std::min(static_cast<int>(in.conditions.size()), kMaxGoals);
+    for (int i = 0; i < m_conditionCount; ++i) {
+      const ConditionIn& condition = in.conditions[static_cast<size_t>(i)];
+      m_conditionStatistics[i] = static_cast<std::int16_t>(condition.statistic);
+      m_conditionOperators[i] = static_cast<std::int16_t>(condition.comparison);
+      m_conditionTargets[i] = condition.target;
+      m_conditionParameters[i] = condition.parameter;
     }
-    const int conditions = reader.U8();
-    m_conditionCount = std::min(conditions, kMaxGoals);
-    for (int i = 0; i < conditions; ++i) {
-      const int statistic = reader.U8();
-      const int comparison = reader.U8();
-      const int target = reader.I32();
-      const int parameter = reader.I32();
-      if (i >= kMaxGoals) continue;
-      m_conditionStatistics[i] = static_cast<std::int16_t>(statistic);
-      m_conditionOperators[i] = static_cast<std::int16_t>(comparison);
-      m_conditionTargets[i] = target;
-      m_conditionParameters[i] = parameter;
-    }
-    untitled = m_scenarioTitle.Length() == 0;
   }
   if (!m_worldLink || !m_worldLink->GetNewPlayerFlag()) {
     m_goalsPanelPending = 0;
-  } else if (untitled || !IsDataReceived(DATA_ITEMS)) {
+  } else if (in.title.empty() || !IsDataReceived(DATA_ITEMS)) {
     m_goalsPanelPending = 1;
   } else {
     m_goalsPanelPending = 0;

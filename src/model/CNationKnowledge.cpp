@@ -306,15 +306,9 @@ int CNation::AssignPeopleToGroups(RWOrdered& rows, std::vector<int>& counts) {
   for (int c : counts) sum += c;
   for (size_t i = 0; sum < total; i = (i + 1) % counts.size(), ++sum) ++counts[i];
 
-  int assigned = 0;
-  for (size_t i = 0; i < rows.entries(); ++i) {
-    auto* row = static_cast<CStockRecord*>(rows.at(i));
-    // A negative count from the server assigns nobody.
-    const int c = std::clamp(counts[i], 0, total - assigned);
-    row->m_workers = c;
-    row->m_share = total > 0 ? static_cast<float>(c) / static_cast<float>(total) : 0.0f;
-    assigned += c;
-    if (c > 0) m_researchGroups.append(row);
+  const int assigned = ShareOut(rows, rows.entries(), counts, total);
+  for (RWCollectable* row : rows) {
+    if (row && static_cast<CStockRecord*>(row)->m_workers > 0) m_researchGroups.append(row);
   }
   m_unassigned[CCell::SCIENTIST] = total - assigned;
   return m_unassigned[CCell::SCIENTIST] > 0 ? 1 : 0;

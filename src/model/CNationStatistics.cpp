@@ -140,22 +140,17 @@ int CNation::GetStatisticOf(int id, int parameter) {
   return Percent(m_populationPerTerrain[static_cast<size_t>(parameter)], m_totalPopulation);
 }
 
-const char* CNation::GetStatisticName(int id) {
-  CLockScope nation(NationLock);
-  m_textBuffer.SetText(id >= 1 && id <= STAT_COUNT ? kStatisticNames[id] : "Illegal parameter");
-  return m_textBuffer.Text();
+CString CNation::GetStatisticName(int id) {
+  return id >= 1 && id <= STAT_COUNT ? kStatisticNames[id] : "Illegal parameter";
 }
 
-const char* CNation::GetStatisticNameOf(int id, int parameter) {
-  CLockScope nation(NationLock);
-  GetStatisticName(id);
+CString CNation::GetStatisticNameOf(int id, int parameter) {
+  CString name = GetStatisticName(id);
   if (id == STAT_TERRAIN_POPULATION && m_rules && parameter >= 1 &&
       parameter <= m_rules->GetCount(CRulesTables::TABLE_TERRAINS)) {
-    if (CTerrainDef* terrain = m_rules->GetTerrain(parameter)) {
-      m_textBuffer.SetText(m_textBuffer.Text() + terrain->Name());
-    }
+    if (CTerrainDef* terrain = m_rules->GetTerrain(parameter)) name += terrain->Name();
   }
-  return m_textBuffer.Text();
+  return name;
 }
 
 void CNation::SetStatistic(int id, int value) {

@@ -45,7 +45,7 @@ void CNation::AddResourceStock(CDefinition* resource, int n) {
 }
 
 void CNation::RemoveResourceStock(CDefinition* resource, int n) {
-  if (!resource) return;
+  if (!resource || n < 0) return;  // a negative take would add
   CLockScope nation(NationLock);
   if (CStockEntry* entry = GetResourceEntry(resource->m_id)) {
     entry->m_count = std::max(entry->m_count - n, 0);

@@ -15,12 +15,22 @@ CDefinition* DefinitionOf(CModifierInfo* modifier) { return dynamic_cast<CDefini
 
 CStockRow* RowAt(const COwningList& list, size_t i) { return static_cast<CStockRow*>(list.at(i)); }
 
-// Takes units from the last record of the definition with that id; a record left with nothing
-// is removed and deleted.
-void TakeFromLast(COwningList& stock, int id, int units) {
+// The parameters a definition is filed under: its own, or the unfiled slot when it has none.
+const int* FilingOf(const CModifierInfo* definition, int& count) {
+  static const int unfiled[] = {CRangeTable::kUnfiled};
+  const int* parameters = definition->GetModifiers(count);
+  if (count > 0 && parameters) return parameters;
+  count = 1;
+  return unfiled;
+}
+
+// Takes units from the last record of the definition; a record left with nothing is removed
+// and deleted. Records are told apart by what they count, not by id: a list may hold an item
+// and a resource of the same id.
+void TakeFromLast(COwningList& stock, const CDefinition* definition, int units) {
   for (size_t i = stock.entries(); i-- > 0;) {
     auto* record = static_cast<CStockRecord*>(stock.at(i));
-    if (!record || !record->m_definition || record->m_definition->m_id != id) continue;
+    if (!record || !definition || record->m_definition != definition) continue;
     record->m_count = std::max(record->m_count - units, 0);
     if (record->m_count <= 0) delete stock.removeAt(i);
     return;
@@ -40,8 +50,8 @@ CRangeTable::~CRangeTable() { Clear(); }
 
 int CRangeTable::Add(CModifierInfo* definition, int n) {
   int count = 0;
-  const int* parameters = definition->GetModifiers(count);
-  const float* factors = definition->GetFactors();
+  const int* parameters = FilingOf(definition, count);
+  const float* factors = parameters[0] == kUnfiled ? nullptr : definition->GetFactors();
   int result = 1;
   for (int i = 0; i < count; ++i) {
     COwningList* list = ListAt(parameters[i]);
@@ -69,7 +79,7 @@ int CRangeTable::Add(CModifierInfo* definition, int n) {
 
 int CRangeTable::TakeCount(CModifierInfo* definition, int n) {
   int count = 0;
-  const int* parameters = definition->GetModifiers(count);
+  const int* parameters = FilingOf(definition, count);
   int result = 1;
   for (int i = 0; i < count; ++i) {
     COwningList* list = ListAt(parameters[i]);
@@ -130,7 +140,7 @@ void CRangeTable::Consume(int parameter, const int* demands, int count, COwningL
       units = UnitsServed(row, demands[p] - used[p]);
       used[p] += units * row.m_workers;
     }
-    TakeFromLast(stock, row.m_modifier ? row.m_modifier->GetId() : 0, units);
+    TakeFromLast(stock, DefinitionOf(row.m_modifier), units);
   }
 }
 

@@ -2,8 +2,9 @@
 // Definitions (items, sciences, cell events) filed by simulation parameter: each slot holds a
 // list of rows, one per definition that changes the slot's parameter, sorted by the
 // definition's factor for that parameter, largest first. A row counts the definition's units
-// and the people needed to operate one unit. The table owns its lists and rows, not the
-// definitions.
+// and the people needed to operate one unit. A definition that changes no parameter is filed
+// under kUnfiled, which no simulation parameter uses, so that finding, counting and walking the
+// table still see it. The table owns its lists and rows, not the definitions.
 #include <memory>
 
 #include "model/CNestedListIterator.h"
@@ -17,6 +18,8 @@ class CRangeTable : public CRangeArray {
  public:
   // Modes of Total.
   enum { TOTAL_ADDITIVE = 1, TOTAL_MULTIPLICATIVE = 2 };
+  // The slot of definitions without parameters.
+  static constexpr int kUnfiled = 0;
 
   explicit CRangeTable(int capacity = 16) : CRangeArray(nullptr, capacity) {}
   ~CRangeTable() override;

@@ -258,6 +258,7 @@ COwningList* CRulesTables::TableOf(int tableId) {
 }
 
 int CRulesTables::GetCount(int tableId) {
+  CLockScope scope(m_lock);  // a table sent again grows while others read
   COwningList* table = TableOf(tableId);
   if (!table) {
     WriteLog("Invalid table ID!");
@@ -267,6 +268,7 @@ int CRulesTables::GetCount(int tableId) {
 }
 
 COwningList* CRulesTables::GetTable(int tableId) {
+  CLockScope scope(m_lock);
   COwningList* table = TableOf(tableId);
   if (!table) WriteLog("Invalid table ID = %d!", tableId);
   return table;

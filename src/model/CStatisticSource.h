@@ -1,6 +1,7 @@
 #pragma once
 // Figures by statistic id, for the goals, the advisor, the trend monitor, the graphs and the
 // pages.
+#include "platform/sys/CString.h"
 
 class CStatisticSource {
  public:
@@ -21,7 +22,7 @@ class CStatisticSource {
   virtual ~CStatisticSource() = default;
   virtual int GetStatistic(int id) = 0;
   virtual int GetStatisticOf(int id, int parameter) = 0;
-  // The name, in a buffer of the source that the next name query overwrites.
-  virtual const char* GetStatisticName(int id) = 0;
-  virtual const char* GetStatisticNameOf(int id, int parameter) = 0;
+  // The name, as a copy: any thread may ask at any time.
+  virtual CString GetStatisticName(int id) = 0;
+  virtual CString GetStatisticNameOf(int id, int parameter) = 0;
 };

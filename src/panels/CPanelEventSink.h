@@ -9,7 +9,7 @@ struct PanelEvent {
 
   CWnd* control;  // the panel's child that sent it, may be null
   int kind;
-  int id;         // the control id
+  int id;  // the control id
 };
 
 class CPanelEventSink {

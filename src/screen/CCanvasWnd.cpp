@@ -115,7 +115,8 @@ void CCanvasWnd::CopyToWindow(const CRect* area) {
   if (!HasContexts()) return;
   const CRect part = area ? *area : CRect(0, 0, m_memoryContext->Width(), m_memoryContext->Height());
   CLockScope output(CanvasOutputLock());
-  CGfxContext(m_windowContext).Blit(m_memoryContext, part.left, part.top, part.right, part.bottom, part.left, part.top, 0);
+  CGfxContext(m_windowContext)
+      .Blit(m_memoryContext, part.left, part.top, part.right, part.bottom, part.left, part.top, 0);
 }
 
 void CCanvasWnd::PaintFromBuffer() {

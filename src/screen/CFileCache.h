@@ -44,8 +44,7 @@ class CFileCache {
   using Table = std::unordered_map<std::string, std::unique_ptr<T>>;
 
   template <class T>
-  int FindOrLoad(Table<T>& table, const char* name, T** out, const char* folder, const char* extension,
-                 int missing);
+  int FindOrLoad(Table<T>& table, const char* name, T** out, const char* folder, const char* extension, int missing);
 
   std::string m_rootFolder;
   std::string m_hostName;

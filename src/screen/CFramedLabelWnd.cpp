@@ -2,7 +2,8 @@
 
 bool CFramedLabelWnd::Create(CWnd* parent) {
   if (!CCanvasWnd::Create(parent, false)) return false;
-  return m_label.Create("", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, CRect(0, 0, 0, 0), this, 1) != FALSE;
+  return m_label.Create("", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, CRect(0, 0, 0, 0), this, 1) !=
+         FALSE;
 }
 
 void CFramedLabelWnd::SetRect(int x, int y, int width, int height) {

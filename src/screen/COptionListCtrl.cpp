@@ -235,15 +235,7 @@ int COptionListCtrl::GetSelectedIndex() {
 
 void COptionListCtrl::Disable() {
   EnableWindow(FALSE);
-  CScreenListener* owner = nullptr;
-  {
-    CLockScope lock(m_stateLock);
-    if (!m_ready || !m_owner) return;
-    DrawLeft(m_hover);
-    m_hover = -1;
-    owner = m_owner;
-  }
-  owner->OnCommandHover(-1);
+  EndHover();
 }
 
 void COptionListCtrl::ScrollRows(int up) {
@@ -381,7 +373,9 @@ void COptionListCtrl::DrawCell(int index, int state) {
   ctx.Lock(true);
   gfx::Context& kit = *ctx.GetKitContext();
   if (g.grid) {
-    COLORREF colour = state == CELL_HIGHLIGHTED ? kHighlightColour : state == CELL_PRESSED ? kPressedColour : kNormalColour;
+    COLORREF colour = state == CELL_HIGHLIGHTED ? kHighlightColour
+                      : state == CELL_PRESSED   ? kPressedColour
+                                                : kNormalColour;
     if (index == m_selected) colour = kHighlightColour;
     kit.SetColor(kit.PackColor(colour));
     kit.FrameRect(x - 1, y - 1, x + m_cellWidth, y + m_cellHeight);

@@ -47,9 +47,8 @@ class COptionListCtrl : public CCanvasWnd {
 
   // New entries, each showing its own picture or its cell of a shared strip; a null values
   // array clears the list.
-  void SetColumnItems(CImage** pictures, int rows, int columns, int cellWidth, int cellHeight,
-                      CScreenListener* owner, int count, const int* values, const int* pictureIndexes,
-                      CStatisticSource* countSource);
+  void SetColumnItems(CImage** pictures, int rows, int columns, int cellWidth, int cellHeight, CScreenListener* owner,
+                      int count, const int* values, const int* pictureIndexes, CStatisticSource* countSource);
   void SetStripItems(CImage* strip, int rows, int columns, int cellWidth, int cellHeight, CScreenListener* owner,
                      int count, const int* values, const int* pictureIndexes, CStatisticSource* countSource);
   void SetStyleFlag(int bits, int on);

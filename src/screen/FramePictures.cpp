@@ -14,8 +14,8 @@ const char* const kFrameNames[FRAME_SET_COUNT][FRAME_PICTURE_COUNT] = {
      "CornerRBPane", "CornerLBPane"},
     {"BorderLeftCell", "BorderTopCell", "BorderRightCell", "BorderBottomCell", "CornerLTCell", "CornerRTCell",
      "CornerRBCell", "CornerLBCell"},
-    {"BorderLeftMsg", "BorderTopMsg", "BorderRightMsg", "BorderBottomMsg", "CornerLTMsg", "CornerRTMsg",
-     "CornerRBMsg", "CornerLBMsg"},
+    {"BorderLeftMsg", "BorderTopMsg", "BorderRightMsg", "BorderBottomMsg", "CornerLTMsg", "CornerRTMsg", "CornerRBMsg",
+     "CornerLBMsg"},
 };
 
 CImage* g_frameSets[FRAME_SET_COUNT][FRAME_PICTURE_COUNT] = {};
@@ -59,7 +59,8 @@ int DrawFrame(CGfxContext& ctx, int x, int y, int width, int height, CImage* con
     for (int column = x; column < x + width; column += top->width) Put(kit, top, column, y);
   }
   if (const gfx::Bitmap* bottom = Drawable(frames[BOTTOM])) {
-    for (int column = x; column < x + width; column += bottom->width) Put(kit, bottom, column, y + height - bottom->height);
+    for (int column = x; column < x + width; column += bottom->width)
+      Put(kit, bottom, column, y + height - bottom->height);
   }
   if (const gfx::Bitmap* corner = Drawable(frames[LEFT_TOP])) Put(kit, corner, x, y);
   if (const gfx::Bitmap* corner = Drawable(frames[RIGHT_TOP])) Put(kit, corner, x + width - corner->width, y);
@@ -75,19 +76,16 @@ CImage** GetFramePictures(int kind) {
   switch (kind) {
     case 1:
     case 2:
-    case 4:
-      return g_frameSets[PANE_SET];
-    case 3:
-      return g_frameSets[CELL_SET];
-    case 5:
-      return g_frameSets[MSG_SET];
-    default:
-      return nullptr;
+    case 4: return g_frameSets[PANE_SET];
+    case 3: return g_frameSets[CELL_SET];
+    case 5: return g_frameSets[MSG_SET];
+    default: return nullptr;
   }
 }
 
 void LoadFramePictures(CScreenServices* services) {
   for (int set = 0; set < FRAME_SET_COUNT; ++set) {
-    for (int i = 0; i < FRAME_PICTURE_COUNT; ++i) g_frameSets[set][i] = services->LoadRequiredImage(kFrameNames[set][i], true);
+    for (int i = 0; i < FRAME_PICTURE_COUNT; ++i)
+      g_frameSets[set][i] = services->LoadRequiredImage(kFrameNames[set][i], true);
   }
 }

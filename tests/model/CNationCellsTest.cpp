@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NationTestWorld.h"
 #include "model/CCellEventKind.h"
 #include "model/CRangeTable.h"
 #include "model/CStockRecord.h"
+#include "net/CWireReader.h"
 #include "platform/sys/Random.h"
 
 namespace nation_test {
@@ -130,6 +133,32 @@ TEST_F(CNationCellsTest, KnownResourcesOfACell) {
   EXPECT_EQ(static_cast<CStockRecord*>(known.at(0))->m_definition->m_id, 1);
 }
 
+// The deposits are read by one thread while the server's data replace them on another.
+TEST_F(CNationCellsTest, KnownResourcesAreReadWhileTheDepositsChange) {
+  CellSpec spec = CellAt(4, 4, {0, 3, 0, 0, 0, 0});
+  spec.deposits = {{1, 10, 2}};
+  Cells({spec});
+  CCell& cell = *m_nation.GetCellAt(4, 4);
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    int found = 0;
+    do {
+      RWOrdered known;
+      found += m_nation.HasKnownCellResource(cell);
+      m_nation.ListKnownCellResources(cell, known);
+    } while (!stop);
+    EXPECT_GT(found, 0);
+  });
+  Bytes deposits;
+  deposits.U8(2).U8(1).BE16(10).U8(2).U8(2).BE16(5).U8(1);
+  for (int round = 0; round < 2000; ++round) {
+    CWireReader wire(deposits.Data(), static_cast<size_t>(deposits.Length()));
+    ASSERT_EQ(m_nation.ReadCellDeposits(cell, wire), 9);
+  }
+  stop = true;
+  reader.join();
+}
+
 TEST_F(CNationCellsTest, MovingPeopleStopsAt255) {
   struct Case {
     std::vector<int> source, target;
@@ -193,6 +222,14 @@ TEST_F(CNationCellsTest, EpidemicsAndRiotsStartInAPeopledCell) {
   EXPECT_EQ(reinterpret_cast<CCellAddress*>(m_monitor.events[0].second)->Format().str(), "[0,0,3,3]");
   EXPECT_EQ(m_link.cellEvents, (std::vector<int>{16, 17}));
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
+}
+
+TEST_F(CNationCellsTest, WithoutATrendMonitorTheEventsRecordIsFreed) {
+  m_wiring.trendMonitor = nullptr;
+  m_nation.SetWiring(m_wiring);
+  Cells({CellAt(3, 3, {5, 0, 0, 0, 0, 0})});
+  EXPECT_EQ(m_nation.StartEpidemic(), 1);  // the address copy would otherwise leak
+  EXPECT_TRUE(m_monitor.events.empty());
 }
 
 TEST_F(CNationCellsTest, CellsTheMapDoesNotShowClaimedAreAbandoned) {

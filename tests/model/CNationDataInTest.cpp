@@ -46,7 +46,9 @@ TEST_F(CNationDataInTest, CellsAreStoredByGlobalPositionWithTheirContents) {
   EXPECT_FLOAT_EQ(cell->DepositAt(0)->m_share, 0.4f);
   EXPECT_EQ(cell->m_flags & CCell::EXPLORATION_MASK, 0u);
   EXPECT_EQ(cell->FindItem(3), 7);
-  EXPECT_EQ(cell->FindItem(5), 0);  // the statue changes nothing and is filed under no parameter
+  EXPECT_EQ(cell->FindItem(5), 2);  // the statue changes nothing and is still held
+  EXPECT_EQ(cell->ItemCount(), 2);
+  EXPECT_EQ(GetCellRecordSize(*cell), 14 + 4 * 2 + 3 * 2);  // and goes back to the server
   EXPECT_TRUE(m_nation.m_ownedItems.testBit(3));
   EXPECT_FALSE(m_nation.m_ownedItems.testBit(200));
   EXPECT_TRUE(cell->m_flags & CCell::NAMED);
@@ -155,6 +157,9 @@ TEST_F(CNationDataInTest, NationDataSetsStatisticsKnowledgeStockAndTechnologies)
 
   EXPECT_EQ(m_app.flags, (std::vector<unsigned char>{0, 0, 0, 1, 0, 0, 0, 2}));
   EXPECT_EQ(m_map.current, "[1,2,3,4]");
+  // Both take locks of their own, so the nation's is not held around them.
+  EXPECT_TRUE(m_app.nationLockFree);
+  EXPECT_TRUE(m_map.nationLockFree);
   EXPECT_EQ(m_nation.IsDataReceived(CNation::DATA_NATION), 1);
 
   // Stock sent again is added.
@@ -162,6 +167,51 @@ TEST_F(CNationDataInTest, NationDataSetsStatisticsKnowledgeStockAndTechnologies)
   ASSERT_EQ(ApplyNation(NationRequest(spec)), 0);
   EXPECT_EQ(m_nation.GetResourceStock(2), 60);
   EXPECT_EQ(m_nation.GetItemStock(3), 8);
+}
+
+TEST_F(CNationDataInTest, StockSumsStayWithinTheirRangeAndTakesAreNeverNegative) {
+  ASSERT_EQ(ApplyCells(CellRequest({})), 0);
+  NationSpec spec;
+  spec.resources = {{1, 0, 2000000000}, {2, 0, -2000000000}};
+  spec.items = {{3, 60000}};
+  for (int round = 0; round < 2; ++round) ASSERT_EQ(ApplyNation(NationRequest(spec)), 0);
+  EXPECT_EQ(m_nation.GetResourceStock(1), INT32_MAX);
+  EXPECT_EQ(m_nation.GetResourceStock(2), INT32_MIN);
+  m_nation.AddItemStock(m_rules.GetItem(3), INT32_MAX);
+  EXPECT_EQ(m_nation.GetItemStock(3), INT32_MAX);
+
+  m_nation.RemoveResourceStock(m_rules.GetResource(1), -5);
+  m_nation.TakeItemStock(m_rules.GetItem(3), -5);
+  EXPECT_EQ(m_nation.GetResourceStock(1), INT32_MAX);
+  EXPECT_EQ(m_nation.GetItemStock(3), INT32_MAX);
+}
+
+TEST_F(CNationDataInTest, CellsOutsideTheWorldAreNeverStored) {
+  CellSpec aliased = CellAt(0, 0, {3, 0, 0, 0, 0, 0});
+  aliased.c = 250;  // would be stored as [1,0,2,0]
+  CellSpec beyond = CellAt(0, 0);
+  beyond.a = 127;
+  ASSERT_EQ(ApplyCells(CellRequest({aliased, beyond, CellAt(7, 7)})), 0);
+  EXPECT_EQ(m_nation.GetCellAt(250, 0), nullptr);
+  EXPECT_EQ(m_nation.GetCellAt(127 * 248, 0), nullptr);
+  EXPECT_NE(m_nation.GetCellAt(7, 7), nullptr);
+  EXPECT_EQ(m_nation.GetStatistic(CStatisticSource::STAT_CELLS), 1);
+  EXPECT_EQ(People(CCell::FARMER), 0);
+  EXPECT_TRUE(m_log.Has("Cell data for [0,0,250,0] outside the world. Cell skipped."));
+  EXPECT_TRUE(m_log.Has("Cell data for [127,0,0,0] outside the world. Cell skipped."));
+
+  // The store refuses such an address, and a never-set one, deleting the cell it was given.
+  m_nation.ReplaceCell(CCellAddress(0, 0, 250, 0), CCell::CreateDefault());
+  m_nation.ReplaceCell(CCellAddress(), CCell::CreateDefault());
+  EXPECT_EQ(m_nation.GetCellAt(250, 0), nullptr);
+  EXPECT_EQ(m_nation.CountStoredCells(), 1);
+  EXPECT_TRUE(m_log.Has("Cell address [-1,-1,-1,-1] is outside the world. Cell not stored."));
+
+  // Storing the cell that is there already keeps it.
+  CCell* stored = m_nation.GetCellAt(7, 7);
+  m_nation.ReplaceCell(CCellAddress(7, 7), stored);
+  ASSERT_EQ(m_nation.GetCellAt(7, 7), stored);
+  EXPECT_EQ(stored->m_morale, 128);
 }
 
 TEST_F(CNationDataInTest, NationDataWaitsForTheCellsAndRefusesShortRequests) {

@@ -7,6 +7,7 @@
 
 #include "ModelTestLog.h"
 #include "model/CItemDef.h"
+#include "model/CResourceDef.h"
 #include "model/CStockRecord.h"
 
 namespace {
@@ -143,6 +144,25 @@ TEST_F(CRangeTableRows, TakeCountRemovesEmptiedRowsAndLists) {
   EXPECT_FALSE(m_table.Iterate()->HasMore());
 }
 
+TEST_F(CRangeTableRows, ADefinitionWithoutParametersIsStillFoundCountedAndWalked) {
+  CItemDef* statue = Make(5, {}, {}, 0);
+  CItemDef* plough = Make(1, {1}, {1.5f}, 2);
+  m_table.Add(statue, 2);
+  m_table.Add(plough, 1);
+  EXPECT_EQ(m_table.RegisteredCount(), 2);
+  ASSERT_TRUE(m_table.FindById(5));
+  EXPECT_EQ(m_table.FindById(5)->m_count, 2);
+  std::vector<int> walked;
+  CIterator* rows = m_table.Iterate();
+  while (rows->HasMore()) walked.push_back(static_cast<CStockRow*>(rows->Next())->m_modifier->GetId());
+  EXPECT_EQ(walked, (std::vector<int>{5, 1}));
+  EXPECT_FLOAT_EQ(m_table.Total(1, 0, CRangeTable::TOTAL_MULTIPLICATIVE), 1.5f);  // the statue changes nothing
+
+  EXPECT_EQ(m_table.TakeCount(statue, 2), 1);
+  EXPECT_EQ(m_table.FindById(5), nullptr);
+  EXPECT_EQ(m_table.RegisteredCount(), 1);
+}
+
 TEST_F(CRangeTableRows, TotalCombinesTheRowsOfAParameter) {
   EXPECT_EQ(m_table.Total(1, 0, CRangeTable::TOTAL_MULTIPLICATIVE), 1.0f);
   EXPECT_EQ(m_table.Total(1, 7, CRangeTable::TOTAL_ADDITIVE), 7.0f);
@@ -195,6 +215,23 @@ TEST_F(CRangeTableRows, ConsumeTakesTheUnitsThatOperatorsKeepBusy) {
   }
   // 2 ploughs busy (4 farmers), 1 sword busy, the charm always at work, the orphan never.
   EXPECT_EQ(left, (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {4, 2}}));
+  stock.clearAndDestroy();
+
+  // Units come off the record of the item itself, not off a later record of another kind that
+  // shares its id.
+  CResourceDef wood;
+  wood.m_id = 1;
+  auto* ploughs = new CStockRow;
+  ploughs->m_definition = plough;
+  ploughs->m_count = 3;
+  auto* logs = new CStockRow;
+  logs->m_definition = &wood;
+  logs->m_count = 9;
+  stock.append(ploughs);
+  stock.append(logs);
+  m_table.Consume(1, demands, 6, stock);
+  EXPECT_EQ(ploughs->m_count, 1);
+  EXPECT_EQ(logs->m_count, 9);
   stock.clearAndDestroy();
 }
 

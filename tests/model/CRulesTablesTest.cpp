@@ -406,4 +406,26 @@ TEST_F(CRulesTablesTest, ReadersSurviveATableSentAgain) {
   reader.join();
 }
 
+// Counts are read while the server sends a growing table: the table's storage may move.
+TEST_F(CRulesTablesTest, CountsAreReadSafelyWhileATableGrows) {
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    int last = 0;
+    do {
+      const int count = m_tables.GetCount(83);
+      EXPECT_GE(count, last);  // a table only grows
+      last = count;
+      EXPECT_NE(m_tables.GetTable(83), nullptr);
+    } while (!stop);
+  });
+  for (int size = 1; size <= 60; ++size) {
+    Request sciences(0x25, size);
+    for (int id = 1; id <= size; ++id) Science(sciences, id, "Science", 1);
+    ASSERT_EQ(Send(sciences), RC_NONE);
+  }
+  stop = true;
+  reader.join();
+  EXPECT_EQ(m_tables.GetCount(83), 60);
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 // monitor and the application, and builders of the nation's requests.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <string>
 #include <utility>
@@ -21,6 +23,8 @@
 #include "model/CNation.h"
 #include "model/CRulesTables.h"
 #include "model/CTrendMonitor.h"
+#include "model/ModelEventRecords.h"
+#include "screen/CGameScreen.h"
 
 namespace nation_test {
 
@@ -149,6 +153,15 @@ struct RulesWorld {
   }
 };
 
+// Whether another thread can take the lock now (waiting a generous while). A take that still
+// waits is kept in `pending`, to finish once the caller lets the lock go.
+inline bool FreeForOtherThreads(CLock& lock, std::vector<std::future<void>>& pending) {
+  auto take = std::async(std::launch::async, [&lock] { CLockScope scope(lock); });
+  if (take.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return true;
+  pending.push_back(std::move(take));
+  return false;
+}
+
 struct RecordingWorldLink : CWorldLink {
   int ReportDiscovery(int kind, CDefinition* definition) override {
     discoveries.emplace_back(kind, definition);
@@ -160,6 +173,7 @@ struct RecordingWorldLink : CWorldLink {
     return 0;
   }
   int GetNewPlayerFlag() override { return newPlayer; }
+  int GetWorldClock() override { return worldClock; }
   int SendRegionRequest(const CCellAddress&, const CCellAddress&) override { return 0; }
   int SendTileRequest(const CCellAddress&, const CCellAddress&) override { return 0; }
   int ReportAchievement(const char*) override { return 0; }
@@ -173,6 +187,7 @@ struct RecordingWorldLink : CWorldLink {
   std::vector<int> cellEvents;
   std::vector<Command> commands;
   int newPlayer = 0;
+  int worldClock = 0;
 };
 
 struct RecordingCellManager : CellManager {
@@ -180,20 +195,26 @@ struct RecordingCellManager : CellManager {
     auto it = states.find(cell.Format().str());
     return it == states.end() ? 0 : it->second;
   }
-  void SetCurrentCell(const CCellAddress& cell) override { current = cell.Format().str(); }
+  void SetCurrentCell(const CCellAddress& cell) override {
+    current = cell.Format().str();
+    nationLockFree = FreeForOtherThreads(NationLock, pending);
+  }
   void RepaintNow() override { ++repaints; }
 
+  std::vector<std::future<void>> pending;
   std::map<std::string, int> states;
   std::string current;
+  bool nationLockFree = false;  // when the current cell was last set
   int repaints = 0;
 };
 
-// Keeps the events; deletes the addresses that cell events pass with them.
+// Keeps the events; releases the records they carry.
 struct RecordingTrendMonitor : CTrendMonitor {
-  ~RecordingTrendMonitor() override {
-    for (auto [code, value] : events) {
-      if (code == EV_EPIDEMIC || code == EV_RIOT) delete reinterpret_cast<CCellAddress*>(value);
-    }
+  RecordingTrendMonitor() : CTrendMonitor(nullptr) {}
+  ~RecordingTrendMonitor() override { Clear(); }
+  void Clear() {
+    for (auto [code, value] : events) DeleteModelEventValue(code, value);
+    events.clear();
   }
   void PostEvent(int code, std::intptr_t value) override { events.emplace_back(code, value); }
   std::vector<int> Codes() const {
@@ -204,13 +225,75 @@ struct RecordingTrendMonitor : CTrendMonitor {
   std::vector<std::pair<int, std::intptr_t>> events;
 };
 
+// Records the clock, graph, economy-pane and status-line calls of the nation.
+struct RecordingGameScreen : CGameScreen {
+  void ShowError(const char*) override {}
+  void ShowErrorWithCode(const char*, int) override {}
+  void ShowResultCode(int) override {}
+  void SetStatusText(const char* text, bool isError) override { status.emplace_back(text, isError); }
+  void LoadImages(CImage*[], const char* const[], int) override {}
+  CImage* GetSkinImage(int) override { return nullptr; }
+  CImage* LoadRequiredImage(const char*, bool) override { return nullptr; }
+  void GoToCell(const CCellAddress&, int) override {}
+  void BeginBusy(int) override {}
+  void EndBusy(int) override {}
+  void HideBusy() override {}
+  void PlaySound(int) override {}
+  void SetClock(int age, int year, bool paused) override { clocks.push_back({age, year, paused}); }
+  void UpdateEconomyPane() override { calls.push_back("economy"); }
+  void AddGraphSeries(CStatisticSource*, int, COLORREF) override {}
+  void SetGraphLegend(CImage*[], const COLORREF[], const int[], int) override {}
+  void AdvanceGraphs() override { calls.push_back("advance"); }
+  void RepaintGraphs() override { calls.push_back("repaint"); }
+  void EnableCommandPanes(bool) override {}
+  void SelectCellPane(int) override {}
+  void ShowLocatorMap() override {}
+  void ShowProduction() override {}
+  void ShowGraphs() override {}
+  void ShowCommandTip(int) override {}
+  void SetButtonPane(int, const int*, int, CScreenListener*) override {}
+  void ClearPane(int) override {}
+  void ShowCellSubPane(const CCellAddress*, CCell*, int, const char*) override {}
+  void SetLocatorMarker(const CCellAddress&, const CCellAddress&) override {}
+  void RefreshLocator() override {}
+  void UpdateLocator(int, int, int) override {}
+  void OnMusicNotify(int, int) override {}
+  CFont* GetTextFont() override { return nullptr; }
+  CFont* GetBoldTextFont() override { return nullptr; }
+  int GetTextHeight() override { return 0; }
+  void PostNotice(int, void*, CScreenListener*) override {}
+  void CloseNotice(int) override {}
+  int GetCurrentNoticeType() override { return 0; }
+  void EnableNoticePanel(int, bool) override {}
+  void OnMessagesChanged(int) override {}
+  void SetMessageCountText(const char*) override {}
+  void RefreshSpyTargetList() override {}
+  CNewsTickerWnd* GetNewsTicker() override { return nullptr; }
+
+  struct Clock {
+    int age, year;
+    bool paused;
+    bool operator==(const Clock&) const = default;
+  };
+  std::vector<Clock> clocks;
+  std::vector<std::string> calls;
+  std::vector<std::pair<std::string, bool>> status;
+};
+
 struct RecordingApp : CDriftmantleApp {
   int ReadServerFlags(const unsigned char* buffer, int offset) override {
     flags.assign(buffer + offset, buffer + offset + 8);
+    nationLockFree = FreeForOtherThreads(NationLock, pending);
     return 8;
   }
+  void WriteServerFlags(unsigned char* buffer, int offset) override {
+    std::fill_n(buffer + offset, 8, 0);
+    std::copy(flags.begin(), flags.end(), buffer + offset);
+  }
   void OnCommand(int command, int) override { commands.push_back(command); }
+  std::vector<std::future<void>> pending;
   std::vector<unsigned char> flags;
+  bool nationLockFree = false;  // when the flags were last read
   std::vector<int> commands;
 };
 
@@ -294,6 +377,7 @@ class NationTest : public testing::Test {
  protected:
   NationTest() {
     m_wiring.rulesTables = &m_rules;
+    m_wiring.gameScreen = &m_screen;
     m_wiring.worldLink = &m_link;
     m_wiring.cellManager = &m_map;
     m_wiring.trendMonitor = &m_monitor;
@@ -323,6 +407,7 @@ class NationTest : public testing::Test {
   RecordingWorldLink m_link;
   RecordingCellManager m_map;
   RecordingTrendMonitor m_monitor;
+  RecordingGameScreen m_screen;
   RecordingApp m_app;
   CComponentWiring m_wiring;
   CNation m_nation;

@@ -117,10 +117,10 @@ class FrameDrawing : public ScreenTest {
 };
 
 TEST_F(FrameDrawing, ARectangleSmallerThanTwoCornersGetsAllFourCornersOverItsBorders) {
-  CImage* frames[FRAME_PICTURE_COUNT] = {
-      SolidPicture("left", 1, 1, 20),   SolidPicture("top", 1, 1, 21),    SolidPicture("right", 1, 1, 22),
-      SolidPicture("bottom", 1, 1, 23), SolidPicture("lt", 4, 4, 30),     SolidPicture("rt", 4, 4, 31),
-      SolidPicture("rb", 4, 4, 32),     SolidPicture("lb", 4, 4, 33)};
+  CImage* frames[FRAME_PICTURE_COUNT] = {SolidPicture("left", 1, 1, 20),  SolidPicture("top", 1, 1, 21),
+                                         SolidPicture("right", 1, 1, 22), SolidPicture("bottom", 1, 1, 23),
+                                         SolidPicture("lt", 4, 4, 30),    SolidPicture("rt", 4, 4, 31),
+                                         SolidPicture("rb", 4, 4, 32),    SolidPicture("lb", 4, 4, 33)};
   // 6 x 6 at (2, 2): the corners overlap one another and cover every border pixel.
   EXPECT_EQ(1, DrawFrame(ctx, 2, 2, 6, 6, frames));
   EXPECT_EQ(0, ctx.GetCount());

@@ -184,6 +184,7 @@ class UnreadWorldLink : public CWorldLink, public screentest::RecordingScreenLis
   int SendTileRequest(const CCellAddress&, const CCellAddress&) override { return 0; }
   int ReportAchievement(const char*) override { return 0; }
   int GetNewPlayerFlag() override { return 0; }
+  int GetWorldClock() override { return 0; }
   int GetUnreadCount() override { return m_unread; }
   int m_unread = 0;
 };

@@ -24,8 +24,8 @@ class TenfoldSource : public CStatisticSource {
     return id * 10;
   }
   int GetStatisticOf(int, int) override { return 0; }
-  const char* GetStatisticName(int) override { return ""; }
-  const char* GetStatisticNameOf(int, int) override { return ""; }
+  CString GetStatisticName(int) override { return ""; }
+  CString GetStatisticNameOf(int, int) override { return ""; }
   std::vector<int> m_asked;
 };
 
@@ -81,10 +81,9 @@ TEST(OptionListSize, CalcSizeAddsGridLinesBorderFrameAndStrip) {
 
 TEST_F(OptionList, FourEntriesOfAFixedSizeListShowInOneRowWithGridLines) {
   const SIZE size = *COptionListCtrl::CalcSize(4, 1, 32, 32, OLS_FIXEDSIZE);
-  CImage* pictures[4] = {services.LoadRequiredImage("ProfFarmer32", false),
-                         services.LoadRequiredImage("ProfMiner32", false),
-                         services.LoadRequiredImage("ProfProducer32", false),
-                         services.LoadRequiredImage("ProfScientist32", false)};
+  CImage* pictures[4] = {
+      services.LoadRequiredImage("ProfFarmer32", false), services.LoadRequiredImage("ProfMiner32", false),
+      services.LoadRequiredImage("ProfProducer32", false), services.LoadRequiredImage("ProfScientist32", false)};
   Make(size.cx, size.cy, OLS_FIXEDSIZE);
   list->SetColumnItems(pictures, 1, 4, 32, 32, &owner, 4, values, nullptr, nullptr);
   EXPECT_EQ(4, list->GetColumns());
@@ -211,7 +210,8 @@ TEST_F(OptionList, ACountSourceNumbersEveryVisibleCellAlsoZero) {
   CFont small;
   small.CreatePointFont(70, "MS Sans Serif");
   CImage* pictures[3] = {services.LoadRequiredImage("ProfFarmer32", false),
-                         services.LoadRequiredImage("ProfMiner32", false), services.LoadRequiredImage("caravan", false)};
+                         services.LoadRequiredImage("ProfMiner32", false),
+                         services.LoadRequiredImage("caravan", false)};
   const int ids[3] = {12, 0, 7};
   Make(0, 0, 0);
   list->SetCountFont(&small);

@@ -189,10 +189,10 @@ TEST_F(Widgets, AFadingTextFadesOutAndInAgainInFiveStepsAtEveryChange) {
 
   story.SetWindowText("Long ago the river people crossed the hills.");
   EXPECT_EQ("Long ago the river people crossed the hills.", story.GetText());
-  const std::vector<COLORREF> fade = {
-      PALETTERGB(160, 120, 80), PALETTERGB(120, 90, 60), PALETTERGB(80, 60, 40),   PALETTERGB(40, 30, 20),
-      PALETTERGB(0, 0, 0),      PALETTERGB(40, 30, 20),  PALETTERGB(80, 60, 40),   PALETTERGB(120, 90, 60),
-      PALETTERGB(160, 120, 80), PALETTERGB(200, 150, 100)};
+  const std::vector<COLORREF> fade = {PALETTERGB(160, 120, 80), PALETTERGB(120, 90, 60), PALETTERGB(80, 60, 40),
+                                      PALETTERGB(40, 30, 20),   PALETTERGB(0, 0, 0),     PALETTERGB(40, 30, 20),
+                                      PALETTERGB(80, 60, 40),   PALETTERGB(120, 90, 60), PALETTERGB(160, 120, 80),
+                                      PALETTERGB(200, 150, 100)};
   EXPECT_EQ(fade, steps.m_steps);
   EXPECT_EQ(std::vector<std::uint32_t>(10, 55), steps.m_sleeps);
   EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(&story), 0x039c72ee9c5ad09dull, "fading_text"));

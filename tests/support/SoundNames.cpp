@@ -1,9 +1,9 @@
 #include "tests/support/SoundNames.h"
 
+#include <strings.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <strings.h>
 #include <vector>
 
 namespace dmtest {

@@ -184,4 +184,59 @@ TEST_F(SdlWindow, TurnsItsEventsIntoDesktopInputInDesktopPixels) {
   app.m_pMainWnd = nullptr;
 }
 
+// The conversion alone, into a texture of SDL's software renderer (no display needed): a changed
+// area of odd width away from the corner goes through the palette it has now, and the rest of
+// the texture keeps what the first conversion put there.
+TEST(PaletteConverter, ConvertsAnAreaStraightIntoTheTexture) {
+  constexpr int kW = 21, kH = 9;
+  using ContextPtr = std::unique_ptr<gfx::Context, void (*)(gfx::Context*)>;
+  ContextPtr ctx(gfx::Context::CreateMemory(kW, kH), gfx::DestroyContext);
+  auto paint = [&](int salt) {
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) ctx->Row(y)[x] = static_cast<std::uint8_t>((x * 7 + y * 13 + salt) & 255);
+    }
+  };
+  auto setPalette = [&](int salt) {
+    gfx::Palette p{};
+    for (int i = 0; i < 256; ++i) {
+      p[static_cast<std::size_t>(i)] =
+          gfx::PaletteEntry{static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i + salt), 0};
+    }
+    ctx->SetPalette(p.data(), 256, 0);
+    return p;
+  };
+  auto colour = [](const gfx::Palette& p, int index) {
+    const gfx::PaletteEntry& e = p[static_cast<std::size_t>(index)];
+    return (static_cast<std::uint32_t>(e.red) << 16) | (e.green << 8) | e.blue;
+  };
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> screen(
+      SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+  std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer(SDL_CreateSoftwareRenderer(screen.get()),
+                                                                         SDL_DestroyRenderer);
+  std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> texture(
+      SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH),
+      SDL_DestroyTexture);
+  ASSERT_TRUE(texture) << SDL_GetError();
+
+  plat::backend::PaletteConverter converter;
+  paint(0);
+  const gfx::Palette before = setPalette(0);
+  ASSERT_TRUE(converter.ToTexture(*ctx, gfx::Rect{0, 0, kW, kH}, texture.get()));
+  paint(50);
+  const gfx::Palette after = setPalette(9);
+  const gfx::Rect area{3, 2, 16, 7};
+  ASSERT_TRUE(converter.ToTexture(*ctx, area, texture.get()));
+  SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const std::uint32_t shown =
+          static_cast<const std::uint32_t*>(screen->pixels)[y * screen->pitch / 4 + x] & 0xFFFFFFu;
+      const bool changed = area.Contains(x, y);
+      const std::uint32_t expected = changed ? colour(after, ctx->Row(y)[x]) : colour(before, (x * 7 + y * 13) & 255);
+      ASSERT_EQ(expected, shown) << x << "," << y;
+    }
+  }
+}
+
 }  // namespace

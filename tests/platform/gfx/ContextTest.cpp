@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "platform/gfx/Context.h"
@@ -137,6 +139,95 @@ TEST(Context, TransparentPutsLeaveTheKeyColourUntouched) {
       Picture(*ctx));
 }
 
+TEST(Context, TransparentPutsFollowTheKeyAndTheChangedPixels) {
+  gfx::Bitmap sprite = Sprite({"a2a", "222"});
+  ContextPtr ctx = Make(3, 2);
+  auto put = [&](int key, const gfx::Bitmap& bitmap) {
+    ctx->SetColor(1);
+    ctx->FillRect(0, 0, 3, 2);
+    ctx->PutBitmapTransparent(0, 0, bitmap, key);
+    return Picture(*ctx);
+  };
+  EXPECT_EQ("121\n222\n", put(0xa, sprite));
+  EXPECT_EQ("a1a\n111\n", put(0x2, sprite));
+  sprite.Row(1)[0] = 5;
+  EXPECT_EQ("a1a\n511\n", put(0x2, sprite));
+  sprite.pixels[1] = 0xa;
+  sprite.Changed();
+  EXPECT_EQ("aaa\n511\n", put(0x2, sprite));
+
+  // A copy puts its own pixels, and the original keeps putting its own.
+  gfx::Bitmap copy = sprite;
+  copy.Row(0)[1] = 7;
+  EXPECT_EQ("a7a\n511\n", put(0x2, copy));
+  EXPECT_EQ("aaa\n511\n", put(0x2, sprite));
+}
+
+// The put pixel by pixel: each pixel of the section that lies on the bitmap and is not the key
+// (if there is one) lands at its place when that place is inside the clip.
+void PutPixelByPixel(gfx::Context& ctx, gfx::Rect section, int dstX, int dstY, const gfx::Bitmap& b, int key) {
+  const gfx::Rect on = gfx::Intersect(section, gfx::Rect{0, 0, b.width, b.height});
+  for (int y = on.top; y < on.bottom; ++y) {
+    for (int x = on.left; x < on.right; ++x) {
+      const int tx = dstX + x - section.left;
+      const int ty = dstY + y - section.top;
+      if (ctx.GetClipRect().Contains(tx, ty) && b.Row(y)[x] != key) ctx.Row(ty)[tx] = b.Row(y)[x];
+    }
+  }
+}
+
+testing::AssertionResult SamePixels(const gfx::Context& expected, const gfx::Context& actual) {
+  for (int y = 0; y < expected.Height(); ++y) {
+    for (int x = 0; x < expected.Width(); ++x) {
+      if (expected.GetPixel(x, y) != actual.GetPixel(x, y)) {
+        return testing::AssertionFailure() << "pixel " << x << "," << y << " is " << actual.GetPixel(x, y)
+                                           << ", not " << expected.GetPixel(x, y);
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(Context, PutsOfEveryDataPictureMatchThePixelByPixelPut) {
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(DM_DATA_DIR) + "/Images")) {
+    const std::unique_ptr<gfx::Bitmap> b = gfx::LoadBmp(entry.path().string());
+    ASSERT_TRUE(b) << entry.path();
+    ++pictures;
+    const int w = b->width, h = b->height;
+    ContextPtr fast = Make(w + 16, h + 16);
+    ContextPtr slow = Make(w + 16, h + 16);
+    const gfx::Rect sections[] = {{0, 0, w, h}, {w / 3, h / 4, w * 3 / 4, h - 1}, {-2, -3, w + 5, h / 2 + 1}};
+    // Opaque, the game's key (the top-left pixel), and one from the middle for runs of another shape.
+    for (int key : {-1, int{b->Row(0)[0]}, int{b->Row(h / 2)[w / 2]}}) {
+      for (const gfx::Rect& clip : {gfx::Rect{0, 0, w + 16, h + 16}, gfx::Rect{4, 3, w + 12, h + 13}}) {
+        // Across each edge and corner of the clip, and inside it.
+        for (int x : {clip.left - w / 2, clip.left + (clip.Width() - w) / 2, clip.right - w / 2}) {
+          for (int y : {clip.top - h / 2, clip.top + (clip.Height() - h) / 2, clip.bottom - h / 2}) {
+            for (const gfx::Rect& s : sections) {
+              for (gfx::Context* ctx : {fast.get(), slow.get()}) {
+                ctx->SetClipRect(gfx::Rect{0, 0, w + 16, h + 16});
+                for (int row = 0; row < h + 16; ++row) std::memset(ctx->Row(row), 1 + row % 7, static_cast<std::size_t>(w + 16));
+                ctx->SetClipRect(clip);
+              }
+              if (key < 0) {
+                fast->PutBitmapSection(s.left, s.top, s.right, s.bottom, x, y, *b);
+              } else {
+                fast->PutBitmapSectionTransparent(s.left, s.top, s.right, s.bottom, x, y, *b, key);
+              }
+              PutPixelByPixel(*slow, s, x, y, *b, key);
+              ASSERT_TRUE(SamePixels(*slow, *fast))
+                  << entry.path().filename() << " key " << key << " at " << x << "," << y << " section "
+                  << s.left << "," << s.top << "," << s.right << "," << s.bottom;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(pictures, 100);
+}
+
 TEST(Context, BlitCopiesBetweenContextsAndWithinOne) {
   ContextPtr src = Make(4, 3);
   for (int y = 0; y < 3; ++y) {
@@ -163,6 +254,19 @@ TEST(Context, BlitCopiesBetweenContextsAndWithinOne) {
       "1234\n"
       "5673\n"
       "9567\n",
+      Picture(*src));
+  // Whole rows, which go as one block.
+  src->Blit(*src, 0, 0, 4, 2, 0, 1);
+  EXPECT_EQ(
+      "1234\n"
+      "1234\n"
+      "5673\n",
+      Picture(*src));
+  src->Blit(*src, 0, 1, 4, 3, 0, 0);
+  EXPECT_EQ(
+      "1234\n"
+      "5673\n"
+      "5673\n",
       Picture(*src));
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "tests/platform/ui/DialogFixture.h"
+#include "tests/support/ModalScript.h"
 
 namespace {
 
@@ -12,24 +13,25 @@ constexpr UINT kPanel = 9401;
 constexpr UINT kModal = 9402;
 enum { kEdit = 301, kList, kOther, kCheck };
 
-const bool kRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
-                             kPanel, 0, 0, 200, 80, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
-                             {
-                                 EditText(kEdit, 5, 5, 80, 14),
-                                 ListBox(kList, 5, 22, 80, 40, WS_VSCROLL | WS_TABSTOP),
-                                 PushButton("&Other", kOther, 100, 40, 40, 14),
-                                 DefPushButton("OK", IDOK, 150, 5, 40, 14),
-                                 PushButton("Cancel", IDCANCEL, 150, 22, 40, 14),
-                             })) &&
-                         plat::ui::RegisterDialogTemplate(DialogResource(
-                             kModal, 0, 0, 150, 60, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT,
-                             "Driftmantle Configuration",
-                             {
-                                 EditText(kEdit, 5, 5, 80, 14),
-                                 AutoCheckBox("&Check", kCheck, 5, 25, 60, 10),
-                                 DefPushButton("OK", IDOK, 100, 5, 40, 14),
-                                 PushButton("Cancel", IDCANCEL, 100, 22, 40, 14),
-                             }));
+const bool kRegistered =
+    plat::ui::RegisterDialogTemplate(DialogResource(kPanel, 0, 0, 200, 80,
+                                                    WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
+                                                    {
+                                                        EditText(kEdit, 5, 5, 80, 14),
+                                                        ListBox(kList, 5, 22, 80, 40, WS_VSCROLL | WS_TABSTOP),
+                                                        PushButton("&Other", kOther, 100, 40, 40, 14),
+                                                        DefPushButton("OK", IDOK, 150, 5, 40, 14),
+                                                        PushButton("Cancel", IDCANCEL, 150, 22, 40, 14),
+                                                    })) &&
+    plat::ui::RegisterDialogTemplate(DialogResource(
+        kModal, 0, 0, 150, 60, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT,
+        "Driftmantle Configuration",
+        {
+            EditText(kEdit, 5, 5, 80, 14),
+            AutoCheckBox("&Check", kCheck, 5, 25, 60, 10),
+            DefPushButton("OK", IDOK, 100, 5, 40, 14),
+            PushButton("Cancel", IDCANCEL, 100, 22, 40, 14),
+        }));
 
 using Dialogs = uitest::DialogTest;
 
@@ -129,6 +131,18 @@ TEST_F(Dialogs, AModalDialogRunsItsLoopWithTheOwnerDisabled) {
   } atOnce(Frame());
   EXPECT_EQ(atOnce.DoModal(), 7);
   EXPECT_TRUE(Frame()->IsWindowEnabled());
+}
+
+TEST_F(Dialogs, AModalDialogIsAnsweredByAScriptOnASecondThread) {
+  CScriptedModal dialog(Frame());
+  dmtest::ModalScript player([&] { return ui.Find([&](CWnd* w) { return w == &dialog && w->IsWindowVisible(); }); },
+                             [&](CWnd* shown) {
+                               ui.Click(ui.FindById(kCheck, shown));
+                               ui.Click(ui.FindById(IDOK, shown));
+                             });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(player.Ran());
+  EXPECT_EQ(dialog.m_check, 1);
 }
 
 TEST_F(Dialogs, AModalDialogStaysWhileItsDataIsRefused) {

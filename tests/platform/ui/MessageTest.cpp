@@ -165,7 +165,8 @@ TEST_F(Messages, HandlersReceiveTheirMessagesParametersUnpacked) {
   ASSERT_TRUE(control.MakeChild(&parent, CRect(0, 0, 10, 10), 1043));
   CDC* dc = control.GetDC();
   for (UINT message = WM_CTLCOLORMSGBOX; message <= WM_CTLCOLORSTATIC; ++message) {
-    const LRESULT brush = parent.SendMessage(message, reinterpret_cast<WPARAM>(dc->m_hDC), reinterpret_cast<LPARAM>(&control));
+    const LRESULT brush =
+        parent.SendMessage(message, reinterpret_cast<WPARAM>(dc->m_hDC), reinterpret_cast<LPARAM>(&control));
     EXPECT_EQ(brush, reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH)));
   }
   EXPECT_EQ(parent.m_kinds, (std::vector<UINT>{CTLCOLOR_MSGBOX, CTLCOLOR_EDIT, CTLCOLOR_LISTBOX, CTLCOLOR_BTN,
@@ -200,7 +201,8 @@ TEST_F(Messages, ATuneThatEndsNotifiesItsWindowWhileTheWindowLives) {
       return CProbe::WindowProc(message, wParam, lParam);
     }
   };
-  const std::string tune = (std::filesystem::temp_directory_path() / ("dm_notice_" + std::to_string(::getpid()) + ".mid")).string();
+  const std::string tune =
+      (std::filesystem::temp_directory_path() / ("dm_notice_" + std::to_string(::getpid()) + ".mid")).string();
   std::ofstream(tune) << "MThd";
   plat::RecordingAudioBackend backend;
   plat::SetAudioBackend(&backend);

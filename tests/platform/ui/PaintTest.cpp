@@ -76,7 +76,7 @@ TEST_F(Paint, ClipChildrenKeepsTheParentOffItsChildrenExceptTransparentOnes) {
   frame.m_fill = 5;
   frame.Invalidate();
   ui.PumpUntilIdle();
-  EXPECT_EQ(plain.m_paints, plainAfter);       // left alone, and not painted over
+  EXPECT_EQ(plain.m_paints, plainAfter);  // left alone, and not painted over
   EXPECT_EQ(At(110, 110), 4);
   EXPECT_EQ(glass.m_paints, glassAfter + 1);  // the frame shows through it, so it paints again
   EXPECT_EQ(At(160, 160), 5);                 // glass paints nothing of its own
@@ -210,7 +210,8 @@ TEST(ClipBox, PaintUpdateAreaVisibleClientAreaOrMemoryClip) {
   EXPECT_TRUE(box.IsRectEmpty());
   frame.ReleaseDC(dc);
 
-  std::unique_ptr<gfx::Context, void (*)(gfx::Context*)> memory(gfx::Context::CreateMemory(40, 30), gfx::DestroyContext);
+  std::unique_ptr<gfx::Context, void (*)(gfx::Context*)> memory(gfx::Context::CreateMemory(40, 30),
+                                                                gfx::DestroyContext);
   memory->SetClipRect(gfx::Rect{5, 6, 20, 25});
   EXPECT_EQ(CDC::FromHandle(plat::ui::GetMemoryDC(memory.get()))->GetClipBox(box), SIMPLEREGION);
   EXPECT_EQ(box, CRect(5, 6, 20, 25));

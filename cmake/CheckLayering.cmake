@@ -1,0 +1,65 @@
+# The layering of the two programs, checked on every build (cmake -DROOT=<source folder> -P):
+# - only platform/ includes SDL, FreeType, socket or POSIX headers: src/ reaches them through
+#   platform/;
+# - platform/ never includes a header of src/.
+# tests/, bench/ and assets/ include what they need and are not checked.
+
+# Headers that belong to SDL, FreeType, the sockets and the POSIX system interfaces.
+set(system_headers
+    "^SDL" "^ft2build\\.h$" "^freetype/" "^FT_[A-Z0-9_]+_H$"
+    "^sys/" "^unistd\\.h$" "^pthread\\.h$" "^dirent\\.h$" "^fcntl\\.h$" "^poll\\.h$" "^spawn\\.h$"
+    "^strings\\.h$" "^dlfcn\\.h$" "^termios\\.h$" "^sched\\.h$" "^semaphore\\.h$" "^pwd\\.h$" "^grp\\.h$"
+    "^libgen\\.h$" "^syslog\\.h$" "^glob\\.h$" "^fnmatch\\.h$" "^aio\\.h$" "^mqueue\\.h$" "^utime\\.h$"
+    "^netdb\\.h$" "^ifaddrs\\.h$" "^netinet/" "^arpa/" "^net/")
+
+# The include targets of a file: what stands between the brackets or quotes, or a macro name.
+# Targets in quotes that name a file of the source tree are kept apart from the others.
+function(include_targets file system_out own_out)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
+  set(system)
+  set(own)
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"]?)([^>\" \t]+)")
+      continue()
+    endif()
+    set(target "${CMAKE_MATCH_2}")
+    if(CMAKE_MATCH_1 STREQUAL "\"" AND (EXISTS "${ROOT}/${target}" OR EXISTS "${ROOT}/src/${target}")
+       AND NOT IS_DIRECTORY "${ROOT}/src/${target}")
+      list(APPEND own "${target}")
+    else()
+      list(APPEND system "${target}")
+    endif()
+  endforeach()
+  set(${system_out} "${system}" PARENT_SCOPE)
+  set(${own_out} "${own}" PARENT_SCOPE)
+endfunction()
+
+set(faults)
+file(GLOB_RECURSE src_files "${ROOT}/src/*.h" "${ROOT}/src/*.cpp")
+foreach(file IN LISTS src_files)
+  include_targets("${file}" targets own)
+  foreach(target IN LISTS targets)
+    foreach(pattern IN LISTS system_headers)
+      if(target MATCHES "${pattern}")
+        file(RELATIVE_PATH where "${ROOT}" "${file}")
+        list(APPEND faults "${where} includes ${target}: only platform/ talks to the system")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+file(GLOB_RECURSE platform_files "${ROOT}/platform/*.h" "${ROOT}/platform/*.cpp")
+foreach(file IN LISTS platform_files)
+  include_targets("${file}" system targets)
+  foreach(target IN LISTS targets)
+    if(target MATCHES "^src/" OR EXISTS "${ROOT}/src/${target}")
+      file(RELATIVE_PATH where "${ROOT}" "${file}")
+      list(APPEND faults "${where} includes ${target}: platform/ never includes src/")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "Layering broken:\n  ${text}")
+endif()
