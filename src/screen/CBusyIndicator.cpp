@@ -158,6 +158,7 @@ void CBusyIndicator::Draw(bool idle) {
     m_target->ReleaseDC(dc);
     m_windowContext->Blit(*m_frameContext, 0, 0, m_frameWidth, m_frameHeight, m_x, m_y, gfx::kReplace);
   }
+  ++m_framesDrawn;
   m_frameIndex = (m_frameIndex + 1) % m_frameCount;
 }
 

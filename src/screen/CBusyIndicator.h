@@ -7,6 +7,8 @@
 //
 // Threads: reasons are added and removed on the user-interface thread, the indicator's thread
 // draws. The slot lock is taken before the graphics lock, which is taken before the paint lock.
+#include <atomic>
+
 #include "model/CCollectableString.h"
 #include "runtime/CSignal.h"
 #include "runtime/CWorkerThread.h"
@@ -45,6 +47,8 @@ class CBusyIndicator : public CWorkerThread {
   // The reason of a slot (0 when free) and its count, for the screen's tests.
   int GetReason(int slot);
   int GetUseCount(int slot);
+  // Frames drawn since the indicator was made, for the frame rate.
+  unsigned GetFramesDrawn() const { return m_framesDrawn.load(); }
 
  protected:
   // One step of the thread: the next frame and, every few frames, the next caption; idle, the
@@ -85,4 +89,5 @@ class CBusyIndicator : public CWorkerThread {
   CString m_caption;
   gfx::Context* m_frameContext = nullptr;
   gfx::Context* m_windowContext = nullptr;
+  std::atomic<unsigned> m_framesDrawn{0};
 };

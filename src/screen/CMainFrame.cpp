@@ -153,11 +153,11 @@ void CMainFrame::OnActivateApp(BOOL bActive, DWORD dwThreadID) {
 }
 
 void CMainFrame::OnClose() {
-  // Once only: a second close, or one during the start-up wait, finds the shut-down done.
-  if (!m_closing) {
-    m_closing = true;
-    if (CDriftmantleApp* app = CDriftmantleApp::Get()) app->Shutdown();
-  }
+  // Once only: the shut-down's own waits pump messages, so a second close can arrive in the
+  // middle of it and must leave the frame to the first.
+  if (m_closing) return;
+  m_closing = true;
+  if (CDriftmantleApp* app = CDriftmantleApp::Get()) app->Shutdown();
   CFrameWnd::OnClose();
 }
 

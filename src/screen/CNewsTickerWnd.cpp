@@ -183,6 +183,7 @@ void CNewsTickerWnd::Render() {
   m_firstX -= m_hovered ? m_step / 2 : m_step;
   ctx.Lock(false);
   CopyToWindow();
+  ++m_framesDrawn;
 }
 
 int CNewsTickerWnd::HitTest(int x) {

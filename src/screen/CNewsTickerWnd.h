@@ -8,6 +8,8 @@
 // Threads: messages are added from any thread; the ticker's thread expires and draws them; mouse
 // input and sizing run on the user-interface thread. The ticker lock guards the messages and the
 // positions and is taken before the graphics lock; sinks are called without it.
+#include <atomic>
+
 #include "model/CCollectableString.h"
 #include "platform/coll/RWOrdered.h"
 #include "runtime/CSignal.h"
@@ -53,6 +55,8 @@ class CNewsTickerWnd : public CCanvasWnd, public CWorkerThread {
   void StopThread();
   // The font of the text, or null for the context's own.
   void SetTickerFont(CFont* font) { m_font = font; }
+  // Frames drawn since the ticker was made, for the frame rate.
+  unsigned GetFramesDrawn() const { return m_framesDrawn.load(); }
 
   void Run() override;
 
@@ -101,4 +105,5 @@ class CNewsTickerWnd : public CCanvasWnd, public CWorkerThread {
   bool m_frameDrawn = false;
   RWOrdered m_messages{5};
   CFont* m_font = nullptr;
+  std::atomic<unsigned> m_framesDrawn{0};
 };
