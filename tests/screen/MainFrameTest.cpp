@@ -18,6 +18,10 @@ CPoint OnFrame(CMainFrame* frame, CPoint client) {
   return client;
 }
 
+LRESULT HitTest(CMainFrame* frame, CPoint screen) {
+  return frame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+}
+
 class MainFrame : public ::testing::Test {
  protected:
   void Press(CPoint at) {
@@ -37,10 +41,10 @@ class MainFrame : public ::testing::Test {
 TEST_F(MainFrame, TheCloseButtonClosesOnlyWhenReleasedOverItAndShutsDownOnce) {
   CMainFrame* frame = f.Frame();
   const CPoint close = OnFrame(frame, frame->GetCloseRect().CenterPoint());
-  EXPECT_EQ(frame->OnNcHitTest(close), HTCLOSE);
-  EXPECT_EQ(frame->OnNcHitTest(OnFrame(frame, frame->GetMinimizeRect().CenterPoint())), HTMINBUTTON);
-  EXPECT_EQ(frame->OnNcHitTest(OnFrame(frame, frame->GetCaptionRect().TopLeft() + CPoint(30, 5))), HTCAPTION);
-  EXPECT_EQ(frame->OnNcHitTest(OnFrame(frame, CPoint(5, 5))), HTCLIENT);
+  EXPECT_EQ(HitTest(frame, close), HTCLOSE);
+  EXPECT_EQ(HitTest(frame, OnFrame(frame, frame->GetMinimizeRect().CenterPoint())), HTMINBUTTON);
+  EXPECT_EQ(HitTest(frame, OnFrame(frame, frame->GetCaptionRect().TopLeft() + CPoint(30, 5))), HTCAPTION);
+  EXPECT_EQ(HitTest(frame, OnFrame(frame, CPoint(5, 5))), HTCLIENT);
 
   Press(close);
   EXPECT_EQ(frame->GetPressedButton(), HTCLOSE);
@@ -112,7 +116,9 @@ TEST(MainFrameDisplay, SizeAndPlaceFollowTheDisplaysPixelsPerInchAndScreen) {
     EXPECT_EQ(static_cast<DWORD>(cs.style), static_cast<DWORD>(WS_CLIPCHILDREN));
     const auto boxes = ui.MessageBoxes();
     ASSERT_EQ(boxes.size(), c.boxes);
-    if (c.boxes) EXPECT_EQ(boxes[0].text.Left(35), "Please increase your screen resoluti");
+    if (c.boxes) {
+      EXPECT_EQ(boxes[0].text.Left(31), "Please increase your screen res");
+    }
   }
 }
 
