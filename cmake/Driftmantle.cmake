@@ -11,6 +11,24 @@ function(dm_add_subdirs dir)
   endforeach()
 endfunction()
 
+# With DM_UNITY the targets of tests/ and platform/ compile their sources in batches: each batch
+# is one translation unit, so names at file scope (also in unnamed namespaces) must differ
+# between the files of one target.
+function(dm_unity target)
+  if(NOT DM_UNITY)
+    return()
+  endif()
+  file(RELATIVE_PATH where "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT where MATCHES "^(tests|platform)(/|$)")
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes the batched files for headers and warns about their unnamed namespaces.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # dm_library(<target> [DEPS libs...] [PRIVATE_DEPS libs...])
 # One static library from the .cpp files of the calling folder. Headers are included
 # as "runtime/CLock.h" (src/ on the path) or "platform/sys/Tick.h" (the root on the path).
@@ -20,22 +38,24 @@ function(dm_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  dm_unity(${name})
 endfunction()
 
-# dm_test(<target> [DEPS libs...])
+# dm_test(<target> [DEPS libs...] [ENVIRONMENT NAME=value...])
 # One GoogleTest program from the .cpp files of the calling folder; each test case is a CTest test.
-# Tests run in the build folder of their test directory.
+# Tests run in the build folder of their test directory, with the environment given.
 function(dm_test name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;ENVIRONMENT" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
+  dm_unity(${name})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "${A_ENVIRONMENT}")
 endfunction()
 
 # Checks on every build that only platform/ includes SDL, FreeType, socket and POSIX headers and
@@ -53,4 +73,31 @@ function(dm_check_layering)
     COMMENT "Checking the layering of src/ and platform/"
     VERBATIM)
   add_custom_target(dm_layering ALL DEPENDS "${stamp}")
+endfunction()
+
+# dm_fuzz(<name> SOURCES files... [DEPS libs...] [INSTRUMENTED libs...] RUNS <count>)
+# A fuzz target: the sources define what tests/support/fuzz/FuzzTarget.h declares. Builds
+# <name>_fuzz_driver, which CTest runs on <count> inputs drawn from a fresh seed, and with
+# DM_FUZZ=ON under clang <name>_fuzzer, the libFuzzer program, which takes its coverage from the
+# target and the instrumented libraries.
+option(DM_FUZZ "Build the libFuzzer programs (clang only)" OFF)
+function(dm_fuzz name)
+  cmake_parse_arguments(A "" "RUNS" "SOURCES;DEPS;INSTRUMENTED" ${ARGN})
+  set(support "${PROJECT_SOURCE_DIR}/tests/support/fuzz")
+  add_library(${name}_fuzz_target STATIC ${A_SOURCES})
+  target_include_directories(${name}_fuzz_target
+    PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}" "${support}")
+  target_link_libraries(${name}_fuzz_target PUBLIC ${A_DEPS})
+  add_executable(${name}_fuzz_driver "${support}/DriverMain.cpp")
+  target_link_libraries(${name}_fuzz_driver PRIVATE ${name}_fuzz_target)
+  add_test(NAME ${name}_fuzz COMMAND ${name}_fuzz_driver ${A_RUNS})
+  if(DM_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    foreach(target ${name}_fuzz_target ${A_INSTRUMENTED})
+      target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endforeach()
+    add_executable(${name}_fuzzer "${support}/LibFuzzerMain.cpp")
+    target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name}_fuzzer PRIVATE ${name}_fuzz_target)
+  endif()
 endfunction()

@@ -23,6 +23,11 @@ class RWCollectable {
   virtual bool isEqual(const RWCollectable* other) const { return this == other; }
 };
 
+// How the collections match a member: the same object, or one that says it equals the other.
+inline bool SameCollectable(const RWCollectable* member, const RWCollectable* target) {
+  return member == target || (member && target && member->isEqual(target));
+}
+
 // An integer that can live in a collection.
 class RWCollectableInt : public RWCollectable {
  public:

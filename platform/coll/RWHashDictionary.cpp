@@ -3,16 +3,13 @@
 #include <unordered_set>
 
 namespace {
-bool Same(const RWCollectable* stored, const RWCollectable* key) {
-  return stored == key || (stored && key && stored->isEqual(key));
-}
 unsigned HashOf(const RWCollectable* key) { return key ? key->hash() : 0u; }
 }  // namespace
 
 RWHashDictionary::Chain::iterator RWHashDictionary::Locate(const RWCollectable* key) const {
   auto range = m_index.equal_range(HashOf(key));
   for (auto it = range.first; it != range.second; ++it) {
-    if (Same(it->second->key, key)) return it->second;
+    if (SameCollectable(it->second->key, key)) return it->second;
   }
   return m_chain.end();
 }
@@ -60,7 +57,7 @@ RWCollectable* RWHashDictionary::removeKeyAndValue(const RWCollectable* key,
   value = nullptr;
   auto range = m_index.equal_range(HashOf(key));
   for (auto it = range.first; it != range.second; ++it) {
-    if (!Same(it->second->key, key)) continue;
+    if (!SameCollectable(it->second->key, key)) continue;
     RWCollectable* stored = it->second->key;
     value = it->second->value;
     m_chain.erase(it->second);

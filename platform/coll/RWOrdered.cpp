@@ -2,12 +2,6 @@
 
 #include <unordered_set>
 
-namespace {
-bool Same(const RWCollectable* member, const RWCollectable* target) {
-  return member == target || (member && target && member->isEqual(target));
-}
-}  // namespace
-
 RWCollectable* RWOrdered::insertAt(size_t i, RWCollectable* item) {
   if (i > m_items.size()) return nullptr;
   m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(i), item);
@@ -21,7 +15,7 @@ RWCollectable* RWOrdered::find(const RWCollectable* target) const {
 
 size_t RWOrdered::index(const RWCollectable* target) const {
   for (size_t i = 0; i < m_items.size(); ++i) {
-    if (Same(m_items[i], target)) return i;
+    if (SameCollectable(m_items[i], target)) return i;
   }
   return kNpos;
 }
@@ -29,7 +23,7 @@ size_t RWOrdered::index(const RWCollectable* target) const {
 size_t RWOrdered::occurrencesOf(const RWCollectable* target) const {
   size_t n = 0;
   for (RWCollectable* member : m_items) {
-    if (Same(member, target)) ++n;
+    if (SameCollectable(member, target)) ++n;
   }
   return n;
 }

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kInfoHeaderSize = 40;
-constexpr int kMaxSide = 32767;
+constexpr int kMaxBitmapSide = 32767;
 
 int RowBytes(int width) { return (width + 3) & ~3; }
 
@@ -46,7 +46,7 @@ std::unique_ptr<Bitmap> DecodeBmp(const std::uint8_t* data, std::size_t size, bo
   if (infoSize < kInfoHeaderSize || planes != 1 || bitCount != 8 || compression != 0) return BadFormat();
   const bool topDown = signedHeight < 0;
   const int height = topDown ? -signedHeight : signedHeight;
-  if (width <= 0 || width > kMaxSide || height <= 0 || height > kMaxSide) return BadFormat();
+  if (width <= 0 || width > kMaxBitmapSide || height <= 0 || height > kMaxBitmapSide) return BadFormat();
   if (colorsUsed == 0 || colorsUsed > kPaletteSize) colorsUsed = kPaletteSize;
 
   const std::size_t tableOffset = kFileHeaderSize + infoSize;

@@ -24,7 +24,7 @@ struct PixelSource {
 
 namespace {
 
-constexpr int kMaxSide = 16384;
+constexpr int kMaxContextSide = 16384;
 constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 
 // The head and the tail of a span of size..2*size bytes, which overlap to cover it.
@@ -93,7 +93,7 @@ void CopyRuns(std::uint8_t* to, std::ptrdiff_t toPitch, const std::uint8_t* from
 }  // namespace
 
 Context* Context::CreateMemory(int width, int height) {
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+  if (width <= 0 || height <= 0 || width > kMaxContextSide || height > kMaxContextSide ||
       static_cast<long long>(width) * height > kMaxPixels) {
     SetLastError(kErrBadSize);
     return nullptr;

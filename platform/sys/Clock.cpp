@@ -1,5 +1,6 @@
 #include "platform/sys/Clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -37,17 +38,18 @@ Tick SteppedClock::Now() {
 void SteppedClock::Sleep(std::uint32_t ms) {
   std::unique_lock<std::mutex> guard(m_mutex);
   const Tick due = m_now + ms;
-  ++m_waiters;
+  m_dues.insert(due);
   m_changed.wait(guard, [&] { return TickReached(m_now, due); });
-  --m_waiters;
+  m_dues.erase(m_dues.find(due));
 }
 
 bool SteppedClock::WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
                            std::uint32_t ms, const std::function<bool()>& ready) {
-  const Tick due = Now() + ms;
+  Tick due;
   {
     std::lock_guard<std::mutex> guard(m_mutex);
-    ++m_waiters;
+    due = m_now + ms;
+    m_dues.insert(due);
   }
   bool result = false;
   for (;;) {
@@ -59,7 +61,7 @@ bool SteppedClock::WaitFor(std::condition_variable& cv, std::unique_lock<std::mu
     cv.wait_for(lock, kSteppedPoll);
   }
   std::lock_guard<std::mutex> guard(m_mutex);
-  --m_waiters;
+  m_dues.erase(m_dues.find(due));
   return result;
 }
 
@@ -81,7 +83,13 @@ void SteppedClock::Set(Tick now) {
 
 int SteppedClock::Waiters() {
   std::lock_guard<std::mutex> guard(m_mutex);
-  return m_waiters;
+  return static_cast<int>(m_dues.size());
+}
+
+int SteppedClock::Overdue() {
+  std::lock_guard<std::mutex> guard(m_mutex);
+  return static_cast<int>(std::count_if(m_dues.begin(), m_dues.end(),
+                                        [this](Tick due) { return TickReached(m_now, due); }));
 }
 
 Clock& GetClock() { return *g_clock.load(std::memory_order_acquire); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace plat {
@@ -52,17 +53,28 @@ class SteppedClock final : public Clock {
   void Set(Tick now);
   // Number of threads currently sleeping or waiting with a deadline on this clock.
   int Waiters();
+  // Of those, the ones whose deadline has come but who have not woken yet.
+  int Overdue();
 
  private:
   std::mutex m_mutex;
   std::condition_variable m_changed;
   Tick m_now;
-  int m_waiters = 0;
+  std::multiset<Tick> m_dues;  // one per waiter
 };
 
 Clock& GetClock();
 // Installs a clock for the whole process (null restores the system clock). Tests only.
 void SetClock(Clock* clock);
+
+// Installs a clock for the life of the scope (null: the system clock).
+class ClockScope {
+ public:
+  explicit ClockScope(Clock* clock) { SetClock(clock); }
+  ~ClockScope() { SetClock(nullptr); }
+  ClockScope(const ClockScope&) = delete;
+  ClockScope& operator=(const ClockScope&) = delete;
+};
 
 inline Tick TickCount() { return GetClock().Now(); }
 inline void SleepMs(std::uint32_t ms) { GetClock().Sleep(ms); }

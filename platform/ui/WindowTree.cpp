@@ -105,14 +105,21 @@ Region WindowTree::VisibleRegion(const CWnd* w, bool clientOnly) {
       }
     }
   }
-  if (w->m_style & WS_CLIPCHILDREN) {
-    for (const CWnd* child : w->m_children) {
-      if ((child->m_style & WS_VISIBLE) && !child->m_minimized && !IsTransparent(child)) {
-        region.Subtract(ScreenWindowRect(child));
-      }
+  if (w->m_style & WS_CLIPCHILDREN) SubtractOpaqueChildren(w, region);
+  return region;
+}
+
+// A transparent child does not clip its parent, but the opaque windows inside it do: they lie
+// over whatever the parent paints there, and may have painted already.
+void WindowTree::SubtractOpaqueChildren(const CWnd* w, Region& region) {
+  for (const CWnd* child : w->m_children) {
+    if (!(child->m_style & WS_VISIBLE) || child->m_minimized) continue;
+    if (!IsTransparent(child)) {
+      region.Subtract(ScreenWindowRect(child));
+    } else if (child->m_style & WS_CLIPCHILDREN) {
+      SubtractOpaqueChildren(child, region);
     }
   }
-  return region;
 }
 
 // --- Invalidation ----------------------------------------------------------------------------

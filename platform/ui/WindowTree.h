@@ -37,8 +37,10 @@ struct WindowTree {
 
   // What may be drawn of the window now, in screen coordinates: its client area (or whole
   // window) inside every ancestor's client area, less the siblings above it that clip it and,
-  // with WS_CLIPCHILDREN, its children. Transparent windows clip nothing.
+  // with WS_CLIPCHILDREN, its children. Transparent windows clip nothing themselves, but the
+  // opaque windows inside a transparent child that clips its own children do.
   static Region VisibleRegion(const CWnd* w, bool clientOnly);
+  static void SubtractOpaqueChildren(const CWnd* w, Region& region);
 
   // Adds `rect` (client coordinates; null for all) to the window's update area and to that of
   // the children it paints over; `allChildren` reaches every descendant. Wakes the loop.

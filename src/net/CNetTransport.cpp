@@ -84,10 +84,10 @@ void CNetTransport::Stop() {
   // The timer thread resends through the datagram socket: it stops before the socket goes.
   m_timer.Stop();
   m_timer.Clear();
-  m_sockets.clear();
   m_listener.reset();
   m_datagram.reset();
   CLockScope scope(m_lock);
+  m_sockets.clear();
   ClearPacketBufs();
 }
 
@@ -177,11 +177,18 @@ void CNetTransport::AcceptConnection() {
   std::unique_ptr<CNetSocket> stream = m_listener->Accept();
   if (!stream) return;
   // Connections only from the server, and only a few at once; others are closed at once.
+  CLockScope scope(m_lock);
   if (stream->Peer().ip != m_serverIp || static_cast<int>(m_sockets.size()) >= kMaxStreams) return;
   m_sockets.push_back(std::move(stream));
 }
 
+int CNetTransport::SocketCount() const {
+  CLockScope scope(m_lock);
+  return static_cast<int>(m_sockets.size());
+}
+
 void CNetTransport::RemoveClosedStreams() {
+  CLockScope scope(m_lock);
   m_sockets.erase(std::remove_if(m_sockets.begin(), m_sockets.end(),
                                  [](const auto& stream) { return stream->IsClosed(); }),
                   m_sockets.end());

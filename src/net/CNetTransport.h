@@ -112,7 +112,8 @@ class CNetTransport : public CWorkerThread,
 
   CNetTimerThread& Timer() { return m_timer; }
   CNetSocket* DatagramSocket() { return m_datagram.get(); }
-  int SocketCount() const { return static_cast<int>(m_sockets.size()); }
+  // Accepted stream connections still open.
+  int SocketCount() const;
 
  private:
   static std::uint32_t ReceiveLoop(void* parameter);
@@ -156,7 +157,7 @@ class CNetTransport : public CWorkerThread,
   bool m_probingEnded = false;
 
   std::unique_ptr<CThread> m_receiveThread;
-  CLock m_lock;
+  mutable CLock m_lock;
   // Held from a critical packet's first send until it is pending, and while acknowledgements
   // and the reset look at the pending packets: an acknowledgement that comes back before the
   // send returned still finds its packet. Never held while the socket-error box is shown.
@@ -170,7 +171,8 @@ class CNetTransport : public CWorkerThread,
   bool m_withStreams;
   std::unique_ptr<CNetSocket> m_listener;
   std::unique_ptr<CNetSocket> m_datagram;
-  std::vector<std::unique_ptr<CNetSocket>> m_sockets;  // accepted stream connections
+  // Accepted stream connections: changed only by the receive thread, under m_lock.
+  std::vector<std::unique_ptr<CNetSocket>> m_sockets;
   CNetTimerThread m_timer;
 
   // Connection state.

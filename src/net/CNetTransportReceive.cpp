@@ -97,7 +97,6 @@ void CNetTransport::EndProbing() {
   bool first = false;
   {
     CLockScope scope(m_lock);
-    m_connected = 1;
     if (!m_probingEnded) {
       m_probingEnded = true;
       first = true;
@@ -106,7 +105,11 @@ void CNetTransport::EndProbing() {
                                            : kTimeoutMarginMs;
     }
   }
+  // NR_TIMEOUT is on its way before anyone sees the transport connected, so the server knows
+  // the resend timeout before the first request that follows the connection.
   if (first) SendTimeout();
+  CLockScope scope(m_lock);
+  m_connected = 1;
 }
 
 void CNetTransport::Deliver(MessageBufferPtr buffer, int length) {

@@ -1,17 +1,164 @@
 #pragma once
 // Notice types and the data and result records of the notices. A data record is made with new by
-// the poster and taken over by the notice; a result record belongs to the notice and lives until
-// the notice is deleted.
+// the poster and taken over by the notice (the game screen frees it when the notice is never
+// built); a result record belongs to the notice and lives until the notice is deleted, so a sink
+// reads it before it closes the notice. A null result tells a sink that its notice ended without
+// an answer.
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "model/CCellAddress.h"
+#include "model/CCollectableString.h"
+#include "platform/coll/RWOrdered.h"
+
+class CImage;
 
 enum NoticeType {
+  NT_WORLD_ENTRY = 1,
+  NT_ASSIGN_PROFESSIONS = 5,
+  NT_ITEM_PICK = 6,
+  NT_ASSIGN_MINERS = 7,
+  NT_ECONOMY = 9,
+  NT_MARKET = 10,
+  NT_MOVE_ITEMS = 12,
+  NT_PURCHASE_RESULTS = 13,
+  NT_SALE_RESULTS = 14,
+  NT_CLAIM_FOREIGN_CELL = 15,
+  NT_CELL_ATTACKED = 16,
+  NT_CELL_DEFENDED = 17,
   NT_INFO_TEXT = 18,
+  NT_ADVICE = 19,
   NT_MESSAGES = 20,
+  NT_CELL_MESSAGE = 21,
+  NT_GOALS = 22,
+  NT_CELL_SPY_INFO = 23,
+  NT_NATIONS = 24,
+  NT_NEGOTIATION_DEMAND = 25,
+  NT_OFFER = 26,
+  NT_ITEM_LIST = 27,
+  NT_NEGOTIATION_OFFER = 28,
+  NT_CELLS_INFO_TEXT = 29,
+  NT_PAGED_TEXT = 30,
+  NT_CELL_TREASURY = 31,
+  NT_RECALL_RESULTS = 32,
+  NT_ENCYCLOPEDIA = 33,
+  NT_MESSAGE_BOX = 34,
+  NT_OPTIONS = 35,
+  NT_SABOTAGE = 37,
+  NT_OFFER_GOODS = 38,
+  NT_GIFT_OFFER = 39,
+  NT_OFFER_ANSWER = 40,
+  NT_NEWSLETTER = 41,
+  NT_CELL_NAME = 42,
+  NT_LAST = NT_CELL_NAME
 };
 
-// A text shown with an OK button; the sound (0: none) plays as it opens.
+// A list that a record owns together with its members.
+struct DestroyMembers {
+  void operator()(RWOrdered* list) const {
+    if (!list) return;
+    list->clearAndDestroy();
+    delete list;
+  }
+};
+using OwnedList = std::unique_ptr<RWOrdered, DestroyMembers>;
+
+// ---- World entry ----
+
+struct LoginData {
+  std::string gameName;  // the last game name, empty when there is none
+  std::vector<std::string> scenarioNames;
+  std::vector<int> scenarioNumbers;  // the n-th number belongs to the n-th name
+};
+
+// The world-entry notice's answer.
+struct LoginResult {
+  int newPlayer = 0;  // 1: create a new player with the scenario
+  std::string gameName;
+  std::string password;  // wiped by the world link once its request is built
+  int scenario = -1;     // -1 when none is chosen
+  int reset = 0;         // 1: reset the existing player
+};
+
+// ---- Message box ----
+
+// Buttons of the message-box notice.
+enum MessageBoxMode { MBM_DONE = 0, MBM_OK_CANCEL = 1, MBM_YES_NO = 4, MBM_OK = 2 };
+
+struct MessageBoxData {
+  std::string text;
+  int purpose = 0;    // handed back in the result; the poster's own tags
+  int parameter = 0;  // handed back in the result
+  int mode = MBM_DONE;
+};
+
+struct MessageBoxResult {
+  int accepted = 1;  // 0 when the second button ended it
+  int purpose = 0;
+  int parameter = 0;
+};
+
+// ---- Texts ----
+
+// A text with "Done"; the list travels with the notice back to the sink. The screen plays the
+// sound (0: none) once a type-18 notice is made.
 struct InfoTextData {
   std::string text;
-  int reserved = 0;
+  OwnedList list;
   int sound = 0;
+};
+
+struct InfoTextResult {
+  std::string text;
+  RWOrdered* list = nullptr;  // the notice's; valid until the notice is closed
+};
+
+// An advisor's message with its picture; "Go there" shows the cell. The screen plays the sound
+// (0: none) once the notice is made. No result.
+struct AdviceData {
+  std::string eventText;
+  std::string adviceText;  // may be empty
+  std::string pictureName;
+  int sound = 0;
+  CImage* picture = nullptr;  // the file cache's
+  std::unique_ptr<CCellAddress> cell;
+};
+
+// A long text shown page by page; a page begins `skip` characters after each separator. No
+// result.
+struct PagedTextData {
+  int separator = 0;
+  int skip = 0;
+  std::string text;
+};
+
+// ---- Options ----
+
+struct OptionsData {
+  int effectsOn = 1;
+  int musicOn = 1;
+};
+
+struct OptionsResult {
+  int accepted = 0;  // 0 when "Cancel" ended it
+  int effectsOn = 0;
+  int musicOn = 0;
+};
+
+// ---- Tabbed notices ----
+
+// One result per page in tab order, and whether the sheet was accepted.
+struct TabbedResult {
+  std::vector<void*> pages;
+  int accepted = 0;
+};
+
+// ---- Newsletter ----
+
+// One line per history kind 0..7 (kind 0 unused) under its heading.
+struct NewsletterData {
+  std::vector<CCollectableString> texts;
+  std::vector<CCollectableString> headlines;
+  int year = 0;
 };

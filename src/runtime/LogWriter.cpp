@@ -1,5 +1,6 @@
 #include "runtime/LogWriter.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,8 @@ CLock& LogLock() {
   return lock;
 }
 
+std::atomic<bool> g_discarded{false};
+
 std::string& LogFolder() {
   static std::string folder;
   return folder;
@@ -28,6 +31,7 @@ std::string InFolder(const char* name) {
 }  // namespace
 
 void WriteLog(const char* format, ...) {
+  if (g_discarded.load(std::memory_order_relaxed)) return;
   CLockScope scope(LogLock());
   char message[512];
   va_list args;
@@ -54,6 +58,8 @@ void DebugPrint(const char* format, ...) {
   std::string line = std::string(message) + "\r\n";
   plat::DebugOutput(line.c_str());
 }
+
+void SetLogDiscarded(bool discarded) { g_discarded = discarded; }
 
 void SetLogFolder(const char* folder) {
   CLockScope scope(LogLock());

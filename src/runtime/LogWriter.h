@@ -10,3 +10,7 @@ void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Folder that holds the log files; empty (the default) means the working folder. Tests only.
 void SetLogFolder(const char* folder);
+
+// Drops every entry unwritten while set: the fuzz targets, where each entry's synced write would
+// take nearly all the time.
+void SetLogDiscarded(bool discarded);

@@ -397,7 +397,9 @@ void CGameScreen::Tick() {
 bool CGameScreen::OnEvent(void* record) {
   CLockScope lock(m_screenLock);
   if (record != static_cast<void*>(this)) return false;
-  PostNotice(NT_INFO_TEXT, new InfoTextData{kTickerHelp, 0, 0}, dynamic_cast<CScreenListener*>(m_cellManager));
+  auto* help = new InfoTextData;
+  help->text = kTickerHelp;
+  PostNotice(NT_INFO_TEXT, help, dynamic_cast<CScreenListener*>(m_cellManager));
   return true;
 }
 

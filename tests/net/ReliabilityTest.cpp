@@ -183,12 +183,8 @@ class Link {
   }
 
  private:
-  struct ClockScope {
-    ClockScope(plat::SteppedClock& clock) { plat::SetClock(&clock); }
-    ~ClockScope() { plat::SetClock(nullptr); }
-  };
   plat::SteppedClock m_clock{1000};
-  ClockScope m_clockScope{m_clock};
+  plat::ClockScope m_clockScope{&m_clock};
   plat::MemoryNetwork m_net;
   Side m_client;
   Side m_server;

@@ -160,9 +160,8 @@ class NoticeRecordingScreen : public CGameScreen {
   void PostNotice(int type, void* data, CScreenListener* sink) override {
     std::string text;
     if (type == NT_INFO_TEXT) {
-      auto* info = static_cast<InfoTextData*>(data);
+      std::unique_ptr<InfoTextData> info(static_cast<InfoTextData*>(data));
       text = info->text;
-      delete info;
     }
     m_posted.push_back({type, sink, text});
   }

@@ -58,25 +58,9 @@ ScreenTest::~ScreenTest() {
   SetGamePalette(&log, nullptr);
 }
 
-dmtest::Capture ScreenTest::CaptureClient(CWnd* w) {
-  ui.PumpUntilIdle();
-  plat::ui::Desktop& d = ui.Desktop();
-  std::lock_guard<std::recursive_mutex> lock(d.Mutex());
-  CRect r;
-  w->GetClientRect(r);
-  w->ClientToScreen(r);
-  const gfx::Context& surface = d.Surface().Context();
-  return dmtest::CapturePixels(surface.Row(r.top) + r.left, r.Width(), r.Height(), surface.Pitch(),
-                               surface.GetPalette());
-}
+dmtest::Capture ScreenTest::CaptureClient(CWnd* w) { return ui.CaptureClient(w); }
 
-int ScreenTest::PixelAt(CWnd* w, int x, int y) {
-  CPoint p(x, y);
-  w->ClientToScreen(&p);
-  plat::ui::Desktop& d = ui.Desktop();
-  std::lock_guard<std::recursive_mutex> lock(d.Mutex());
-  return d.Surface().Context().GetPixel(p.x, p.y);
-}
+int ScreenTest::PixelAt(CWnd* w, int x, int y) { return ui.PixelAt(w, x, y); }
 
 CImage* ScreenTest::SolidPicture(const std::string& name, int width, int height, int colour, int key) {
   std::filesystem::create_directories("Images");

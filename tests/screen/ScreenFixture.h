@@ -5,12 +5,15 @@
 // down what a list tells it.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/gfx/Palette.h"
+#include "model/CStatisticSource.h"
 #include "platform/ui/CGdiObject.h"
 #include "screen/CFileCache.h"
 #include "screen/CScreenListener.h"
@@ -61,6 +64,27 @@ class RecordingListener : public CScreenListener {
   std::vector<std::string> Take() { return std::exchange(m_calls, {}); }
 
   std::vector<std::string> m_calls;
+};
+
+// Statistics as a test sets them (0 when not set); names are "stat <id>". Read from any thread.
+class ScriptedSource : public CStatisticSource {
+ public:
+  void Set(int id, int value) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_values[id] = value;
+  }
+  int GetStatistic(int id) override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto at = m_values.find(id);
+    return at == m_values.end() ? 0 : at->second;
+  }
+  int GetStatisticOf(int id, int) override { return GetStatistic(id); }
+  CString GetStatisticName(int id) override { return CString(("stat " + std::to_string(id)).c_str()); }
+  CString GetStatisticNameOf(int id, int) override { return GetStatisticName(id); }
+
+ private:
+  std::mutex m_mutex;
+  std::map<int, int> m_values;
 };
 
 // A top-level window without background that holds the widgets under test, at (0, 0).

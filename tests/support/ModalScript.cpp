@@ -8,7 +8,9 @@ ModalScript::ModalScript(std::function<CWnd*()> find, std::function<void(CWnd*)>
   m_thread = std::thread([this, find = std::move(find), script = std::move(script), timeoutMs] {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
-      if (CWnd* window = find()) {
+      // A modal window is ready for input once shown: before that its controls may not exist yet.
+      CWnd* window = find();
+      if (window && window->IsWindowVisible()) {
         script(window);
         m_ran = true;
         return;

@@ -1,6 +1,6 @@
 #pragma once
 // Drives a modal loop (a dialog, a message box shown without the hook) from a second thread
-// while the test's user-interface thread runs it. Once `find` answers a window, `script` runs
+// while the test's user-interface thread runs it. Once `find` answers a shown window, `script` runs
 // with it on the second thread: it may find windows, read them and post input through the
 // driver, never pump. The thread ends when the script has run or, without a window, after the
 // time limit.

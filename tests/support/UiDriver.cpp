@@ -275,14 +275,34 @@ Capture UiDriver::CaptureDesktop() {
 }
 
 Capture UiDriver::CaptureWindow(CWnd* w) {
-  plat::ui::Desktop& d = Desktop();
-  std::lock_guard<std::recursive_mutex> lock(d.Mutex());
   CRect r;
   w->GetWindowRect(r);
+  return CaptureScreenRect(r);
+}
+
+Capture UiDriver::CaptureClient(CWnd* w) {
+  PumpUntilIdle();
+  CRect r;
+  w->GetClientRect(r);
+  w->ClientToScreen(r);
+  return CaptureScreenRect(r);
+}
+
+Capture UiDriver::CaptureScreenRect(CRect r) {
+  plat::ui::Desktop& d = Desktop();
+  std::lock_guard<std::recursive_mutex> lock(d.Mutex());
   r &= CRect(0, 0, d.Surface().Width(), d.Surface().Height());
   if (r.IsRectEmpty()) return Capture{};
   const gfx::Context& surface = d.Surface().Context();
   return CapturePixels(surface.Row(r.top) + r.left, r.Width(), r.Height(), surface.Pitch(), surface.GetPalette());
+}
+
+int UiDriver::PixelAt(CWnd* w, int x, int y) {
+  CPoint p(x, y);
+  w->ClientToScreen(&p);
+  plat::ui::Desktop& d = Desktop();
+  std::lock_guard<std::recursive_mutex> lock(d.Mutex());
+  return d.Surface().Context().GetPixel(p.x, p.y);
 }
 
 }  // namespace dmtest

@@ -89,11 +89,15 @@ class UiDriver {
   Capture CaptureDesktop();
   // The window as it shows on the desktop, frame included, cut to the desktop.
   Capture CaptureWindow(CWnd* w);
+  // Its client area as it shows, once everything waiting is handled; and one pixel of it.
+  Capture CaptureClient(CWnd* w);
+  int PixelAt(CWnd* w, int x, int y);
 
  private:
   void Post(const plat::ui::InputEvent& event);
   void Button(bool down, int button);
   void Key(plat::ui::InputEvent::Kind kind, UINT value);
+  Capture CaptureScreenRect(CRect r);
 
   plat::backend::HeadlessBackend m_backend;
   CPoint m_pointer;

@@ -165,6 +165,8 @@ TEST(WireConnectionTest, UnansweredProbesAreGivenUpAndMarkTheServerLost) {
   rig.Start();
   testworld::TestWorld& world = rig.World();
   ASSERT_TRUE(Eventually([&] { return world.Stats(LinkDirection::Inbound).seen == 10; }));
+  // The tenth probe is pending from the time it was sent, before any time passes.
+  ASSERT_TRUE(Eventually([&] { return rig.Client().Timer().GetCount() == 1; }));
   rig.Advance(9999);
   Settle();
   EXPECT_EQ(world.Stats(LinkDirection::Inbound).seen, 10);
@@ -183,23 +185,25 @@ TEST(WireConnectionTest, SilenceOfMoreThan180SecondsLosesTheServerAndKeepAlivesB
   RigOptions options;
   options.world.transport.keepAlivePeriodMs = 60000;
   Rig rig(options);
-  rig.StartConnected();  // the world's first keep-alive came with its first probe answer
-  rig.World().Silence(200000);
+  // The world's first keep-alive followed its first probe answer, so the client took it, at the
+  // time the clock shows now, before the last answer connected it. From here the world is silent.
+  rig.StartConnected();
+  rig.World().SetKeepAlivePeriod(0);
   for (int second = 1; second <= 180; ++second) {
     rig.Advance(1000);
     rig.Client().Tick();
   }
-  // The world's keep-alive of this stretch fell into the silence.
-  ASSERT_TRUE(Eventually([&] { return rig.World().Stats(LinkDirection::Outbound).silenced > 0; }));
-  rig.Client().Tick();
   EXPECT_FALSE(rig.Client().IsLost());
   rig.Advance(1000);
   rig.Client().Tick();
   EXPECT_TRUE(rig.Client().IsLost());
+  rig.Advance(1000);
+  rig.Client().Tick();
   EXPECT_EQ(rig.Log().Count("Lost or unable to establish server connection"), 1);
-  // Once the silence ends the world's next keep-alive clears it at the next tick.
-  EXPECT_TRUE(rig.StepUntil([&] {
+  // The next keep-alive clears it at the next tick.
+  ASSERT_TRUE(rig.World().SendPacket(NR_KEEPALIVE));
+  EXPECT_TRUE(Eventually([&] {
     rig.Client().Tick();
     return !rig.Client().IsLost();
-  }, 120000, 1000));
+  }));
 }

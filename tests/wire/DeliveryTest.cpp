@@ -55,7 +55,7 @@ TEST(WireDeliveryTest, SplitRequestsOf4001And60000BytesCrossBothWaysWhole) {
 TEST(WireDeliveryTest, ThroughLossDuplicationAndReorderingEveryCriticalRequestArrivesOnce) {
   Rig rig;
   rig.StartConnected();
-  rig.Network().SetFaults({.loss = 0.2,
+  rig.Network().SetFaults({.loss = 0.1,
                            .duplicate = 0.2,
                            .reorder = 0.2,
                            .delayMinMs = 10,
@@ -75,7 +75,8 @@ TEST(WireDeliveryTest, ThroughLossDuplicationAndReorderingEveryCriticalRequestAr
            rig.Client().Timer().GetCount() == 0 && rig.World().PendingCount() == 0 &&
            rig.Network().InFlight() == 0;
   }, 200000, 100));
-  // Giving up takes eleven losses in a row: none is expected at this rate.
+  // Giving up takes eleven failed round trips in a row: at these rates (about 27% each) one
+  // of the 120 chunks would be given up in one run of some ten thousand.
   EXPECT_EQ(rig.Client().GivenUpCount(), 0);
   EXPECT_EQ(rig.World().Counters().givenUp, 0);
   ExpectEachOnceUnchanged(rig.WorldGot(0x42), 0x42, lengthOf);

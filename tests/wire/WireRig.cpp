@@ -99,8 +99,26 @@ void Rig::StartConnected() {
 }
 
 void Rig::Advance(std::uint32_t ms) {
+  // Also before: a thread between reading the clock and waiting on it would wait too long.
+  Settle();
   m_clock.Advance(ms);
   m_network.Pump();
+  Settle();
+}
+
+void Rig::Settle() {
+  if (m_options.loopback) return;
+  // The client's threads that wait on the clock when idle: sender, timer and processor.
+  constexpr int kClockWaiters = 3;
+  const plat::Tick now = m_clock.Now();
+  const plat::SockAddr client{plat::kLoopbackIp, m_transport.LocalPort()};
+  const plat::SockAddr world{plat::kLoopbackIp, m_world->Port()};
+  m_world->Wake();
+  Eventually([&] {
+    return plat::TickReached(m_world->LastServed(), now) && m_network.Waiting(client) == 0 &&
+           m_network.Waiting(world) == 0 && m_clock.Waiters() >= kClockWaiters &&
+           m_clock.Overdue() == 0;
+  }, std::chrono::seconds(2));
 }
 
 bool Rig::StepUntil(const std::function<bool()>& condition, std::uint32_t limitMs,

@@ -70,8 +70,13 @@ class Rig {
   // Start, then waits (without moving the clock) until the probing ended and NR_TIMEOUT was
   // acknowledged. For a network without delays.
   void StartConnected();
-  // Stepped time only: moves the clock on and delivers what fell due on the network.
+  // Stepped time only: settles, moves the clock on, delivers what fell due on the network and
+  // settles again.
   void Advance(std::uint32_t ms);
+  // Gives the threads the real time to act on the clock's time: the world has run its timers
+  // at it and every datagram delivered has been taken. Bounded and not asserted: what a test
+  // checks next shows what was missed.
+  void Settle();
   // Advances `stepMs` at a time (in real time: just waits) until `condition` holds; false when
   // `limitMs` of the rig's time passed first.
   bool StepUntil(const std::function<bool()>& condition, std::uint32_t limitMs,
@@ -89,14 +94,9 @@ class Rig {
   plat::MemoryNetwork& Network() { return m_network; }
 
  private:
-  struct ClockScope {
-    explicit ClockScope(plat::Clock* clock) { plat::SetClock(clock); }
-    ~ClockScope() { plat::SetClock(nullptr); }
-  };
-
   RigOptions m_options;
   plat::SteppedClock m_clock{100000};
-  ClockScope m_clockScope;
+  plat::ClockScope m_clockScope;
   nettest::TempLog m_log;
   plat::MemoryNetwork m_network;
   std::unique_ptr<testworld::TestWorld> m_world;

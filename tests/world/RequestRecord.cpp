@@ -4,10 +4,23 @@
 
 namespace testworld {
 
+void RequestRecord::SetLimit(size_t entries) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_limit = entries;
+  DropOldest();
+}
+
+void RequestRecord::DropOldest() {
+  if (m_limit == 0 || m_entries.size() <= m_limit) return;
+  m_entries.erase(m_entries.begin(),
+                  m_entries.begin() + static_cast<std::ptrdiff_t>(m_entries.size() - m_limit));
+}
+
 void RequestRecord::Add(RecordedRequest request) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_entries.push_back(std::move(request));
+    DropOldest();
   }
   m_changed.notify_all();
 }

@@ -24,6 +24,8 @@ struct RecordedRequest {
 
 class RequestRecord {
  public:
+  // Keeps only the latest `entries` requests (0: every one, as tests want).
+  void SetLimit(size_t entries);
   void Add(RecordedRequest request);
   void Clear();
   std::vector<RecordedRequest> Entries() const;
@@ -37,9 +39,12 @@ class RequestRecord {
   bool WaitFor(std::uint8_t code, std::uint32_t timeoutMs, int count = 1) const;
 
  private:
+  void DropOldest();  // beyond the limit; under the lock
+
   mutable std::mutex m_mutex;
   mutable std::condition_variable m_changed;
   std::vector<RecordedRequest> m_entries;
+  size_t m_limit = 0;
 };
 
 }  // namespace testworld

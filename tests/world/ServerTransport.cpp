@@ -5,6 +5,11 @@
 namespace testworld {
 namespace {
 
+// Unfinished split requests held at once, of all clients together, and how long one may stay
+// unfinished.
+constexpr size_t kMaxReassemblies = 64;
+constexpr std::uint32_t kReassemblyMaxAgeMs = 120000;
+
 std::uint16_t ChunkMask(int count) { return static_cast<std::uint16_t>((1u << count) - 1); }
 
 }  // namespace
@@ -20,7 +25,9 @@ ServerTransport::Peer& ServerTransport::PeerOf(const NetAddress& address) {
   auto it = m_peers.find(address);
   if (it != m_peers.end()) return it->second;
   Peer& peer = m_peers[address];
-  peer.nextKeepAlive = plat::TickCount();  // the first keep-alive goes out with the first answer
+  peer.lastSent = m_forgottenLastSent;
+  // The first keep-alive goes out with the first answer.
+  peer.nextKeepAlive = peer.lastHeard = plat::TickCount();
   return peer;
 }
 
@@ -41,6 +48,7 @@ void ServerTransport::OnDatagram(const Datagram& datagram) {
   std::vector<std::uint8_t> payload(
       datagram.bytes.begin(), datagram.bytes.end() - static_cast<std::ptrdiff_t>(kTrailerBytes));
   Peer& peer = PeerOf(datagram.from);
+  peer.lastHeard = plat::TickCount();
   ApplyAck(datagram.from, t);
   if (t.flags & kFlagAck) return;
   if (t.type == NR_PROBE) {
@@ -133,11 +141,34 @@ void ServerTransport::ResetReceive(Peer& peer) {
   peer.reassembly.clear();
 }
 
+void ServerTransport::MakeRoomForReassembly(plat::Tick now) {
+  Peer* oldestPeer = nullptr;
+  ReassemblyMap::iterator oldest;
+  size_t count = 0;
+  for (auto& [address, peer] : m_peers) {
+    for (auto it = peer.reassembly.begin(); it != peer.reassembly.end();) {
+      if (plat::TickElapsed(now, it->second.started) > kReassemblyMaxAgeMs) {
+        ++m_counters.unfinished;
+        it = peer.reassembly.erase(it);
+        continue;
+      }
+      if (!oldestPeer || plat::TickDiff(it->second.started, oldest->second.started) < 0) {
+        oldestPeer = &peer;
+        oldest = it;
+      }
+      ++count;
+      ++it;
+    }
+  }
+  if (count < kMaxReassemblies) return;
+  ++m_counters.unfinished;
+  oldestPeer->reassembly.erase(oldest);
+}
+
 void ServerTransport::Reassemble(const NetAddress& from, Peer& peer, const Trailer& t,
                                  std::vector<std::uint8_t> chunk) {
   const int count = t.ChunkCount();
   const int index = t.ChunkIndex();
-  const size_t lastCapacity = std::min<size_t>(kChunkBytes, 32u * t.lastSize);
   const auto key = std::make_pair(t.type, t.seq);
   auto it = peer.reassembly.find(key);
   if (it == peer.reassembly.end()) {
@@ -145,17 +176,20 @@ void ServerTransport::Reassemble(const NetAddress& from, Peer& peer, const Trail
       ++m_counters.dropped;
       return;
     }
+    const plat::Tick now = plat::TickCount();
+    MakeRoomForReassembly(now);
     Reassembly fresh;
     fresh.chunkCount = count;
     fresh.missing = ChunkMask(count);
-    fresh.buffer.resize(kChunkBytes * (count - 1) + lastCapacity);
+    fresh.lastCapacity = std::min<size_t>(kChunkBytes, 32u * t.lastSize);
+    fresh.started = now;
+    fresh.chunks.resize(static_cast<size_t>(count));
     it = peer.reassembly.emplace(key, std::move(fresh)).first;
   }
   Reassembly& r = it->second;
   const bool last = index == r.chunkCount - 1;
-  const bool fits =
-      index < r.chunkCount && count == r.chunkCount && !chunk.empty() &&
-      (last ? chunk.size() <= r.buffer.size() - kChunkBytes * index : chunk.size() == kChunkBytes);
+  const bool fits = index < r.chunkCount && count == r.chunkCount && !chunk.empty() &&
+                    (last ? chunk.size() <= r.lastCapacity : chunk.size() == kChunkBytes);
   if (!fits) {
     ++m_counters.dropped;
     return;
@@ -165,13 +199,14 @@ void ServerTransport::Reassemble(const NetAddress& from, Peer& peer, const Trail
     ++m_counters.dropped;
     return;
   }
-  std::copy(chunk.begin(), chunk.end(),
-            r.buffer.begin() + static_cast<std::ptrdiff_t>(kChunkBytes * index));
-  if (last) r.lastLength = chunk.size();
+  r.chunks[static_cast<size_t>(index)] = std::move(chunk);
   r.missing &= static_cast<std::uint16_t>(~bit);
   if (r.missing != 0) return;
-  std::vector<std::uint8_t> whole = std::move(r.buffer);
-  whole.resize(kChunkBytes * (r.chunkCount - 1) + r.lastLength);
+  std::vector<std::uint8_t> whole;
+  whole.reserve(kChunkBytes * static_cast<size_t>(r.chunkCount - 1) + r.chunks.back().size());
+  for (const std::vector<std::uint8_t>& part : r.chunks) {
+    whole.insert(whole.end(), part.begin(), part.end());
+  }
   peer.reassembly.erase(it);
   Deliver(from, t, std::move(whole));
 }
@@ -257,11 +292,29 @@ void ServerTransport::OnTimer() {
     it->due = now + m_options.resendTimeoutMs;
     ++it;
   }
+  ForgetSilentPeers(now);
   if (m_options.keepAlivePeriodMs == 0) return;
   for (auto& [address, peer] : m_peers) {
     if (!plat::TickReached(now, peer.nextKeepAlive)) continue;
     peer.nextKeepAlive = now + m_options.keepAlivePeriodMs;
     SendPacket(address, NR_KEEPALIVE, {}, false);
+  }
+}
+
+void ServerTransport::ForgetSilentPeers(plat::Tick now) {
+  if (m_options.peerTimeoutMs == 0) return;
+  for (auto it = m_peers.begin(); it != m_peers.end();) {
+    if (plat::TickElapsed(now, it->second.lastHeard) <= m_options.peerTimeoutMs) {
+      ++it;
+      continue;
+    }
+    for (int type = 0; type < kTypeCount; ++type) {
+      m_forgottenLastSent[type] = std::max(m_forgottenLastSent[type], it->second.lastSent[type]);
+    }
+    ++m_counters.forgotten;
+    Log("Forgot " + FormatAddress(it->first) + ": nothing heard for " +
+        std::to_string(m_options.peerTimeoutMs / 1000) + " s");
+    it = m_peers.erase(it);
   }
 }
 
@@ -276,6 +329,22 @@ std::uint32_t ServerTransport::TimeToNextEvent(std::uint32_t cap) const {
     }
   }
   return static_cast<std::uint32_t>(std::max<std::int64_t>(0, wait));
+}
+
+int ServerTransport::UnfinishedCount() const {
+  size_t count = 0;
+  for (const auto& [address, peer] : m_peers) count += peer.reassembly.size();
+  return static_cast<int>(count);
+}
+
+size_t ServerTransport::UnfinishedBytes() const {
+  size_t bytes = 0;
+  for (const auto& [address, peer] : m_peers) {
+    for (const auto& [key, r] : peer.reassembly) {
+      for (const std::vector<std::uint8_t>& part : r.chunks) bytes += part.size();
+    }
+  }
+  return bytes;
 }
 
 std::vector<NetAddress> ServerTransport::Peers() const {

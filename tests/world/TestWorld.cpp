@@ -10,6 +10,7 @@ constexpr std::uint32_t kLongestWaitMs = 200;  // the serving loop looks at its 
 TestWorld::TestWorld(WorldDescription world, TestWorldOptions options)
     : m_options(std::move(options)) {
   m_options.transport.ownPort = m_options.port;
+  m_record.SetLimit(m_options.recordLimit);
   m_link = std::make_unique<FaultyLink>(nullptr, m_options.seed);
   m_transport = std::make_unique<ServerTransport>(*m_link, m_options.transport);
   m_server = std::make_unique<WorldServer>(std::move(world), *m_transport, m_record);
@@ -64,9 +65,13 @@ void TestWorld::Serve() {
     const bool received = m_link->Receive(&datagram, wait);
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (received) m_transport->OnDatagram(datagram);
+    const plat::Tick now = plat::TickCount();
     m_transport->OnTimer();
+    m_lastServed = now;
   }
 }
+
+void TestWorld::Wake() { m_link->Wake(); }
 
 std::uint16_t TestWorld::Port() const {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);

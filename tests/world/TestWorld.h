@@ -24,6 +24,7 @@ namespace testworld {
 struct TestWorldOptions {
   std::uint16_t port = kDefaultServerPort;      // 0: any free port
   std::uint32_t seed = 1;                       // seeds the fault injection
+  size_t recordLimit = 0;                       // requests the record keeps, the latest; 0: all
   TransportOptions transport;                   // its ownPort follows `port`
   std::function<void(const std::string&)> log;  // one line per event; none when empty
 };
@@ -41,6 +42,11 @@ class TestWorld {
   // Serves on `link` (owned by the caller, outliving Stop) until Stop. False when running.
   bool Start(DatagramLink& link);
   void Stop();
+  // Makes the serving loop run its timers at once, as when the stepped clock moved on.
+  void Wake();
+  // The clock's time when the serving loop last ran its timers: a test that steps the clock
+  // waits for it to reach the new time.
+  plat::Tick LastServed() const { return m_lastServed; }
 
   RequestRecord& Record() { return m_record; }
   // The port it serves on (the one the system chose when the options asked for port 0).
@@ -92,6 +98,7 @@ class TestWorld {
   std::unique_ptr<ServerTransport> m_transport;
   std::unique_ptr<WorldServer> m_server;
   std::atomic<bool> m_stop{false};
+  std::atomic<plat::Tick> m_lastServed{0};
   std::thread m_thread;
 };
 

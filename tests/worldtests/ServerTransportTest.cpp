@@ -166,6 +166,68 @@ TEST_F(ServerTransportTest, RefusesChunksThatDoNotFitTheirPlace) {
   EXPECT_EQ(m_delivered[0].bytes.back(), 7);
 }
 
+TEST_F(ServerTransportTest, UnfinishedSplitRequestsHoldTheirChunksOnlyAndAreBoundedInCountAndAge) {
+  constexpr NetAddress kOther{0x7F000002u, 1966};
+  const std::vector<std::uint8_t> chunk(4000, 0x42);
+  // The first chunk of a request of fifteen, for `seq`.
+  auto firstOfFifteen = [&](std::uint32_t seq) {
+    m_transport->OnDatagram(ClientPacket(0x42, seq, kFlagCritical, chunk, 0xF0, 126));
+  };
+  firstOfFifteen(1);
+  m_clock.Advance(1);
+  for (std::uint32_t seq = 2; seq <= 63; ++seq) firstOfFifteen(seq);
+  // A request of another client counts with them.
+  m_transport->OnDatagram(ClientPacket(0x42, 1, kFlagCritical, chunk, 0xF0, 126, kOther));
+  EXPECT_EQ(m_transport->UnfinishedCount(), 64);
+  EXPECT_EQ(m_transport->UnfinishedBytes(), 64u * 4000);
+  // A 65th makes room by dropping the oldest, which can no longer complete.
+  m_clock.Advance(1);
+  firstOfFifteen(65);
+  EXPECT_EQ(m_transport->UnfinishedCount(), 64);
+  EXPECT_EQ(m_transport->Counters().unfinished, 1);
+  for (int i = 1; i < 15; ++i) {
+    m_transport->OnDatagram(
+        ClientPacket(0x42, 65, kFlagCritical, chunk, static_cast<std::uint8_t>(0xF0 | i), 126));
+    m_transport->OnDatagram(
+        ClientPacket(0x42, 1, kFlagCritical, chunk, static_cast<std::uint8_t>(0xF0 | i), 126));
+  }
+  ASSERT_EQ(m_delivered.size(), 1u);
+  EXPECT_EQ(m_delivered[0].seq, 65u);
+  // Past 120 s a new request drops those that are still unfinished.
+  m_clock.Advance(120000);
+  firstOfFifteen(66);
+  EXPECT_EQ(m_transport->UnfinishedCount(), 1);
+  EXPECT_EQ(m_transport->Counters().unfinished, 1 + 63);
+}
+
+TEST_F(ServerTransportTest, ForgetsAClientSilentForThePeerTimeOutAndNumbersOnWhenItComesBack) {
+  constexpr NetAddress kTalker{0x7F000001u, 2000};
+  m_transport->Options().keepAlivePeriodMs = 60000;
+  m_transport->Options().peerTimeoutMs = 180000;
+  m_transport->OnDatagram(ClientPacket(NR_PROBE, 1, kFlagProbe));
+  m_transport->OnDatagram(ClientPacket(NR_PROBE, 1, kFlagProbe, {}, 0x10, 0, kTalker));
+  ASSERT_TRUE(m_transport->Send(kClient, {0x0D, 0}, false));
+  for (int minute = 1; minute <= 3; ++minute) {
+    m_clock.Advance(60000);
+    m_transport->OnDatagram(ClientPacket(0x2E, static_cast<std::uint32_t>(minute), 0, {0x2E}, 0x10, 0,
+                                         kTalker));
+    m_transport->OnTimer();
+  }
+  EXPECT_EQ(m_transport->Peers().size(), 2u);
+  m_clock.Advance(1);
+  m_link.Clear();
+  m_transport->OnTimer();
+  EXPECT_EQ(m_transport->Peers(), std::vector<NetAddress>{kTalker});
+  EXPECT_EQ(m_transport->Counters().forgotten, 1);
+  m_clock.Advance(60000);
+  m_transport->OnTimer();
+  ASSERT_FALSE(m_link.Packets(NR_KEEPALIVE).empty());
+  for (const auto& p : m_link.Packets(NR_KEEPALIVE)) EXPECT_EQ(p.to, kTalker);
+  // Sent to again, it is numbered on from where it was.
+  ASSERT_TRUE(m_transport->Send(kClient, {0x0D, 0}, false));
+  EXPECT_EQ(m_link.Packets(0x0D).back().trailer.seq, 2u);
+}
+
 TEST_F(ServerTransportTest, SplitsWhatItSendsIntoChunksOfFourThousand) {
   struct Case {
     size_t length;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <numeric>
 
 #include "WorldTestSupport.h"
@@ -38,9 +39,10 @@ class RawClient {
     ASSERT_TRUE(m_endpoint->SendTo(d.data(), d.size(), m_server));
   }
 
-  // The next packet within `timeoutMs` (keep-alives left out unless asked for).
+  // The next packet within `timeoutMs` of real time, also when the clock is stepped (keep-alives
+  // left out unless asked for).
   std::optional<Packet> Next(std::uint32_t timeoutMs, bool keepAlives = false) {
-    const plat::Tick deadline = plat::TickCount() + timeoutMs;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     Bytes buffer(plat::kMaxDatagram);
     for (;;) {
       plat::SockAddr from;
@@ -53,10 +55,11 @@ class RawClient {
                          buffer.begin() + n - static_cast<std::ptrdiff_t>(kTrailerBytes));
         return p;
       }
-      const std::int32_t left = plat::TickDiff(deadline, plat::TickCount());
-      if (left <= 0) return std::nullopt;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return std::nullopt;
       plat::PollItem item{m_endpoint->WaitHandle(), false};
-      plat::WaitReadable(&item, 1, std::min(left, 20));
+      plat::WaitReadable(&item, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 20)));
     }
   }
 
@@ -139,19 +142,32 @@ TEST_F(TestWorldTest, ReassemblesASplitRequestAndAcknowledgesEachChunk) {
 }
 
 TEST_F(TestWorldTest, SendsKeepAlivesOnItsPeriod) {
-  StartWorld();
-  m_world->SetKeepAlivePeriod(100);
-  m_client->Send(NR_PROBE, 1, kFlagProbe);
-  std::vector<plat::Tick> times;
-  const plat::Tick start = plat::TickCount();
-  while (plat::TickDiff(plat::TickCount(), start) < 550) {
-    auto p = m_client->Next(100, true);
-    if (p && p->trailer.type == NR_KEEPALIVE) times.push_back(plat::TickCount());
+  // In stepped time: the serving loop wakes for each keep-alive as it falls due, and only then.
+  plat::SteppedClock clock(1000);
+  plat::ClockScope clockScope(&clock);
+  plat::MemoryNetwork network;
+  TestWorldOptions options;
+  options.transport.keepAlivePeriodMs = 100;
+  TestWorld world(SmallWorld(), options);
+  ASSERT_TRUE(world.Start(network));
+  RawClient client(network.Open(1966), {plat::kLoopbackIp, options.port});
+  client.Send(NR_PROBE, 1, kFlagProbe);
+  auto nextKeepAlive = [&](std::uint32_t waitMs) {
+    std::optional<RawClient::Packet> p;
+    while ((p = client.Next(waitMs, true)) && p->trailer.type != NR_KEEPALIVE) {
+    }
+    return p;
+  };
+  for (std::uint32_t seq = 1; seq <= 4; ++seq) {
+    SCOPED_TRACE(seq);
+    auto keepAlive = nextKeepAlive(5000);
+    ASSERT_TRUE(keepAlive);
+    EXPECT_EQ(keepAlive->trailer.seq, seq);
+    EXPECT_FALSE(nextKeepAlive(30));
+    clock.Advance(99);
+    EXPECT_FALSE(nextKeepAlive(30));
+    clock.Advance(1);
   }
-  ASSERT_GE(times.size(), 5u);
-  EXPECT_LE(times.size(), 7u);
-  for (size_t i = 1; i < times.size(); ++i)
-    EXPECT_NEAR(plat::TickDiff(times[i], times[i - 1]), 100, 40);
 }
 
 TEST_F(TestWorldTest, ResetsTheClientsWindowsOnConnect) {

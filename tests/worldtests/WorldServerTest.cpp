@@ -353,5 +353,20 @@ TEST_F(WorldServerTest, RecordsEveryDeliveredRequest) {
       << m_log;
 }
 
+TEST(RequestRecordTest, ALimitKeepsTheLatestRequests) {
+  RequestRecord record;
+  auto add = [&](std::uint32_t seq) {
+    RecordedRequest request;
+    request.seq = seq;
+    record.Add(std::move(request));
+  };
+  for (std::uint32_t seq = 1; seq <= 5; ++seq) add(seq);
+  record.SetLimit(3);
+  add(6);
+  std::vector<std::uint32_t> kept;
+  for (const RecordedRequest& r : record.Entries()) kept.push_back(r.seq);
+  EXPECT_EQ(kept, (std::vector<std::uint32_t>{4, 5, 6}));
+}
+
 }  // namespace
 }  // namespace testworld

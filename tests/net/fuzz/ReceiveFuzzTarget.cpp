@@ -1,10 +1,13 @@
-#include "ReceiveFuzzTarget.h"
-
+// The transport's receive path under arbitrary datagrams. An input is a series of records
+// [length: 2 bytes big-endian][datagram], each sent from the server's address to a new client
+// transport on the in-memory network; a length that runs past the input takes the rest.
+#include <cstdio>
 #include <cstdlib>
 
+#include "FuzzTarget.h"
 #include "net/CNetTransport.h"
 #include "platform/sock/MemoryNetwork.h"
-#include "runtime/LogWriter.h"
+#include "tests/world/HostileDatagrams.h"
 
 namespace {
 
@@ -19,11 +22,27 @@ void Check(bool ok, const char* what) {
 
 }  // namespace
 
-void FuzzReceivePath(const std::uint8_t* data, std::size_t size) {
+const char* const kFuzzTargetName = "receive-path";
+
+std::vector<std::uint8_t> MakeFuzzInput(std::mt19937_64& random) {
+  testworld::HostileDatagrams datagrams(random());
+  std::vector<std::uint8_t> input;
+  const int count = std::uniform_int_distribution<int>(1, 12)(random);
+  // A split request begun goes in whole.
+  for (int i = 0; i < count || datagrams.InSplitRequest(); ++i) {
+    const std::vector<std::uint8_t> datagram = datagrams.Next();
+    input.push_back(static_cast<std::uint8_t>(datagram.size() >> 8));
+    input.push_back(static_cast<std::uint8_t>(datagram.size()));
+    input.insert(input.end(), datagram.begin(), datagram.end());
+  }
+  return input;
+}
+
+void FuzzOneInput(const std::uint8_t* data, std::size_t size) {
   static plat::SteppedClock clock(1000);
-  plat::SetClock(&clock);
-  plat::MemoryNetwork net;
-  auto server = net.OpenAt(kServer);
+  static plat::MemoryNetwork net;
+  static auto server = net.OpenAt(kServer);
+  plat::ClockScope clockScope(&clock);
   CMessageQueue inbound, outbound;
   CNetTransport transport(&net);
   transport.SetQueues(&inbound, &outbound, nullptr);
@@ -52,5 +71,9 @@ void FuzzReceivePath(const std::uint8_t* data, std::size_t size) {
     DeleteEntry(entry);
   }
   transport.Stop();
-  plat::SetClock(nullptr);
+  // What the transport answered is of no further use.
+  std::uint8_t sink[plat::kMaxDatagram];
+  plat::SockAddr from;
+  while (server->RecvFrom(sink, sizeof sink, &from) >= 0) {
+  }
 }

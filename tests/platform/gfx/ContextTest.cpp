@@ -6,12 +6,12 @@
 
 #include "platform/gfx/Context.h"
 #include "platform/gfx/KitError.h"
+#include "tests/platform/gfx/MemoryContext.h"
 
 namespace {
 
-using ContextPtr = std::unique_ptr<gfx::Context, void (*)(gfx::Context*)>;
-
-ContextPtr Make(int w, int h) { return ContextPtr(gfx::Context::CreateMemory(w, h), gfx::DestroyContext); }
+using gfxtest::ContextPtr;
+using gfxtest::Make;
 
 // The context as rows of characters: '.' for index 0, else the index as a hexadecimal digit.
 std::string Picture(const gfx::Context& ctx) {

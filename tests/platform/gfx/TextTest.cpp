@@ -6,12 +6,12 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/KitError.h"
 #include "platform/gfx/Text.h"
+#include "tests/platform/gfx/MemoryContext.h"
 
 namespace {
 
-using ContextPtr = std::unique_ptr<gfx::Context, void (*)(gfx::Context*)>;
-
-ContextPtr Make(int w, int h) { return ContextPtr(gfx::Context::CreateMemory(w, h), gfx::DestroyContext); }
+using gfxtest::ContextPtr;
+using gfxtest::Make;
 
 std::shared_ptr<const gfx::Font> SansPoints(int points, int weight = gfx::kNormalWeight, bool italic = false) {
   return gfx::Font::Create(gfx::FontSpec{"MS Sans Serif", gfx::PointsToHeight(points), weight, italic});

@@ -4,7 +4,8 @@
 
 #include "tests/platform/ui/DialogFixture.h"
 
-namespace {
+// Named, so that the ids and templates of each test file stay apart in a batched build.
+namespace buttontest {
 
 constexpr UINT kButtons = 9601;
 enum { kPush = 401, kCheck, kFirst, kSecond, kOtherGroup, kHidden, kDisabled };
@@ -90,4 +91,4 @@ TEST_F(Buttons, HiddenAndDisabledButtonsTakeNoClicks) {
   EXPECT_EQ(controls.Read(kHidden).text, "Shown");
 }
 
-}  // namespace
+}  // namespace buttontest

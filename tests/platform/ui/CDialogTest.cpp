@@ -7,7 +7,8 @@
 #include "tests/platform/ui/DialogFixture.h"
 #include "tests/support/ModalScript.h"
 
-namespace {
+// Named, so that the ids and templates of each test file stay apart in a batched build.
+namespace dialogtest {
 
 constexpr UINT kPanel = 9401;
 constexpr UINT kModal = 9402;
@@ -280,4 +281,4 @@ TEST_F(Dialogs, ItemHelpersReachTheControls) {
   EXPECT_EQ(units, CRect(7, 13, 14, 26));
 }
 
-}  // namespace
+}  // namespace dialogtest

@@ -8,7 +8,8 @@
 #include "platform/ui/CDC.h"
 #include "tests/platform/ui/DialogFixture.h"
 
-namespace {
+// Named, so that the ids and templates of each test file stay apart in a batched build.
+namespace edittest {
 
 constexpr UINT kEdits = 9701;
 enum { kScrolling = 501, kFixed, kMulti, kReadOnly, kHidden };
@@ -180,4 +181,4 @@ TEST_F(Edits, TheScrollBarMovesTheLines) {
   EXPECT_EQ(edit.LineFromChar(-1), std::min(edit.GetLineCount() - 1, 2 * 3));
 }
 
-}  // namespace
+}  // namespace edittest

@@ -4,7 +4,8 @@
 
 #include "tests/platform/ui/DialogFixture.h"
 
-namespace {
+// Named, so that the ids and templates of each test file stay apart in a batched build.
+namespace listboxtest {
 
 constexpr UINT kLists = 9801;
 enum { kSingle = 601, kExtended, kSorted, kSilent, kNoSel };
@@ -145,4 +146,4 @@ TEST_F(ListBoxes, TheScrollBarComesWhenTheLinesDoNotFit) {
   EXPECT_EQ(list.GetTopIndex(), 0);
 }
 
-}  // namespace
+}  // namespace listboxtest

@@ -4,7 +4,8 @@
 
 #include "tests/platform/ui/DialogFixture.h"
 
-namespace {
+// Named, so that the ids and templates of each test file stay apart in a batched build.
+namespace listctrltest {
 
 constexpr UINT kViews = 9901;
 enum { kGoods = 701, kBudget };
@@ -143,4 +144,4 @@ TEST_F(ListViews, MaskedPixelsOfThePicturesAreNotDrawn) {
   EXPECT_EQ(std::make_tuple(square.red, square.green, square.blue), std::make_tuple(255, 0, 0));
 }
 
-}  // namespace
+}  // namespace listctrltest

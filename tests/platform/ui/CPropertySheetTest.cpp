@@ -4,7 +4,8 @@
 
 #include "tests/platform/ui/DialogFixture.h"
 
-namespace {
+// Named, so that the ids and templates of each test file stay apart in a batched build.
+namespace sheettest {
 
 enum : UINT { kFirstPage = 9951, kSecondPage, kThirdPage };
 enum { kUnits = 801 };
@@ -133,4 +134,4 @@ TEST_F(PropertySheets, KeysWorkAcrossTheSheetAndEnterGoesToThePage) {
   EXPECT_EQ(sheet.GetActiveIndex(), 2);
 }
 
-}  // namespace
+}  // namespace sheettest

@@ -6,7 +6,8 @@
 
 #include "tests/platform/ui/DialogFixture.h"
 
-namespace {
+// Named, so that the ids and templates of each test file stay apart in a batched build.
+namespace ddxtest {
 
 constexpr UINT kExchangeDialog = 9301;
 enum { kPort = 201, kAmount, kUnits, kName, kCheck, kFirstRadio, kSecondRadio, kThirdRadio, kList };
@@ -167,4 +168,4 @@ TEST_F(DataExchange, MaxCharsLimitsTheEditWhenLoading) {
   EXPECT_TRUE(dialog.UpdateData(TRUE));
 }
 
-}  // namespace
+}  // namespace ddxtest

@@ -3,7 +3,8 @@
 
 #include "tests/platform/ui/DialogFixture.h"
 
-namespace {
+// Named, so that the ids and templates of each test file stay apart in a batched build.
+namespace navigationtest {
 
 constexpr UINT kLogin = 9501;
 enum { kName = 1001, kPassword, kContinue, kCreate, kScenarios, kReset, kHidden, kOff };
@@ -122,4 +123,4 @@ TEST_F(Navigation, MnemonicsReachTheLabelledControl) {
   EXPECT_EQ(panel.Lines("command", IDOK), std::vector<std::string>{"command 1 0"});  // the button's mnemonic
 }
 
-}  // namespace
+}  // namespace navigationtest

@@ -6,7 +6,8 @@
 #include "platform/ui/CStatic.h"
 #include "tests/platform/ui/DialogFixture.h"
 
-namespace {
+// Named, so that the ids and templates of each test file stay apart in a batched build.
+namespace templatetest {
 
 constexpr UINT kLayoutDialog = 9201;
 constexpr UINT kUnknownClassDialog = 9202;
@@ -100,4 +101,4 @@ TEST_F(DialogTemplates, AMissingTemplateMakesNoDialogAnUnknownClassNoControl) {
   EXPECT_NE(other.GetDlgItem(2), nullptr);
 }
 
-}  // namespace
+}  // namespace templatetest

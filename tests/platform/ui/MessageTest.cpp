@@ -74,9 +74,9 @@ TEST_F(Messages, UserMessagesReachWindowProcSentPostedAndFromOtherThreads) {
   EXPECT_EQ(frame.SendMessage(WM_USER + 5, 2, 40), 42);
   EXPECT_EQ(frame.m_thread.load(), GetCurrentThreadId());
 
-  LRESULT fromWorker = 0;
+  std::atomic<LRESULT> fromWorker{0};
   std::thread worker([&] { fromWorker = frame.SendMessage(WM_USER + 5, 1, 2); });
-  ASSERT_TRUE(ui.PumpUntil([&] { return frame.m_thread.load() != 0 && fromWorker == 3; }));
+  ASSERT_TRUE(ui.PumpUntil([&] { return frame.m_thread.load() != 0 && fromWorker.load() == 3; }));
   worker.join();
   EXPECT_EQ(frame.m_thread.load(), GetCurrentThreadId());  // it ran here, the worker waited
 

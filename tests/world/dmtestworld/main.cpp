@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
   testworld::TestWorldOptions options;
   options.port = static_cast<std::uint16_t>(port);
   options.seed = static_cast<std::uint32_t>(seed);
+  // Nothing here reads the record but the tests' hooks: keep only the latest requests.
+  options.recordLimit = 100;
   options.log = [start](const std::string& line) {
     std::printf("[%9.3f] %s\n", plat::TickDiff(plat::TickCount(), start) / 1000.0, line.c_str());
     std::fflush(stdout);

@@ -1,0 +1,24 @@
+#include "panels/CPagedTextDialog.h"
+
+#include "panels/PanelResource.h"
+
+namespace {
+
+const bool kRegistered = plat::ui::RegisterDialogTemplate(
+    DialogResource(IDD_PAGED_TEXT, 0, 0, 285, 250, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
+                   {
+                       PushButton("&<", IDC_PREVIOUS_PAGE, 0, 236, 20, 14),
+                       PushButton("&>", IDC_NEXT_PAGE, 24, 236, 20, 14),
+                       DefPushButton("Done", IDOK, 245, 236, 40, 14),
+                       LText("", IDC_PAGE_AREA, 0, 0, 285, 235).Not(WS_VISIBLE),
+                   }));
+
+}  // namespace
+
+CPagedTextDialog::CPagedTextDialog(CWnd* pParent) : CPanelDialog(IDD_PAGED_TEXT, pParent) {}
+
+void CPagedTextDialog::DoDataExchange(CDataExchange* pDX) {
+  CPanelDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_PREVIOUS_PAGE, m_previous);
+  DDX_Control(pDX, IDC_NEXT_PAGE, m_next);
+}

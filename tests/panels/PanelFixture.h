@@ -1,0 +1,100 @@
+#pragma once
+// What the tests of single notices share: a desktop showing the game palette, a window standing
+// for the dialog pane, a clock whose sleeps pass at once, and a host that shows one notice in
+// the pane the way the game screen does (panel height, events routed to the notice, the result
+// handed on once the notice is answered) and writes down every answer.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "panels/CNotice.h"
+#include "panels/CPanelEventSink.h"
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/CWinApp.h"
+#include "screen/CFileCache.h"
+#include "screen/CScreenServices.h"
+#include "tests/support/ControlDriver.h"
+#include "tests/support/InstantClock.h"
+#include "tests/support/UiDriver.h"
+
+namespace paneltest {
+
+// Shows one notice in a pane and routes the panel events to it.
+class NoticeHost : public CPanelEventSink {
+ public:
+  NoticeHost();
+  ~NoticeHost() override;
+
+  // Builds the notice's panel in the pane (the notice is owned from now on).
+  void Show(CNotice* notice, CWnd* pane);
+  // Destroys the panel and deletes the notice, as closing does.
+  void Close();
+  CNotice* Notice() const { return m_notice.get(); }
+
+  bool OnPanelEvent(CWnd* pane, const PanelEvent* event, int reserved) override;
+  void OnPaneChanged(CWnd*) override {}
+
+  // Called with each result of an answered notice; closes the notice unless it says false.
+  std::function<bool(void* result)> onAnswer;
+  // Every event's answer from the notice ("true"/"false") and every answer ("answer").
+  std::vector<std::string> calls;
+
+ private:
+  std::unique_ptr<CNotice> m_notice;
+  CWnd* m_pane = nullptr;
+};
+
+// A window of the pane's size under a popup host at (0, 0).
+class CPaneWnd : public CWnd {
+ public:
+  BOOL OnEraseBkgnd(CDC* pDC) override;
+};
+
+// Records GoToCell calls; loads pictures from the data folder.
+class RecordingServices : public CScreenServices {
+ public:
+  explicit RecordingServices(CFileCache& cache) : m_cache(cache) {}
+  void ShowError(const char*) override {}
+  void ShowErrorWithCode(const char*, int) override {}
+  void ShowResultCode(int) override {}
+  void SetStatusText(const char*, bool) override {}
+  void LoadImages(CImage*[], const char* const[], int) override {}
+  CImage* GetSkinImage(int) override { return nullptr; }
+  CImage* LoadRequiredImage(const char* name, bool required) override;
+  void GoToCell(const CCellAddress& cell, int flag) override;
+
+  std::vector<std::string> goTo;
+
+ private:
+  CFileCache& m_cache;
+};
+
+class PanelTest : public ::testing::Test {
+ protected:
+  PanelTest();
+  ~PanelTest() override;
+
+  // Shows the notice in the pane and answers a driver on its panel.
+  dmtest::ControlDriver Show(CNotice* notice);
+  CWnd* Panel() const;
+  // The text of a window (a control of the panel by id).
+  CString Text(int id) const;
+
+  dmtest::UiDriver ui;
+  CWinApp app{"Driftmantle"};  // hands keys to the dialogs as the program's loop does
+  dmtest::InstantClock clock;
+  dmtest::ClockScope clockScope{clock};
+  CPalette palette;
+  CFileCache cache;
+  RecordingServices services{cache};
+  CWnd host;
+  CPaneWnd pane;
+  NoticeHost noticeHost;
+};
+
+std::string DataFolder();
+
+}  // namespace paneltest
