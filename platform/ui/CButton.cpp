@@ -115,7 +115,8 @@ void CButton::PaintPush(CDC& dc, const CRect& client) {
 }
 
 void CButton::PaintCheck(CDC& dc, const CRect& client) {
-  HBRUSH brush = plat::ui::PrepareColors(this, dc, WM_CTLCOLORBTN);
+  // Check boxes and radio buttons are coloured as labels are.
+  HBRUSH brush = plat::ui::PrepareColors(this, dc, WM_CTLCOLORSTATIC);
   plat::ui::FillWithBrush(dc, client, brush);
   const COLORREF background = dc.GetBkColor();  // the box's fill below changes it
   const bool radio = IsRadio();

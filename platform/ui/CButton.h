@@ -4,7 +4,7 @@
 // inside), the space bar, BM_CLICK or a mnemonic sends BN_CLICKED to the parent; automatic
 // check boxes toggle and automatic radio buttons check themselves and clear the others of
 // their group first. Check boxes and radio buttons take their colours from the parent's
-// WM_CTLCOLORBTN answer.
+// WM_CTLCOLORSTATIC answer, as labels do; push buttons ask WM_CTLCOLORBTN.
 #include "platform/ui/CWnd.h"
 
 constexpr DWORD BS_PUSHBUTTON = 0x0000;

@@ -131,7 +131,7 @@ TEST_F(DialogLook, EveryControlInTheGameColours) {
   CGameLookDialog dialog(kLookDialog, Frame());
   ASSERT_TRUE(dialog.Create(kLookDialog, Frame()));
   Fill(dialog, true);
-  EXPECT_TRUE(dmtest::MatchesGolden(Shoot(dialog), 0x80b3b4c806478893ull, "look-game"));
+  EXPECT_TRUE(dmtest::MatchesGolden(Shoot(dialog), 0x1975281ca1e5a92aull, "look-game"));
 }
 
 TEST_F(DialogLook, EveryControlInTheDefaultColours) {

@@ -1,0 +1,124 @@
+#include "panels/NoticeFactory.h"
+
+#include "panels/CAdviceNotice.h"
+#include "panels/CInfoTextNotice.h"
+#include "panels/CLoginNotice.h"
+#include "panels/CMessageBoxNotice.h"
+#include "panels/COptionsNotice.h"
+#include "panels/CPagedTextNotice.h"
+#include "panels/NoticeRecords.h"
+
+namespace {
+
+struct NoticeClass {
+  int type;
+  CNotice* (*make)(const NoticeInputs& in, void* data);  // null: no class yet
+  void (*free)(void* data);                              // null: no record
+  void* (*create)();
+  int sound;                             // played once the notice is made
+  int (*recordSound)(const void* data);  // or the record's sound
+};
+
+template <class Record>
+void Free(void* data) {
+  delete static_cast<Record*>(data);
+}
+
+template <class Record>
+void* New() {
+  return new Record;
+}
+
+template <class Record>
+int SoundOf(const void* data) {
+  return data ? static_cast<const Record*>(data)->sound : 0;
+}
+
+// Makers by what a class is made with besides its record.
+template <class Notice, class Record>
+CNotice* Plain(const NoticeInputs&, void* data) {
+  return new Notice(static_cast<Record*>(data));
+}
+
+template <class Notice, class Record>
+CNotice* WithBackground(const NoticeInputs& in, void* data) {
+  return new Notice(in.background, static_cast<Record*>(data));
+}
+
+template <class Notice, class Record>
+CNotice* WithServices(const NoticeInputs& in, void* data) {
+  return new Notice(in.background, in.services, static_cast<Record*>(data));
+}
+
+// Types without a row (2, 3, 4, 8, 11, 36) have no class and no record.
+// clang-format off
+constexpr NoticeClass kClasses[] = {
+    {NT_WORLD_ENTRY, Plain<CLoginNotice, LoginData>, Free<LoginData>, New<LoginData>, 0, nullptr},
+    {NT_ASSIGN_PROFESSIONS, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_ITEM_PICK, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_ASSIGN_MINERS, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_ECONOMY, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_MARKET, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_MOVE_ITEMS, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_PURCHASE_RESULTS, nullptr, nullptr, nullptr, 5, nullptr},
+    {NT_SALE_RESULTS, nullptr, nullptr, nullptr, 5, nullptr},
+    {NT_CLAIM_FOREIGN_CELL, nullptr, nullptr, nullptr, 7, nullptr},
+    {NT_CELL_ATTACKED, nullptr, nullptr, nullptr, 7, nullptr},
+    {NT_CELL_DEFENDED, nullptr, nullptr, nullptr, 7, nullptr},
+    {NT_INFO_TEXT, Plain<CInfoTextNotice, InfoTextData>, Free<InfoTextData>, New<InfoTextData>, 0, SoundOf<InfoTextData>},
+    {NT_ADVICE, WithServices<CAdviceNotice, AdviceData>, Free<AdviceData>, New<AdviceData>, 0, SoundOf<AdviceData>},
+    {NT_MESSAGES, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_CELL_MESSAGE, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_GOALS, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_CELL_SPY_INFO, nullptr, nullptr, nullptr, 22, nullptr},
+    {NT_NATIONS, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_NEGOTIATION_DEMAND, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_OFFER, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_ITEM_LIST, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_NEGOTIATION_OFFER, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_CELLS_INFO_TEXT, Plain<CInfoTextNotice, InfoTextData>, Free<InfoTextData>, New<InfoTextData>, 0, nullptr},
+    {NT_PAGED_TEXT, WithBackground<CPagedTextNotice, PagedTextData>, Free<PagedTextData>, New<PagedTextData>, 0, nullptr},
+    {NT_CELL_TREASURY, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_RECALL_RESULTS, nullptr, nullptr, nullptr, 5, nullptr},
+    {NT_ENCYCLOPEDIA, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_MESSAGE_BOX, WithBackground<CMessageBoxNotice, MessageBoxData>, Free<MessageBoxData>, New<MessageBoxData>, 0, nullptr},
+    {NT_OPTIONS, WithBackground<COptionsNotice, OptionsData>, Free<OptionsData>, New<OptionsData>, 0, nullptr},
+    {NT_SABOTAGE, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_OFFER_GOODS, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_GIFT_OFFER, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_OFFER_ANSWER, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_NEWSLETTER, nullptr, Free<NewsletterData>, New<NewsletterData>, 0, nullptr},
+    {NT_CELL_NAME, nullptr, nullptr, nullptr, 0, nullptr},
+};
+// clang-format on
+const NoticeClass* Find(int type) {
+  for (const NoticeClass& c : kClasses) {
+    if (c.type == type) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CNotice* MakeNotice(const NoticeInputs& inputs, void* data) {
+  const NoticeClass* c = Find(inputs.type);
+  if (c && c->make) return c->make(inputs, data);
+  FreeNoticeData(inputs.type, data);
+  return nullptr;
+}
+
+void FreeNoticeData(int type, void* data) {
+  const NoticeClass* c = Find(type);
+  if (c && c->free && data) c->free(data);
+}
+
+int NoticeSound(int type, const void* data) {
+  const NoticeClass* c = Find(type);
+  if (!c) return 0;
+  return c->recordSound ? c->recordSound(data) : c->sound;
+}
+
+void* NewNoticeData(int type) {
+  const NoticeClass* c = Find(type);
+  return c && c->create ? c->create() : nullptr;
+}
