@@ -196,6 +196,9 @@ class CGameScreen : public CPanelEventSink,
   // Notices: the notice takes the data record over; the sink gets the answer.
   virtual void PostNotice(int type, void* data, CScreenListener* sink);
   virtual void CloseNotice(int type);
+  // The shown notice of that type takes further answers after its sink had one; no effect when
+  // another type is shown.
+  virtual void ReopenNotice(int type);
   virtual int GetCurrentNoticeType();
   virtual bool IsNoticeQueued(int type);
   virtual void EnableNoticePanel(int type, bool enable);

@@ -12,6 +12,8 @@ void CGameScreen::CloseNotice(int type) {
   if (!IsUiThread()) PostToUi(CODE_NOTICE, 0, type & 0xFFFF);
 }
 
+void CGameScreen::ReopenNotice(int) {}
+
 int CGameScreen::GetCurrentNoticeType() {
   CLockScope lock(m_screenLock);
   return m_currentNoticeType;
