@@ -78,7 +78,6 @@ class CCellClaimManager : public CTickListener {
   // Sends a claim for the cell with a random non-player record and, when it was queued,
   // records it as pending; the caller holds the lock.
   bool SendClaim(const CCellAddress& address);
-  void Forget(const CCellAddress& address);
 
   CLock m_lock;
   COwningHashCollection m_pendingClaims{37};  // address -> the same address object
