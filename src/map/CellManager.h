@@ -1,5 +1,8 @@
 #pragma once
 // The cell map view as the model, the world link and the game screen call it.
+#include <atomic>
+#include <cstdint>
+
 #include "platform/ui/CRect.h"
 
 class CCellAddress;
@@ -18,6 +21,8 @@ class CellManager {
   virtual void SetCurrentCell(const CCellAddress& cell) = 0;
   // Invalidates the view's whole window (erasing) and repaints it at once; from any thread.
   virtual void RepaintNow() = 0;
+  // Marks the cell for repainting; from any thread.
+  virtual void InvalidateCell(const CCellAddress& /*cell*/, int /*erase*/) {}
   // Appends new copies (the list owns them) of up to n neighbours of the cell, in direction
   // order, whose claimed bit is set (wantOwn 1) or clear (0), whose terrain the nation can
   // settle when settleableOnly is 1, and that the player is not claiming; answers how many.
@@ -43,6 +48,20 @@ class CellManager {
   virtual void DisbandAllCaravans() = 0;
   // Drops the own cells that have no cell record.
   virtual void ScanUnknownCells() = 0;
+
+  // The first and last cells of the nation's known territory; false while there is none.
+  virtual bool GetTerritoryBounds(CCellAddress& first, CCellAddress& last) {
+    (void)first;
+    (void)last;
+    return false;
+  }
+  // A map row's 248 state bytes, or null when the view has no such row.
+  virtual const std::atomic<std::uint8_t>* FindStateBytes(int a, int b, int c) const {
+    (void)a;
+    (void)b;
+    (void)c;
+    return nullptr;
+  }
 
   // Moves the view's window (Z order kept) and records the place; GetPlacement answers it,
   // empty until the first placing.
