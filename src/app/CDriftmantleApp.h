@@ -1,7 +1,8 @@
 #pragma once
-// The application object as the model and the world link reach it: the server flag set that
-// arrives with the nation's data, the commands of its command panes and its settings. There is one application object; it
-// makes itself known when it is constructed.
+// The application object as the model, the screen and the world link reach it: the server flag
+// set that arrives with the nation's data, the commands of its command panes, its settings and
+// sound switches, and its shut-down. There is one application object; it makes itself known when
+// it is constructed.
 
 class CDriftmantleApp {
  public:
@@ -26,6 +27,13 @@ class CDriftmantleApp {
   virtual void OnCommand(int command, int argument) = 0;
   // Writes a value of the application's settings; nonzero when it was written.
   virtual int WriteProfileString(const char* section, const char* entry, const char* value) = 0;
+  // The sound switches, 1 on and 0 off: index 0 the effects, 1 the music.
+  virtual int GetOption(int index) {
+    (void)index;
+    return 1;
+  }
+  // The shut-down sequence, run by the main frame as it closes.
+  virtual void Shutdown() {}
 
  private:
   static inline CDriftmantleApp* s_instance = nullptr;

@@ -245,7 +245,7 @@ class CWorldLink : public CTickListener,
   // Asks the player for a message to the owner of a cell (notice 21).
   void OpenCellMessage(const CCellAddress& cell);
   int SendCellMessage(const CCellAddress* cell, const CCollectableString* text);
-  int GetUnreadCount();
+  virtual int GetUnreadCount();
   // No unread message any more; the messages label says so.
   void ClearUnreadCount();
   int OnNews(const unsigned char* data, int offset, int length);

@@ -39,7 +39,7 @@ constexpr int kMapHome = 6 * 248;
 inline CCellAddress At(int dx, int dy) { return CCellAddress(kMapHome + dx, kMapHome + dy); }
 
 // The screen as the map calls it: every call recorded; pictures loaded from the data folder.
-class RecordingScreen : public CGameScreen, public CDefinitionsListener {
+class RecordingScreen : public CGameScreen {
  public:
   struct Pane {
     std::vector<int> ids;
