@@ -406,8 +406,7 @@ BOOL PostThreadMessage(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
     std::lock_guard<std::recursive_mutex> lock(d->Mutex());
     msg.pt = d->m_cursorPos;
   }
-  d->Queue().Post(msg, 0);
-  return TRUE;
+  return d->Queue().Post(msg, 0) ? TRUE : FALSE;
 }
 
 void PostQuitMessage(int nExitCode) {

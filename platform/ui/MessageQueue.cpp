@@ -11,10 +11,10 @@ namespace plat::ui {
 
 // Lock order: a thread holding the desktop lock may take the queue's; never the reverse.
 
-void MessageQueue::Push(Entry entry, bool front) {
+bool MessageQueue::Push(Entry entry, bool front) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_shutdown) return;
+    if (m_shutdown) return false;
     entry.sequence = ++m_sequence;
     if (front) {
       m_entries.push_front(std::move(entry));
@@ -24,13 +24,14 @@ void MessageQueue::Push(Entry entry, bool front) {
     m_woken = true;
   }
   m_wake.notify_all();
+  return true;
 }
 
-void MessageQueue::Post(const MSG& msg, std::uint64_t serial) {
+bool MessageQueue::Post(const MSG& msg, std::uint64_t serial) {
   Entry entry;
   entry.msg = msg;
   entry.serial = serial;
-  Push(std::move(entry), false);
+  return Push(std::move(entry), false);
 }
 
 void MessageQueue::PostInput(const InputEvent& event) {

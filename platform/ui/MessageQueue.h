@@ -18,8 +18,9 @@ class MessageQueue {
  public:
   explicit MessageQueue(Desktop& desktop) : m_desktop(desktop) {}
 
-  // Any thread. `serial` identifies the target window (0 for a thread message).
-  void Post(const MSG& msg, std::uint64_t serial);
+  // Any thread. `serial` identifies the target window (0 for a thread message). False once the
+  // queue has shut down: nothing will take the message.
+  bool Post(const MSG& msg, std::uint64_t serial);
   void PostInput(const InputEvent& event);
   void PostQuit(int exitCode);
   // Any thread but the user-interface thread: runs `call` there and waits for it. FALSE when
@@ -55,7 +56,7 @@ class MessageQueue {
     InputEvent input;
   };
 
-  void Push(Entry entry, bool front);
+  bool Push(Entry entry, bool front);
   void RunCalls();
   // Turns raw input at the head of the queue into the message it becomes.
   void RouteInput();

@@ -1,7 +1,7 @@
 #pragma once
-// The application object as the model reaches it: the server flag set that arrives with the
-// nation's data, and the commands of its command panes. There is one application object; it
-// makes itself known when it is constructed.
+// The application object as the model and the screen reach it: the server flag set that arrives
+// with the nation's data, the commands of its command panes, its sound switches and its
+// shut-down. There is one application object; it makes itself known when it is constructed.
 
 class CDriftmantleApp {
  public:
@@ -24,6 +24,13 @@ class CDriftmantleApp {
   int ServerFlagsSize() const { return 8; }
   // Carries out a command of the command panes.
   virtual void OnCommand(int command, int argument) = 0;
+  // The sound switches, 1 on and 0 off: index 0 the effects, 1 the music.
+  virtual int GetOption(int index) {
+    (void)index;
+    return 1;
+  }
+  // The shut-down sequence, run by the main frame as it closes.
+  virtual void Shutdown() {}
 
  private:
   static inline CDriftmantleApp* s_instance = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
-// The world link as the model and the map call it: reports to the world's history, cell
-// commands, region and tile requests to the server, the choice the player made at log-in and
-// the world clock.
+// The world link as the model, the map and the screen call it: reports to the world's history,
+// cell commands, region and tile requests to the server, the choice the player made at log-in,
+// the world clock and the unread messages.
 
 class CCellAddress;
 class CDefinition;
@@ -32,4 +32,6 @@ class CWorldLink {
   virtual int GetNewPlayerFlag() = 0;
   // The world's time in seconds; any thread.
   virtual int GetWorldClock() = 0;
+  // The player messages not read yet.
+  virtual int GetUnreadCount() { return 0; }
 };
