@@ -210,8 +210,12 @@ TEST_F(NoticeQueue, PatienceEndsAtTenRefusalsForLongTypesAndNeverForTheStoryText
   EXPECT_EQ(screen().GetViewRect().Height(), PlaceOf(pane()).Height()) << "the whole height of the view";
   ASSERT_NE(nullptr, CSoundClip::GetPlayingMusic());
   EXPECT_EQ(CGameScreen::SOUND_STORY, CSoundClip::GetPlayingMusic()->GetSoundNumber());
-  screen().CloseNotice(NT_PAGED_TEXT);
+  f.TakeEffects();
+  std::thread([&] { screen().CloseNotice(NT_PAGED_TEXT); }).join();
+  EXPECT_EQ(NT_PAGED_TEXT, screen().GetCurrentNoticeType()) << "ended on the user-interface thread";
+  f.Pump();
   EXPECT_EQ(nullptr, CSoundClip::GetPlayingMusic()) << "the story's music ends with it";
+  EXPECT_EQ((std::vector<std::string>{"WhooshOut", "WhooshIn"}), f.TakeEffects());
   EXPECT_EQ(NT_MESSAGE_BOX, screen().GetCurrentNoticeType());
 }
 
