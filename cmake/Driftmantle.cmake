@@ -58,6 +58,15 @@ function(dm_test name)
     PROPERTIES TIMEOUT 300 ENVIRONMENT "${A_ENVIRONMENT}")
 endfunction()
 
+# dm_link_whole(<target> <library>)
+# Links every object of the static library into the target, also those nothing names (templates
+# and other tables that register themselves when the program starts). The library is linked as
+# usual too, so it may also come in through other libraries.
+function(dm_link_whole target library)
+  target_link_libraries(${target} PRIVATE ${library})
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${library}>" "LINKER:--no-whole-archive")
+endfunction()
+
 # Checks on every build that only platform/ includes SDL, FreeType, socket and POSIX headers and
 # that platform/ never includes src/ (cmake/CheckLayering.cmake); a slip fails the build.
 function(dm_check_layering)

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   const double cpu = ThreadCpuMs() - cpuBefore;
   const unsigned ticker = screen.GetNewsTicker()->GetFramesDrawn() - tickerBefore;
   const unsigned busy = screen.GetBusyIndicator()->GetFramesDrawn() - busyBefore;
-  std::printf("over %.1f s: ticker %.1f frames/s, busy indicator %.1f frames/s, user-interface thread %.1f ms CPU/s\n",
+  std::printf("over %.1f s: ticker %.1f frames/s, busy indicator %.1f frames/s, user-interface thread %.3f ms CPU/s\n",
               wall, ticker / wall, busy / wall, cpu / wall);
   screen.HideBusy();
   screen.GetNewsTicker()->Clear();

@@ -9,9 +9,7 @@
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 
-namespace {
-
-UINT TextFormat(DWORD style) {
+UINT CStatic::TextFormat(DWORD style) {
   UINT format = DT_EXPANDTABS;
   switch (style & SS_TYPEMASK) {
     case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
@@ -23,8 +21,6 @@ UINT TextFormat(DWORD style) {
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
   return format;
 }
-
-}  // namespace
 
 BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   plat::ui::RegisterControlClasses();

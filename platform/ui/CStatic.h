@@ -41,6 +41,9 @@ class CStatic : public CWnd {
 
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+  // The DrawText format a label of that style is laid out with.
+  static UINT TextFormat(DWORD style);
+
  private:
   void Paint();
 

@@ -133,6 +133,14 @@ const DialogTemplate* FindDialogTemplate(UINT id) {
   return it == t.byId.end() ? nullptr : it->second.get();
 }
 
+std::vector<UINT> RegisteredDialogTemplates() {
+  Templates& t = GetTemplates();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  std::vector<UINT> ids;
+  for (const auto& entry : t.byId) ids.push_back(entry.first);
+  return ids;
+}
+
 CFont* TemplateFont(const DialogTemplate& dialogTemplate) {
   if (!(dialogTemplate.style & DS_SETFONT)) return CFont::FromHandle(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
   static std::mutex mutex;

@@ -106,6 +106,8 @@ void RegisterControlClasses();
 bool RegisterDialogTemplate(const DialogTemplate& dialogTemplate);
 // Null when no template has that id.
 const DialogTemplate* FindDialogTemplate(UINT id);
+// The ids of every template registered, in ascending order.
+std::vector<UINT> RegisteredDialogTemplates();
 
 // The font of a template (its face and points with DS_SETFONT, else the system font); made once
 // and kept for the life of the process.

@@ -42,3 +42,41 @@ constexpr UINT IDC_GO_THERE = 1134;
 // Options.
 constexpr UINT IDC_SOUND_EFFECTS = 1209;
 constexpr UINT IDC_BACKGROUND_MUSIC = 1210;
+
+// Pane dialogs: cell terrain, cell status, cell summary, graph legend, economy flow.
+constexpr UINT IDD_CELL_TERRAIN = 143;
+constexpr UINT IDD_CELL_STATUS = 144;
+constexpr UINT IDD_CELL_SUMMARY = 146;
+constexpr UINT IDD_GRAPH_LEGEND = 149;
+constexpr UINT IDD_ECONOMY_FLOW = 150;
+
+// Cell terrain.
+constexpr UINT IDC_TERRAIN_NAME = 1039;
+constexpr UINT IDC_FOOD_GAUGE = 1040;
+constexpr UINT IDC_SCRAP_GAUGE = 1041;
+constexpr UINT IDC_SETTLEMENT_GAUGE = 1042;
+constexpr UINT IDC_TERRAIN_TEXT = 1043;
+constexpr UINT IDC_TERRAIN_POPUP = 1202;
+
+// Cell status.
+constexpr UINT IDC_STATUS_TITLE = 1044;
+constexpr UINT IDC_MORALE = 1045;
+constexpr UINT IDC_FOOD_PRODUCTION = 1046;
+constexpr UINT IDC_SCRAP_MINING = 1047;
+constexpr UINT IDC_PROTECTION = 1048;
+constexpr UINT IDC_MORALE_GAUGE = 1049;
+constexpr UINT IDC_FOOD_PRODUCTION_GAUGE = 1050;
+constexpr UINT IDC_SCRAP_MINING_GAUGE = 1051;
+constexpr UINT IDC_PROTECTION_GAUGE = 1052;
+
+// Cell summary.
+constexpr UINT IDC_SUMMARY_TITLE = 1058;
+constexpr UINT IDC_SUMMARY_ACTIVITY = 1059;
+constexpr UINT IDC_SUMMARY_ITEMS = 1060;
+constexpr UINT IDC_SUMMARY_ICONS = 1061;
+
+// Graph legend and economy flow: the pictures' places from 1063, the values from 1080, and the
+// chart's place or the economy's box.
+constexpr UINT IDC_PANE_PICTURE_FIRST = 1063;
+constexpr UINT IDC_PANE_BOX = 1073;
+constexpr UINT IDC_PANE_VALUE_FIRST = 1080;

@@ -1,63 +1,36 @@
 #pragma once
-// The cell sub-panes as the game screen drives them: status, activities (summary) and terrain of
-// the cell the player selected, one shown at a time in the cell panel. Each hosts its panel
-// dialog and is handed the cell to show.
+// The base of the cell sub-panes that describe the cell the player selected: status, activities
+// (summary) and terrain, one shown at a time in the cell panel. Each hosts its panel dialog and
+// is handed the cell to show on the user-interface thread.
+#include "model/CCellAddress.h"
 #include "screen/CGamePanelWnd.h"
 
 class CCell;
-class CCellAddress;
 class CCollectableString;
-class CNation;
-class CRulesTables;
-class CScreenServices;
-class CStatisticSource;
 
 class CCellPaneWnd : public CGamePanelWnd {
  public:
-  // The cell (null: none) with its record and name (either may be null).
-  virtual void SetCell(const CCellAddress* address, CCell* record, const CCollectableString* name) {
-    (void)address;
-    m_record = record;
-    (void)name;
-  }
-  // Makes the pane's dialog in `parent`.
+  // Gauge colours.
+  static constexpr COLORREF kRed = PALETTERGB(255, 0, 0);
+  static constexpr COLORREF kOrange = PALETTERGB(255, 128, 0);
+  static constexpr COLORREF kDarkGreen = PALETTERGB(0, 128, 0);
+  static constexpr COLORREF kBlue = PALETTERGB(0, 0, 240);
+
+  ~CCellPaneWnd() override;
+
+  // The cell (null: none) with its record and name (either may be null). The base keeps a copy
+  // of the address, state byte included, and the record, which it does not own.
+  virtual void SetCell(const CCellAddress* address, CCell* record, const CCollectableString* name);
+  // Makes the pane's panel dialog in `parent`.
   virtual void CreatePanel(CWnd* parent) = 0;
 
+  // Given and inside a block.
+  static bool IsValidAddress(const CCellAddress* address) { return address && address->m_c >= 0 && address->m_d >= 0; }
+  // "No cell selected" without a valid address or a record; else the name when there is one,
+  // or "Unnamed " and the address.
+  static CString CellTitle(const CCellAddress* address, const CCell* record, const CCollectableString* name);
+
  protected:
+  CCellAddress m_address;
   CCell* m_record = nullptr;
-};
-
-// Sub-pane 1: what goes on in the cell and the items stored there.
-class CCellSummaryWnd : public CCellPaneWnd {
- public:
-  explicit CCellSummaryWnd(CScreenServices* services) : m_services(services) { Init(nullptr, false); }
-  void CreatePanel(CWnd* parent) override { (void)parent; }
-
- private:
-  CScreenServices* m_services;
-};
-
-// Sub-pane 2: the cell's terrain.
-class CCellTerrainWnd : public CCellPaneWnd {
- public:
-  CCellTerrainWnd(CPanelEventSink* owner, CScreenServices* services, CRulesTables* rules, CNation* nation)
-      : m_services(services), m_rules(rules), m_nation(nation) {
-    Init(owner, false);
-  }
-  void CreatePanel(CWnd* parent) override { (void)parent; }
-
- private:
-  CScreenServices* m_services;
-  CRulesTables* m_rules;
-  CNation* m_nation;
-};
-
-// Sub-pane 0: the cell's title, morale, food, scrap and protection.
-class CCellStatusWnd : public CCellPaneWnd {
- public:
-  CCellStatusWnd(CPanelEventSink* owner, CStatisticSource* source) : m_source(source) { Init(owner, false); }
-  void CreatePanel(CWnd* parent) override { (void)parent; }
-
- private:
-  CStatisticSource* m_source;
 };

@@ -28,6 +28,7 @@ class CGamePanelWnd : public CCanvasWnd {
   void SetTextColour(COLORREF colour) { m_textColour = colour; }
   // The font of the static children, or null for their own.
   void SetPanelFont(CFont* font) { m_font = font; }
+  CFont* GetPanelFont() const { return m_font; }
 
   BOOL OnEraseBkgnd(CDC* pDC) override;
   void OnPaint() override;

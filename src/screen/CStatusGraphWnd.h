@@ -1,51 +1,41 @@
 #pragma once
-// The status graph panel as the game screen drives it: a chart of a few nation statistics inside
-// its legend dialog, which the screen places in the top-left panel and shows or hides.
-#include "platform/gfx/Color.h"
+// The status graph panel: a chart of a few nation statistics placed inside its legend dialog,
+// whose entries show each statistic's current value in the colour of its line. The game screen
+// makes it in the top-left panel, feeds it every simulation cycle and resets it.
+#include "screen/CChartWnd.h"
 
+class CGraphLegendDialog;
 class CImage;
 class CScreenServices;
 class CStatisticSource;
-class CWnd;
 
-class CStatusGraphWnd {
+class CStatusGraphWnd : public CChartWnd {
  public:
-  CStatusGraphWnd(CScreenServices* services, int shownSamples, int reserved, int legendCount)
-      : m_services(services), m_shownSamples(shownSamples), m_legendCount(legendCount) {
-    (void)reserved;
-  }
-  virtual ~CStatusGraphWnd() = default;
+  static constexpr int kMaxLegendEntries = 5;
 
-  // Makes the legend dialog in `parent` with the chart inside it.
-  void CreateLegend(CWnd* parent, CStatisticSource* source) {
-    (void)parent;
-    m_source = source;
-  }
-  // Moves the legend dialog to (x, y) and shows it; HideLegend hides it.
-  void ShowLegendAt(int x, int y) {
-    (void)x;
-    (void)y;
-  }
-  void HideLegend() {}
-  void SetLegend(CImage* pictures[], const COLORREF colours[], const int ids[], int count) {
-    (void)pictures;
-    (void)colours;
-    (void)ids;
-    (void)count;
-  }
-  void UpdateLegend() {}
-  void Reset() {}
-  void AddSeries(CStatisticSource* source, int statistic, COLORREF colour) {
-    (void)source;
-    (void)statistic;
-    (void)colour;
-  }
-  void TakeSample() {}
-  void Repaint() {}
+  CStatusGraphWnd(CScreenServices* services, int shownSamples, int reserved, int legendCount);
+  ~CStatusGraphWnd() override;
+
+  // Makes the legend dialog in `parent`, hidden, and the chart inside it on its place.
+  void CreateLegend(CWnd* parent, CStatisticSource* source);
+  // Moves the legend dialog (size and Z order kept) and shows it; HideLegend hides it.
+  void ShowLegendAt(int x, int y);
+  void HideLegend();
+  // Entry i shows statistic ids[i] in colours[i]; at most the legend's entries and never more
+  // than given are taken. The pictures are the dialog's own.
+  void SetLegend(CImage* pictures[], const COLORREF colours[], const int ids[], int count);
+  // Writes each entry's current value.
+  void UpdateLegend();
+  void Reset();
+
+  // Null before CreateLegend or once the dialog went with its parent.
+  CGraphLegendDialog* GetLegendDialog();
 
  private:
-  CScreenServices* m_services;
-  int m_shownSamples;
+  int m_ids[kMaxLegendEntries] = {};
   int m_legendCount;
+  int m_idCount = 0;
   CStatisticSource* m_source = nullptr;
+  CScreenServices* m_services;
+  CGraphLegendDialog* m_legend = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Resources.h"
 #include "tests/support/ControlDriver.h"
+#include "tests/support/DialogWalk.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/ProfileFolder.h"
 #include "tests/support/UiDriver.h"
@@ -266,6 +267,34 @@ TEST_F(DMConfig, TheSystemMenuHoldsAboutBelowASeparatorAndChoosingItOpensTheAbou
   EXPECT_TRUE(dialogBackAfterAbout);
   EXPECT_EQ(iconRect.Size(), CSize(32, 32));
   EXPECT_FALSE(ClientSettings::Read().hostNameStored);
+}
+
+// Every dialog the program registers opens sound: its controls made, inside, apart and legible.
+TEST_F(DMConfig, EveryDialogOfTheProgramIsSound) {
+  std::vector<std::string> faults;
+  auto check = [&](UINT id, CWnd* dialog) {
+    ui.OnUiThread([&] {
+      for (std::string& fault : dmtest::CheckDialog(*plat::ui::FindDialogTemplate(id), dialog)) {
+        faults.push_back(std::move(fault));
+      }
+    });
+  };
+  const int code = RunWithPlayer([&](CWnd* dialog) {
+    check(IDD_DMCONFIG_DIALOG, dialog);
+    ui.OpenSystemMenu(dialog);
+    ASSERT_TRUE(ui.WaitOnUiThread([&] { return ui.OpenMenu() != nullptr; }));
+    ASSERT_TRUE(ui.ChooseMenuEntry("&About DMConfig..."));
+    CWnd* about = WaitForWindow("About DMConfig");
+    ASSERT_NE(about, nullptr);
+    check(IDD_ABOUTBOX, about);
+    Press(VK_RETURN);
+    ui.WaitOnUiThread([&] { return ui.FindByText("About DMConfig") == nullptr; });
+    Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  EXPECT_EQ(dmtest::UnwalkedTemplates({IDD_DMCONFIG_DIALOG, IDD_ABOUTBOX}, {}), std::vector<UINT>{})
+      << "a dialog of the program is not walked here";
 }
 
 }  // namespace

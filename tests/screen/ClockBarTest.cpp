@@ -13,15 +13,7 @@ namespace {
 using screentest::IndexOf;
 using screentest::ScreenTest;
 
-// Writes down every status text, errors marked.
-class StatusServices : public screentest::TestServices {
- public:
-  using TestServices::TestServices;
-  void SetStatusText(const char* text, bool isError) override {
-    m_texts.push_back(std::string(isError ? "error: " : "") + text);
-  }
-  std::vector<std::string> m_texts;
-};
+using screentest::StatusServices;
 
 class ClockBar : public ScreenTest {
  protected:

@@ -147,7 +147,7 @@ TEST_F(GameScreen, WholeScreenAfterLayoutMatchesItsGolden) {
   screen().SetStatusText("Game server found and connected", false);
   screen().SetMessageCountText("No messages");
   f.Pump();
-  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(f.Frame()), 0x4239d77619a4d958u, "game_screen"));
+  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(f.Frame()), 0x8302572b52394970u, "game_screen"));
 }
 
 }  // namespace

@@ -51,6 +51,16 @@ class TestServices : public CScreenServices {
   CFileCache& m_cache;
 };
 
+// The same, writing down every status text, errors marked "error: ".
+class StatusServices : public TestServices {
+ public:
+  using TestServices::TestServices;
+  void SetStatusText(const char* text, bool isError) override {
+    m_texts.push_back(std::string(isError ? "error: " : "") + text);
+  }
+  std::vector<std::string> m_texts;
+};
+
 // "hover <value>" and "command <value> <argument>", in order.
 class RecordingListener : public CScreenListener {
  public:

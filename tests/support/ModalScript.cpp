@@ -20,6 +20,11 @@ ModalScript::ModalScript(std::function<CWnd*()> find, std::function<void(CWnd*)>
   });
 }
 
+bool ModalScript::Ran() {
+  if (m_thread.joinable()) m_thread.join();
+  return m_ran.load();
+}
+
 ModalScript::~ModalScript() {
   if (m_thread.joinable()) m_thread.join();
 }

@@ -24,8 +24,9 @@ class ModalScript {
   ModalScript(const ModalScript&) = delete;
   ModalScript& operator=(const ModalScript&) = delete;
 
-  // Whether the window was found and the script ran (after the thread ended).
-  bool Ran() const { return m_ran.load(); }
+  // Whether the window was found and the script ran; waits for the script's thread, since the
+  // modal loop can end while the script is still returning from its last input.
+  bool Ran();
 
  private:
   std::atomic<bool> m_ran{false};

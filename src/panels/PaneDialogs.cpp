@@ -1,0 +1,16 @@
+#include "panels/PaneDialogs.h"
+
+#include "screen/CGauge.h"
+
+bool GetControlPlace(const CWnd* dialog, int id, CRect& out) {
+  const CWnd* control = dialog ? dialog->GetDlgItem(id) : nullptr;
+  if (!control) return false;
+  control->GetWindowRect(out);
+  dialog->ScreenToClient(out);
+  return true;
+}
+
+void CreateGaugeOver(CWnd* dialog, int id, CGauge& gauge) {
+  CRect place;
+  if (GetControlPlace(dialog, id, place)) gauge.Create(dialog, place.left, place.top, place.right, place.bottom);
+}

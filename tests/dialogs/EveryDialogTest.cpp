@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "panels/CAboutDialog.h"
+#include "panels/CAdviceNotice.h"
+#include "panels/CCellInfoDialog.h"
+#include "panels/CCellStatusDialog.h"
+#include "panels/CCellSummaryDialog.h"
+#include "panels/CEconomyFlowDialog.h"
+#include "panels/CGraphLegendDialog.h"
+#include "panels/CInfoTextNotice.h"
+#include "panels/CLoginNotice.h"
+#include "panels/CMessageBoxNotice.h"
+#include "panels/COptionsNotice.h"
+#include "panels/CPagedTextNotice.h"
+#include "panels/PaneDialogs.h"
+#include "panels/PanelResource.h"
+#include "platform/ui/CDialog.h"
+#include "tests/panels/PanelFixture.h"
+#include "tests/support/DialogWalk.h"
+#include "tests/support/ModalScript.h"
+
+namespace {
+
+// Templates registered but not walked, each with its reason.
+const std::map<UINT, const char*> kOmitted = {};
+
+// A panel of the dialog pane, opened by its notice with the least record the notice takes.
+struct PanelOpening {
+  UINT id;
+  std::function<CNotice*(paneltest::RecordingServices&)> notice;
+};
+
+const std::vector<PanelOpening>& Panels() {
+  static const std::vector<PanelOpening> panels = {
+      {IDD_LOGIN, [](auto&) { return new CLoginNotice(new LoginData{}); }},
+      {IDD_MESSAGE_BOX, [](auto&) { return new CMessageBoxNotice(nullptr, new MessageBoxData{}); }},
+      {IDD_OPTIONS, [](auto&) { return new COptionsNotice(nullptr, new OptionsData{}); }},
+      {IDD_INFO_TEXT, [](auto&) { return new CInfoTextNotice(new InfoTextData{}); }},
+      {IDD_PAGED_TEXT, [](auto&) { return new CPagedTextNotice(nullptr, new PagedTextData{}); }},
+      {IDD_ADVICE, [](auto& services) { return new CAdviceNotice(nullptr, &services, new AdviceData{}); }},
+  };
+  return panels;
+}
+
+// A permanent panel of a side pane, opened as its pane opens it; its pane's size comes from the
+// screen's layout, so it opens in the notice pane here and the screen's tests show it in place.
+struct PaneOpening {
+  UINT id;
+  std::function<CPanelDialog*(paneltest::RecordingServices&, CWnd* pane)> open;
+};
+
+template <class Panel, class... Args>
+CPanelDialog* OpenPane(CWnd* pane, Args... args) {
+  return OpenInPane(std::make_unique<Panel>(args..., pane), pane);
+}
+
+const std::vector<PaneOpening>& Panes() {
+  static const std::vector<PaneOpening> panes = {
+      {IDD_CELL_TERRAIN, [](auto& services, CWnd* pane) { return OpenPane<CCellInfoDialog>(pane, &services); }},
+      {IDD_CELL_STATUS, [](auto&, CWnd* pane) { return OpenPane<CCellStatusDialog>(pane); }},
+      {IDD_CELL_SUMMARY, [](auto&, CWnd* pane) { return OpenPane<CCellSummaryDialog>(pane); }},
+      {IDD_GRAPH_LEGEND, [](auto& services, CWnd* pane) { return OpenPane<CGraphLegendDialog>(pane, &services); }},
+      {IDD_ECONOMY_FLOW, [](auto&, CWnd* pane) { return OpenPane<CEconomyFlowDialog>(pane); }},
+  };
+  return panes;
+}
+
+// A dialog the game runs modally, found by its caption once shown.
+struct ModalOpening {
+  UINT id;
+  const char* caption;
+  std::function<int()> run;
+};
+
+const std::vector<ModalOpening>& Modals() {
+  static const std::vector<ModalOpening> modals = {
+      {IDD_ABOUTBOX, "About Driftmantle", [] { return CAboutDialog().DoModal(); }},
+  };
+  return modals;
+}
+
+std::string Lines(const std::vector<std::string>& faults) {
+  std::string all;
+  for (const std::string& f : faults) all += "\n  " + f;
+  return all;
+}
+
+class EveryDialog : public paneltest::PanelTest {
+ protected:
+  void WalkPanel(const PanelOpening& opening) {
+    SCOPED_TRACE(testing::Message() << "template " << opening.id);
+    const DialogTemplate* t = plat::ui::FindDialogTemplate(opening.id);
+    ASSERT_NE(nullptr, t);
+    noticeHost.Show(opening.notice(services), &pane);
+    ui.PumpUntilIdle();
+    auto* panel = dynamic_cast<CDialog*>(Panel());
+    ASSERT_NE(nullptr, panel) << "no panel made";
+    EXPECT_EQ("", Lines(dmtest::CheckDialog(*t, panel)));
+    EXPECT_TRUE(panel->UpdateData(FALSE)) << "the empty record does not load";
+    if (m_sheet) m_sheet->Add(ui.CaptureWindow(panel));
+    noticeHost.Close();
+    ui.PumpUntilIdle();
+    EXPECT_EQ(nullptr, pane.GetWindow(GW_CHILD)) << "the panel outlives its notice";
+    m_walked.insert(opening.id);
+  }
+
+  void WalkPane(const PaneOpening& opening) {
+    SCOPED_TRACE(testing::Message() << "template " << opening.id);
+    const DialogTemplate* t = plat::ui::FindDialogTemplate(opening.id);
+    ASSERT_NE(nullptr, t);
+    CPanelDialog* panel = opening.open(services, &pane);
+    ASSERT_NE(nullptr, panel) << "no panel made";
+    panel->ShowWindow(SW_SHOW);  // some panes show theirs only once they have something to show
+    ui.PumpUntilIdle();
+    EXPECT_EQ("", Lines(dmtest::CheckDialog(*t, panel)));
+    EXPECT_TRUE(panel->UpdateData(FALSE)) << "the empty panel does not load";
+    if (m_sheet) m_sheet->Add(ui.CaptureWindow(panel));
+    CPanelDialog::Close(panel);
+    ui.PumpUntilIdle();
+    EXPECT_EQ(nullptr, pane.GetWindow(GW_CHILD)) << "the panel outlives its closing";
+    m_walked.insert(opening.id);
+  }
+
+  void WalkModal(const ModalOpening& opening) {
+    SCOPED_TRACE(testing::Message() << "template " << opening.id);
+    const DialogTemplate* t = plat::ui::FindDialogTemplate(opening.id);
+    ASSERT_NE(nullptr, t);
+    std::vector<std::string> faults;
+    bool shown = false;  // set before the dialog is told to close, so read safely once it is
+    dmtest::ModalScript script([&] { return ui.FindByText(opening.caption); },
+                               [&](CWnd* dialog) {
+                                 ui.WaitUntilPainted();
+                                 ui.OnUiThread([&] { faults = dmtest::CheckDialog(*t, dialog); });
+                                 if (m_sheet) m_sheet->Add(ui.CaptureWindow(dialog));
+                                 shown = true;
+                                 ui.OnUiThread([&] { dialog->PostMessage(WM_COMMAND, IDCANCEL, 0); });
+                               });
+    EXPECT_EQ(IDCANCEL, opening.run());
+    EXPECT_TRUE(shown) << "not shown";
+    EXPECT_EQ("", Lines(faults));
+    ui.PumpUntilIdle();
+    EXPECT_EQ(nullptr, ui.FindByText(opening.caption)) << "still there once closed";
+    m_walked.insert(opening.id);
+  }
+
+  std::unique_ptr<dmtest::ContactSheet> m_sheet;
+  std::set<UINT> m_walked;
+};
+
+// Set DM_CONTACT_SHEET to a file name to have every dialog drawn into one bitmap there.
+TEST_F(EveryDialog, EveryTemplateOpensSoundAndClosesClean) {
+  const char* sheetPath = std::getenv("DM_CONTACT_SHEET");
+  if (sheetPath) m_sheet = std::make_unique<dmtest::ContactSheet>();
+  ui.AnswerMessageBoxes(IDOK);
+  for (const PanelOpening& opening : Panels()) WalkPanel(opening);
+  for (const PaneOpening& opening : Panes()) WalkPane(opening);
+  for (const ModalOpening& opening : Modals()) WalkModal(opening);
+  EXPECT_TRUE(ui.MessageBoxes().empty()) << "a box came up while dialogs opened: " << ui.MessageBoxes().front().text.c_str();
+  for (UINT id : dmtest::UnwalkedTemplates(m_walked, kOmitted)) {
+    ADD_FAILURE() << "template " << id
+                  << " is registered but not walked: add how it opens to this test (its notice with the least "
+                     "record), or list it in kOmitted with the reason";
+  }
+  if (m_sheet) {
+    EXPECT_TRUE(m_sheet->Compose(1280).WriteBmp(sheetPath));
+  }
+}
+
+}  // namespace

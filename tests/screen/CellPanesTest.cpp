@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CComponentWiring.h"
+#include "model/CCell.h"
+#include "model/CCellEventKind.h"
+#include "model/CCollectableString.h"
+#include "model/CItemDef.h"
+#include "model/CNation.h"
+#include "model/CResourceDef.h"
+#include "model/CRulesTables.h"
+#include "model/CStockRecord.h"
+#include "panels/CCellInfoDialog.h"
+#include "panels/CCellStatusDialog.h"
+#include "screen/CCellStatusWnd.h"
+#include "screen/CCellTerrainWnd.h"
+#include "tests/screen/ScreenFixture.h"
+
+namespace {
+
+using screentest::ScreenTest;
+using screentest::ScriptedSource;
+using screentest::StatusServices;
+
+// Terrains as the server sends them: 1 Plains (food 4, scrap 2, settling 10), 2 Hills (2, 6, 20),
+// 3 Marsh (1, 0, 2) and 4 Ice (0, 0, 40). The largest figures are 4, 6 and 40.
+std::vector<unsigned char> TerrainTable() {
+  struct Terrain {
+    const char* name;
+    const char* description;
+    int food, cost, scrap;
+  };
+  const Terrain terrains[] = {
+      {"Plains", "Open grassland where farmers thrive and settling is cheap.", 4, 10, 2},
+      {"Hills", "Rolling hills with scrap in the ground.", 2, 20, 6},
+      {"Marsh", "Wet lowland.", 1, 2, 0},
+      {"Ice", "A frozen waste.", 0, 40, 0},
+  };
+  std::vector<unsigned char> b = {0x24, 0, 4};
+  auto text = [&b](const char* s) {
+    b.push_back(static_cast<unsigned char>(std::strlen(s)));
+    b.insert(b.end(), s, s + std::strlen(s));
+  };
+  int id = 1;
+  for (const Terrain& t : terrains) {
+    b.push_back(static_cast<unsigned char>(id++));
+    text(t.name);
+    text(t.description);
+    text(t.name);
+    for (int v : {0, 0, 0, t.food, 1, t.cost, t.scrap, 0}) b.push_back(static_cast<unsigned char>(v));
+  }
+  return b;
+}
+
+class CellPanes : public ScreenTest {
+ protected:
+  CellPanes() {
+    CComponentWiring wiring;
+    wiring.rulesTables = &rules;
+    nation.SetWiring(wiring);
+    rules.AddListener(&nation);
+    nation.SetDataReceived(CNation::DATA_NATION);
+    const std::vector<unsigned char> table = TerrainTable();
+    EXPECT_EQ(0, rules.ParseTable(table.data(), 0, static_cast<int>(table.size())));
+    source.Set(CStatisticSource::STAT_MAX_FOOD, 12);
+    source.Set(CStatisticSource::STAT_MAX_SCRAP, 9);
+    source.Set(CStatisticSource::STAT_MAX_SOLDIERS, 40);
+  }
+  ~CellPanes() override {
+    cell.FreeItems();
+  }
+  // Makes the pane's window and its panel.
+  void Open(CCellPaneWnd& pane) {
+    ASSERT_TRUE(pane.CCanvasWnd::Create(&host, false));
+    pane.MovePane(0, 0, 180, 110);
+    pane.CreatePanel(&pane);
+  }
+  // The cell at [3,4,10,20] with its state byte.
+  CCellAddress Address(int state = 0x80 | 0x40 | 1) {
+    CCellAddress address(3, 4, 10, 20);
+    address.m_tag = static_cast<std::uint8_t>(state);
+    return address;
+  }
+  static std::string Text(const CString& text) { return std::string(text); }
+
+  StatusServices status{cache};
+  CRulesTables rules;
+  CNation nation;
+  ScriptedSource source;
+  CCell cell;
+};
+
+TEST_F(CellPanes, TheStatusPaneShowsMoraleAsAShareAndTheRestAsTheCellsOwnNumbers) {
+  CCellStatusWnd pane(nullptr, &source);
+  Open(pane);
+  CCellStatusDialog* dialog = pane.GetDialog();
+  ASSERT_NE(nullptr, dialog);
+  cell.m_morale = 128;
+  cell.m_foodProduced = 6;
+  cell.m_scrapMined = 3;
+  cell.m_protection = 10;
+  const CCellAddress address = Address();
+  pane.SetCell(&address, &cell, nullptr);
+  EXPECT_EQ("Unnamed [3,4,10,20]", Text(dialog->m_title));
+  EXPECT_EQ("50%", Text(dialog->m_morale));
+  EXPECT_EQ("6", Text(dialog->m_food));
+  EXPECT_EQ("3", Text(dialog->m_scrap));
+  EXPECT_EQ("10", Text(dialog->m_protection));
+  CString shown;
+  dialog->GetDlgItemText(1045, shown);
+  EXPECT_EQ("50%", Text(shown)) << "written into the controls";
+  EXPECT_EQ(50, dialog->m_moraleGauge.GetValue());
+  EXPECT_EQ(50, dialog->m_foodGauge.GetValue());
+  EXPECT_EQ(33, dialog->m_scrapGauge.GetValue());
+  EXPECT_EQ(25, dialog->m_protectionGauge.GetValue());
+  ui.PumpUntilIdle();
+  CRect gauge;
+  dialog->m_moraleGauge.GetClientRect(gauge);
+  EXPECT_EQ(screentest::IndexOf(RGB(255, 128, 0)), PixelAt(&dialog->m_moraleGauge, 2, gauge.Height() / 2))
+      << "half morale is orange";
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0x20be7d4ae1cd2044ull, "cell_status"));
+
+  const CCollectableString name("Northwatch");
+  source.Set(CStatisticSource::STAT_MAX_SCRAP, 0);
+  pane.SetCell(&address, &cell, &name);
+  EXPECT_EQ("Northwatch", Text(dialog->m_title));
+  EXPECT_EQ(0, dialog->m_scrapGauge.GetValue()) << "no largest figure: 0 %";
+
+  pane.SetCell(nullptr, nullptr, nullptr);
+  EXPECT_EQ("No cell selected", Text(dialog->m_title));
+  EXPECT_EQ("0%", Text(dialog->m_morale));
+  EXPECT_EQ("0", Text(dialog->m_food));
+  for (CGauge* g : {&dialog->m_moraleGauge, &dialog->m_foodGauge, &dialog->m_scrapGauge, &dialog->m_protectionGauge}) {
+    EXPECT_EQ(0, g->GetValue());
+  }
+  pane.SetCell(&address, nullptr, nullptr);
+  EXPECT_EQ("No cell selected", Text(dialog->m_title)) << "an address without a record";
+}
+
+TEST_F(CellPanes, TheTerrainPaneScalesItsGaugesByTheTerrainTable) {
+  CCellTerrainWnd pane(nullptr, &status, &rules, &nation);
+  Open(pane);
+  CCellInfoDialog* dialog = pane.GetDialog();
+  ASSERT_NE(nullptr, dialog);
+  const CCellAddress hills = Address(0x80 | 2);
+  pane.SetCell(&hills, nullptr, nullptr);
+  EXPECT_EQ("Hills [3,4,10,20]", Text(dialog->m_nameLine));
+  EXPECT_EQ("Rolling hills with scrap in the ground.", Text(dialog->m_description));
+  EXPECT_EQ(50, dialog->m_foodGauge.GetValue());
+  EXPECT_EQ(100, dialog->m_scrapGauge.GetValue());
+  EXPECT_EQ(50, dialog->m_settlementGauge.GetValue());
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0xabec61bf301a73cdull, "cell_terrain"));
+
+  CCellAddress marsh(5, 5, 1, 1);
+  marsh.m_tag = 0x80 | 3;
+  pane.SetCell(&marsh, nullptr, nullptr);
+  EXPECT_EQ(25, dialog->m_foodGauge.GetValue());
+  EXPECT_EQ(10, dialog->m_settlementGauge.GetValue()) << "a cost of 5 % shows 10 %";
+
+  CCellAddress unknown(6, 6, 1, 1);
+  unknown.m_tag = 0x80 | 9;
+  pane.SetCell(&unknown, nullptr, nullptr);
+  EXPECT_EQ("Marsh [5,5,1,1]", Text(dialog->m_nameLine)) << "a cell without a terrain entry changes nothing";
+
+  pane.SetCell(nullptr, nullptr, nullptr);
+  EXPECT_EQ("No cell selected", Text(dialog->m_nameLine));
+  EXPECT_EQ("", Text(dialog->m_description));
+  EXPECT_EQ(0, dialog->m_foodGauge.GetValue());
+  EXPECT_EQ(0, dialog->m_settlementGauge.GetValue());
+}
+
+TEST_F(CellPanes, TheSettlementScaleWaitsForTheTerrainTable) {
+  CRulesTables empty;
+  CCellTerrainWnd pane(nullptr, &status, &empty, &nation);
+  Open(pane);
+  CCellInfoDialog* dialog = pane.GetDialog();
+  const CCellAddress marsh = Address(0x80 | 3);
+  pane.SetCell(&marsh, nullptr, nullptr);
+  EXPECT_EQ("", Text(dialog->m_nameLine)) << "no terrain yet";
+  const std::vector<unsigned char> table = TerrainTable();
+  empty.ParseTable(table.data(), 0, static_cast<int>(table.size()));
+  const CCellAddress ice = [] {
+    CCellAddress cell(3, 4, 10, 21);
+    cell.m_tag = 0x80 | 4;
+    return cell;
+  }();
+  for (const CCellAddress* cell : {&marsh, &ice}) {
+    pane.SetCell(cell, nullptr, nullptr);
+    ui.PumpUntilIdle();
+    CRect gauge;
+    dialog->m_settlementGauge.GetClientRect(gauge);
+    const int shown = PixelAt(&dialog->m_settlementGauge, 1, gauge.Height() / 2);
+    // Up to 800 / 40 = 20 % dark green, up to 80 % orange, beyond red: a low cost is good.
+    EXPECT_EQ(screentest::IndexOf(cell == &marsh ? RGB(0, 128, 0) : RGB(255, 0, 0)), shown);
+  }
+}
+
+TEST_F(CellPanes, PressingOnTheTerrainTextFloatsTheWholeDescription) {
+  CCellTerrainWnd pane(nullptr, &status, &rules, &nation);
+  Open(pane);
+  CCellInfoDialog* dialog = pane.GetDialog();
+  const CCellAddress plains = Address(0x80 | 1);
+  pane.SetCell(&plains, nullptr, nullptr);
+  dialog->m_description = CString(
+      "Open grassland where farmers thrive and settling is cheap. Rivers wind through it, herds graze on it, and "
+      "its soil yields grain year after year for any nation that works it with care.");
+  dialog->UpdateData(FALSE);
+  ui.PumpUntilIdle();
+  CRect text;
+  dialog->GetDlgItem(1043)->GetWindowRect(text);
+  dialog->ScreenToClient(text);
+
+  MoveTo(dialog, CPoint(text.left + 5, text.top + 5));
+  MoveTo(dialog, CPoint(text.left + 9, text.top + 6));
+  MoveTo(dialog, CPoint(text.left + 5, 2));
+  EXPECT_EQ((std::vector<std::string>{"Click on terrain text to see full description", ""}), status.m_texts);
+
+  MoveTo(dialog, CPoint(text.left + 5, 2));
+  ui.Press();
+  ui.Release();
+  ui.PumpUntilIdle();
+  EXPECT_FALSE(dialog->IsShowingDescription()) << "a press elsewhere does nothing";
+
+  MoveTo(dialog, CPoint(text.left + 5, text.top + 5));
+  ui.Press();
+  ui.PumpUntilIdle();
+  CPopupLabelWnd& label = dialog->GetDescriptionLabel();
+  EXPECT_TRUE(dialog->IsShowingDescription());
+  EXPECT_TRUE(label.IsWindowVisible());
+  EXPECT_FALSE(dialog->IsChild(&label)) << "it floats on the desktop";
+  CRect floating;
+  label.GetWindowRect(floating);
+  CRect place = text;
+  dialog->ClientToScreen(place);
+  EXPECT_EQ(place.TopLeft(), floating.TopLeft()) << "where the clipped text starts";
+  EXPECT_GT(floating.Height(), place.Height()) << "the whole text, longer than its place";
+  ui.Release();
+  ui.PumpUntilIdle();
+  EXPECT_FALSE(dialog->IsShowingDescription());
+  EXPECT_FALSE(label.IsWindowVisible());
+  EXPECT_EQ(dialog, label.GetParent());
+}
+
+}  // namespace
