@@ -316,11 +316,11 @@ TEST_F(NoticeQueue, ResetEndsTheShownNoticeUnansweredFreesWhatWaitsAndForgetsRef
 TEST_F(NoticeQueue, WorldEntryAndAMessageBoxInTheScreenMatchTheirGoldens) {
   screen().PostNotice(NT_WORLD_ENTRY, new LoginData{"Merrow", {"Islands", "Steppe", "Delta"}, {11, 12, 13}}, &sink);
   f.Pump();
-  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(f.Frame()), 0x041a2e9eee849ed9u, "notice_world_entry"));
+  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(&pane()), 0xab7a5a98ee621f59u, "notice_world_entry"));
   screen().CloseNotice(NT_WORLD_ENTRY);
   screen().PostNotice(NT_MESSAGE_BOX, Box(MBM_YES_NO), &sink);
   f.Pump();
-  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(f.Frame()), 0x73e30c483faae552u, "notice_message_box"));
+  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(&pane()), 0x78a0e2aab05d7457u, "notice_message_box"));
 }
 
 }  // namespace
