@@ -18,46 +18,33 @@
 #include "platform/sys/Random.h"
 #include "runtime/LogWriter.h"
 #include "bench/support/TimesReporter.h"
+#include "tests/world/RequestWriter.h"
 
 namespace {
 
 constexpr int kCells = 5000;
 constexpr int kCellsPerBlock = 250;
 
-struct Bytes {
-  std::vector<unsigned char> data;
-  Bytes& U8(int v) {
-    data.push_back(static_cast<unsigned char>(v));
-    return *this;
-  }
-  Bytes& BE16(int v) { return U8(v >> 8).U8(v); }
-  Bytes& BE32(int v) { return BE16(v >> 16).BE16(v & 0xFFFF); }
-  Bytes& Text(const std::string& text) {
-    U8(static_cast<int>(text.size()));
-    for (char c : text) U8(c);
-    return *this;
-  }
-  int Length() const { return static_cast<int>(data.size()); }
-};
+using Bytes = testworld::RequestWriter;
 
 // Rules of a small world: two terrains, two sciences, two resources, six professions, two tools.
 std::vector<Bytes> Tables() {
   std::vector<Bytes> tables(5);
   tables[0].U8(0x24).U8(0).U8(2);
   for (int id = 1; id <= 2; ++id) {
-    tables[0].U8(id).Text("Land").Text("").Text("").U8(0).U8(0).U8(0).U8(4).U8(1).U8(10).U8(2).U8(0);
+    tables[0].U8(id).Text8("Land").Text8("").Text8("").U8(0).U8(0).U8(0).U8(4).U8(1).U8(10).U8(2).U8(0);
   }
   tables[1].U8(0x25).U8(0).U8(2);
-  tables[1].U8(1).Text("Farming").Text("").U8(1).U8(0).U8(0).U8(0).U8(0);
-  tables[1].U8(2).Text("Mining").Text("").U8(1).U8(0).U8(0).U8(0).U8(0);
+  tables[1].U8(1).Text8("Farming").Text8("").U8(1).U8(0).U8(0).U8(0).U8(0);
+  tables[1].U8(2).Text8("Mining").Text8("").U8(1).U8(0).U8(0).U8(0).U8(0);
   tables[2].U8(0x26).U8(0).U8(2);
-  for (int id = 1; id <= 2; ++id) tables[2].U8(id).Text("Ore").Text("").U8(2).U8(4).U8(1).U8(3).U8(0);
+  for (int id = 1; id <= 2; ++id) tables[2].U8(id).Text8("Ore").Text8("").U8(2).U8(4).U8(1).U8(3).U8(0);
   tables[3].U8(0x27).U8(0).U8(6);
-  for (int id = 1; id <= 6; ++id) tables[3].U8(id).Text("Worker").Text("").Text("");
+  for (int id = 1; id <= 6; ++id) tables[3].U8(id).Text8("Worker").Text8("").Text8("");
   tables[4].U8(0x28).U8(0).U8(2);
   for (int id = 1; id <= 2; ++id) {
-    tables[4].U8(id).Text("Tool").Text("").BE16(30).BE16(0).U8(2).Text("").U8(0).U8(0).U8(0);
-    tables[4].U8(1).U8(id).U8(3).U8(2).U8(0).U8(1).U8(id).U8(2).Text("");
+    tables[4].U8(id).Text8("Tool").Text8("").BE16(30).BE16(0).U8(2).Text8("").U8(0).U8(0).U8(0);
+    tables[4].U8(1).U8(id).U8(3).U8(2).U8(0).U8(1).U8(id).U8(2).Text8("");
   }
   return tables;
 }
@@ -77,7 +64,7 @@ Bytes CellRequest() {
       b.U8(2).U8(1).BE16(3).U8(2).BE16(1);
       char name[16] = "";
       if (i % 10 == 0) std::snprintf(name, sizeof name, "Town %d", i);
-      b.Text(name);
+      b.Text8(name);
     }
   }
   return b;
@@ -95,7 +82,7 @@ class NationWorld {
   ~NationWorld() { m_nation.ClearCells(); }
 
   void LoadRules() {
-    for (const Bytes& table : m_tables) m_rules.ParseTable(table.data.data(), 0, table.Length());
+    for (const Bytes& table : m_tables) m_rules.ParseTable(table.Data(), 0, table.Length());
   }
   // The nation as it was before the cells arrived.
   void Restart() {
@@ -103,16 +90,16 @@ class NationWorld {
     m_caravans.clear();
     LoadRules();
   }
-  int Apply(const Bytes& cells) { return m_nation.ApplyCellRecord(cells.data.data(), 0, cells.Length()); }
+  int Apply(const Bytes& cells) { return m_nation.ApplyCellRecord(cells.Data(), 0, cells.Length()); }
 
   // The rest of the start-up data, then an epidemic in every 20th cell, a festival in every
   // 20th cell after the 10th, and a caravan of 5 people standing in every 50th.
   bool Simulate() {
     const Bytes nation = NationData();
-    if (m_nation.ProcessNationData(nation.data.data(), 0, nation.Length()) != 0) return false;
+    if (m_nation.ProcessNationData(nation.Data(), 0, nation.Length()) != 0) return false;
     Bytes economy;
     for (int v : {100, 10, 50, 200, 15000, 7500, 3}) economy.BE32(v);
-    CWireReader reader(economy.data.data(), economy.data.size());
+    CWireReader reader(economy.Data(), economy.Written().size());
     if (!m_nation.ReadSimulationParameters(reader)) return false;
     int n = 0;
     ForEachCell([&](int x, int y) {

@@ -5,7 +5,6 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <random>
 #include <vector>
 
 #include "platform/sock/Poll.h"
@@ -19,12 +18,6 @@ struct Datagram {
   SockAddr from;
   SockAddr to;
   std::vector<std::uint8_t> bytes;
-};
-
-struct InFlightDatagram {
-  Tick due;
-  std::uint64_t order;  // keeps equal due times in sending order
-  Datagram datagram;
 };
 
 constexpr std::uint16_t kFirstFreePort = 49152;
@@ -41,19 +34,8 @@ struct MemoryNetwork::State {
   std::mutex mutex;
   std::uint32_t localIp;
   std::map<std::uint64_t, MemoryEndpoint*> endpoints;
-  std::vector<InFlightDatagram> inFlight;
-  std::uint64_t nextOrder = 0;
-  FaultProfile faults;
-  std::mt19937_64 random{1};
   NetworkStats stats;
 
-  double Draw() { return std::uniform_real_distribution<double>(0.0, 1.0)(random); }
-  std::uint32_t DrawDelay() {
-    if (faults.delayMaxMs <= faults.delayMinMs) return faults.delayMinMs;
-    return std::uniform_int_distribution<std::uint32_t>(faults.delayMinMs, faults.delayMaxMs)(random);
-  }
-  void Launch(const Datagram& datagram);
-  void PumpLocked();
   void Deliver(Datagram datagram);
 };
 
@@ -73,14 +55,13 @@ class MemoryEndpoint final : public DatagramEndpoint {
     }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     std::lock_guard<std::mutex> guard(m_state->mutex);
-    m_state->PumpLocked();
-    m_state->Launch(Datagram{m_local, to, std::vector<std::uint8_t>(bytes, bytes + length)});
+    ++m_state->stats.sent;
+    m_state->Deliver(Datagram{m_local, to, std::vector<std::uint8_t>(bytes, bytes + length)});
     return true;
   }
 
   int RecvFrom(void* buffer, std::size_t capacity, SockAddr* from) override {
     std::lock_guard<std::mutex> guard(m_state->mutex);
-    m_state->PumpLocked();
     if (m_queue.empty()) return kRecvNothing;
     Datagram datagram = std::move(m_queue.front());
     m_queue.pop_front();
@@ -118,46 +99,6 @@ void MemoryNetwork::State::Deliver(Datagram datagram) {
   it->second->Push(std::move(datagram));
 }
 
-void MemoryNetwork::State::Launch(const Datagram& datagram) {
-  ++stats.sent;
-  if (faults.loss > 0 && Draw() < faults.loss) {
-    ++stats.lost;
-    return;
-  }
-  int copies = 1;
-  if (faults.duplicate > 0 && Draw() < faults.duplicate) {
-    ++copies;
-    ++stats.duplicated;
-  }
-  const Tick now = TickCount();
-  for (int i = 0; i < copies; ++i) {
-    std::uint32_t delay = DrawDelay();
-    if (faults.reorder > 0 && Draw() < faults.reorder) delay += faults.reorderDelayMs;
-    if (delay == 0 && inFlight.empty()) {
-      Deliver(datagram);
-      continue;
-    }
-    inFlight.push_back(InFlightDatagram{now + delay, nextOrder++, datagram});
-  }
-}
-
-void MemoryNetwork::State::PumpLocked() {
-  if (inFlight.empty()) return;
-  const Tick now = TickCount();
-  std::vector<InFlightDatagram> due;
-  auto firstLater = std::stable_partition(inFlight.begin(), inFlight.end(),
-                                          [now](const InFlightDatagram& d) {
-                                            return TickReached(now, d.due);
-                                          });
-  std::move(inFlight.begin(), firstLater, std::back_inserter(due));
-  inFlight.erase(inFlight.begin(), firstLater);
-  std::sort(due.begin(), due.end(), [](const InFlightDatagram& a, const InFlightDatagram& b) {
-    const std::int32_t diff = TickDiff(a.due, b.due);
-    return diff != 0 ? diff < 0 : a.order < b.order;
-  });
-  for (InFlightDatagram& d : due) Deliver(std::move(d.datagram));
-}
-
 MemoryNetwork::MemoryNetwork(std::uint32_t localIp) : m_state(std::make_shared<State>()) {
   m_state->localIp = localIp;
 }
@@ -186,37 +127,8 @@ std::unique_ptr<DatagramEndpoint> MemoryNetwork::OpenAt(const SockAddr& local) {
   return endpoint;
 }
 
-void MemoryNetwork::SetFaults(const FaultProfile& profile, std::uint32_t seed) {
-  std::lock_guard<std::mutex> guard(m_state->mutex);
-  m_state->faults = profile;
-  m_state->random.seed(seed);
-}
-
-void MemoryNetwork::Pump() {
-  std::lock_guard<std::mutex> guard(m_state->mutex);
-  m_state->PumpLocked();
-}
-
-bool MemoryNetwork::NextDue(Tick* due) {
-  std::lock_guard<std::mutex> guard(m_state->mutex);
-  if (m_state->inFlight.empty()) return false;
-  const Tick now = TickCount();
-  Tick earliest = m_state->inFlight.front().due;
-  for (const InFlightDatagram& d : m_state->inFlight) {
-    if (TickDiff(d.due, now) < TickDiff(earliest, now)) earliest = d.due;
-  }
-  *due = earliest;
-  return true;
-}
-
-std::size_t MemoryNetwork::InFlight() {
-  std::lock_guard<std::mutex> guard(m_state->mutex);
-  return m_state->inFlight.size();
-}
-
 std::size_t MemoryNetwork::Waiting(const SockAddr& address) {
   std::lock_guard<std::mutex> guard(m_state->mutex);
-  m_state->PumpLocked();
   auto it = m_state->endpoints.find(Key(address));
   return it == m_state->endpoints.end() ? 0 : it->second->Waiting();
 }

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <vector>
@@ -11,8 +12,17 @@
 #include "platform/sock/SocketError.h"
 
 namespace plat {
+namespace {
+std::atomic<int> g_waitFailure{0};
+}  // namespace
+
+void SetWaitFailure(int error) { g_waitFailure = error; }
 
 int WaitReadable(PollItem* items, std::size_t count, int timeoutMs) {
+  if (const int error = g_waitFailure.load()) {
+    SetLastSocketError(error);
+    return -1;
+  }
   std::vector<pollfd> fds(count);
   for (std::size_t i = 0; i < count; ++i) {
     fds[i].fd = items[i].handle;

@@ -14,6 +14,8 @@ struct PollItem {
 // readable items (0 on time-out or an interrupted wait), or -1 on failure with
 // LastSocketError() set.
 int WaitReadable(PollItem* items, std::size_t count, int timeoutMs);
+// Tests only: while `error` is nonzero, every WaitReadable fails at once with that socket error.
+void SetWaitFailure(int error);
 
 // A handle that is readable from Set until Clear.
 class WakeEvent {

@@ -83,6 +83,15 @@ std::optional<std::string> ResolvePath(const std::string& path) {
 
 bool FileExists(const std::string& path) { return ResolvePath(path).has_value(); }
 
+std::string ExecutableFolder() {
+  char path[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return {};
+  const std::string program(path, static_cast<size_t>(n));
+  const size_t slash = program.rfind('/');
+  return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+}
+
 std::uint64_t FreeDiskSpace(const std::string& path) {
   struct statvfs vfs;
   if (::statvfs(path.empty() ? "/" : path.c_str(), &vfs) != 0) return 0;

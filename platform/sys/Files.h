@@ -16,6 +16,9 @@ std::optional<std::string> ResolvePath(const std::string& path);
 
 bool FileExists(const std::string& path);
 
+// The folder that holds the running program, ending with '/'; empty when unknown.
+std::string ExecutableFolder();
+
 // Free bytes available to the user on the file system that holds `path` (0 when unknown).
 std::uint64_t FreeDiskSpace(const std::string& path);
 

@@ -291,6 +291,31 @@ int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType) {
   return result;
 }
 
+bool AfxPostMessageBox(LPCTSTR lpszText, UINT nType, std::function<void(int)> answered) {
+  using namespace plat::ui;
+  Desktop* d = Desktop::Get();
+  if (!d) {
+    MessageBoxHook hook;
+    {
+      std::lock_guard<std::mutex> lock(g_hookMutex);
+      hook = g_hook;
+    }
+    CWinApp* app = AfxGetApp();
+    const MessageBoxCall call{nullptr, CString(lpszText),
+                              CString(app && app->m_pszAppName ? app->m_pszAppName : "Error"), nType,
+                              false};
+    const int answer = hook ? hook(call) : 0;
+    if (answer == 0) return false;
+    if (answered) answered(answer);
+    return true;
+  }
+  d->Queue().PostCall([text = CString(lpszText), nType, answered = std::move(answered)] {
+    const int answer = AfxMessageBox(text, nType);
+    if (answered) answered(answer);
+  });
+  return true;
+}
+
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT) {
   CWinApp* app = AfxGetApp();
   const char* caption = app && app->m_pszAppName ? app->m_pszAppName : "Error";

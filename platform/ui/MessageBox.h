@@ -35,4 +35,8 @@ constexpr const char* kMessageBoxButtonClass = "DmMessageBoxButton";
 int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType);
 // A box owned by the main window and titled with the application's name.
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// AfxMessageBox from any thread without waiting: the box is shown on the user-interface thread,
+// which then hands the answer to `answered`. Without a desktop only the hook can answer (on the
+// calling thread). False when nothing will show or answer the box.
+bool AfxPostMessageBox(LPCTSTR lpszText, UINT nType, std::function<void(int)> answered);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));

@@ -75,14 +75,34 @@ bool MessageQueue::CallOnUiThread(const std::function<void()>& call) {
   return true;
 }
 
+void MessageQueue::PostCall(std::function<void()> call) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_shutdown) return;
+    m_postedCalls.push_back(std::move(call));
+    m_woken = true;
+  }
+  m_wake.notify_all();
+}
+
 void MessageQueue::RunCalls() {
   for (;;) {
     Call* call = nullptr;
+    std::function<void()> posted;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      if (m_calls.empty()) return;
-      call = m_calls.front();
-      m_calls.pop_front();
+      if (m_calls.empty() && m_postedCalls.empty()) return;
+      if (m_calls.empty()) {
+        posted = std::move(m_postedCalls.front());
+        m_postedCalls.pop_front();
+      } else {
+        call = m_calls.front();
+        m_calls.pop_front();
+      }
+    }
+    if (posted) {
+      posted();
+      continue;
     }
     (*call->call)();
     {
@@ -176,7 +196,10 @@ bool MessageQueue::Get(MSG* msg) {
   for (;;) {
     if (Peek(msg, 0, 0, true)) return msg->message != WM_QUIT;
     std::unique_lock<std::mutex> lock(m_mutex);
-    const auto ready = [&] { return m_woken || !m_entries.empty() || !m_calls.empty() || m_quit || m_shutdown; };
+    const auto ready = [&] {
+      return m_woken || !m_entries.empty() || !m_calls.empty() || !m_postedCalls.empty() || m_quit ||
+             m_shutdown;
+    };
     Backend* backend = m_desktop.GetBackend();
     const int interval = backend ? backend->PumpIntervalMs() : -1;
     if (interval < 0) {
@@ -197,6 +220,7 @@ void MessageQueue::Shutdown() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_shutdown = true;
     m_entries.clear();
+    m_postedCalls.clear();
   }
   m_wake.notify_all();
   m_callDone.notify_all();

@@ -26,6 +26,9 @@ class MessageQueue {
   // Any thread but the user-interface thread: runs `call` there and waits for it. FALSE when
   // the desktop stopped first.
   bool CallOnUiThread(const std::function<void()>& call);
+  // Any thread: runs `call` on the user-interface thread later, without waiting for it. Calls
+  // still waiting when the desktop stops are dropped.
+  void PostCall(std::function<void()> call);
   // Wakes a waiting loop (new paint work).
   void Wake();
 
@@ -70,6 +73,7 @@ class MessageQueue {
   std::condition_variable m_callDone;
   std::deque<Entry> m_entries;
   std::deque<Call*> m_calls;
+  std::deque<std::function<void()>> m_postedCalls;
   bool m_quit = false;
   int m_quitCode = 0;
   bool m_shutdown = false;

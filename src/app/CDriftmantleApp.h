@@ -1,11 +1,12 @@
 #pragma once
-// The application object as the model and the screen reach it: the server flag set that arrives
-// with the nation's data, the commands of its command panes, its sound switches and its
-// shut-down. There is one application object; it makes itself known when it is constructed.
+// The application object as the model, the screen and the world link reach it: the server flag
+// set that arrives with the nation's data, the commands of its command panes, its settings and
+// sound switches, and its shut-down. There is one application object; it makes itself known when
+// it is constructed.
 
 class CDriftmantleApp {
  public:
-  enum Command { CMD_OBJECTIVES = 25 };
+  enum Command { CMD_EXIT = 18, CMD_OBJECTIVES = 25 };
 
   CDriftmantleApp() { s_instance = this; }
   virtual ~CDriftmantleApp() {
@@ -24,6 +25,8 @@ class CDriftmantleApp {
   int ServerFlagsSize() const { return 8; }
   // Carries out a command of the command panes.
   virtual void OnCommand(int command, int argument) = 0;
+  // Writes a value of the application's settings; nonzero when it was written.
+  virtual int WriteProfileString(const char* section, const char* entry, const char* value) = 0;
   // The sound switches, 1 on and 0 off: index 0 the effects, 1 the music.
   virtual int GetOption(int index) {
     (void)index;

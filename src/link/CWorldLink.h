@@ -1,37 +1,329 @@
 #pragma once
-// The world link as the model, the map and the screen call it: reports to the world's history,
-// cell commands, region and tile requests to the server, the choice the player made at log-in,
-// the world clock and the unread messages.
+// The world link stands between the request processor and every other component: its
+// dispatcher hands each request from the game server to its handler, it builds most outgoing
+// requests, logs the player in and out, waits for the start-up data, keeps the world clock and
+// feeds the world's history.
+//
+// Threads: requests are handled on the request processor's thread, the tick on the tick
+// thread, notice answers on the user-interface thread; builders run on their caller's thread.
+// The world-link lock guards the start-up bookkeeping and the logging-off flag and is never
+// held while calling the game screen or waiting. The player's name has a leaf lock of its own,
+// since history reports come with the nation's lock held.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
 
+#include "model/CCollectableString.h"
+#include "model/COwningList.h"
+#include "net/CRequestHandler.h"
+#include "platform/sys/Clock.h"
+#include "runtime/CLock.h"
+#include "runtime/CTickListener.h"
+#include "screen/CEventSink.h"
+#include "screen/CScreenListener.h"
+
+class CAdvisor;
+class CCell;
 class CCellAddress;
+class CCellClaimManager;
 class CDefinition;
+class CGameScreen;
+class CNation;
+class CNetTransport;
+class CRequestProcessor;
+class CRulesTables;
+class CWireReader;
+class CellManager;
+class RWOrdered;
+struct CComponentWiring;
+struct LoginResult;
+struct MessageBoxResult;
 
-class CWorldLink {
+class CWorldLink : public CTickListener,
+                   public CScreenListener,
+                   public CEventSink,
+                   public CRequestHandler {
  public:
+  // Request codes; 0..7 are the transport's packet types.
+  enum RequestCode : unsigned char {
+    NR_CREATE_PLAYER = 0x0B,
+    NR_CONNECT_PLAYER = 0x0C,
+    NR_TEXT = 0x0D,
+    NR_TEXT_FLAGGED = 0x0E,
+    NR_REPLY = 0x0F,
+    NR_REGION = 0x13,
+    NR_PLAYER_LOGOFF = 0x14,
+    NR_MARKET_ORDER_1 = 0x15,
+    NR_MARKET_ORDER_2 = 0x16,
+    NR_MARKET = 0x17,
+    NR_MARKET_1 = 0x18,
+    NR_MARKET_2 = 0x19,
+    NR_NOP = 0x1A,
+    NR_ATTACK_ORDER = 0x1B,
+    NR_CLAIM_NOTICE = 0x1C,
+    NR_BATTLE = 0x1E,
+    NR_NATION_UPDATE = 0x1F,
+    NR_CELLS = 0x20,
+    NR_TILE_REQUEST = 0x21,
+    NR_CELL_STATES = 0x22,
+    NR_NATION_STATUS = 0x23,
+    NR_RULES_1 = 0x24,
+    NR_RULES_2 = 0x25,
+    NR_RULES_3 = 0x26,
+    NR_RULES_4 = 0x27,
+    NR_RULES_ITEMS = 0x28,
+    NR_CELL_FLAG = 0x29,
+    NR_CLAIM_CELL = 0x2A,
+    NR_EXPLORE_CELL = 0x2B,
+    NR_ABANDON_CELL = 0x2C,
+    NR_MAIL = 0x2D,
+    NR_CONTACTS = 0x2E,
+    NR_CELL_MESSAGE = 0x2F,
+    NR_NATION_DATA = 0x30,
+    NR_SPY_CELL = 0x31,
+    NR_SPY_OUTCOME = 0x32,
+    NR_NEGOTIATE = 0x33,
+    NR_NEGOTIATE_REPLY = 0x34,
+    NR_SHOW_EVENT = 0x35,
+    NR_MARKET_3 = 0x36,
+    NR_MARKET_ORDER_3 = 0x37,
+    NR_NATION_DESTROYED = 0x38,
+    NR_SPY_NATION = 0x39,
+    NR_SPY_REPORT = 0x3A,
+    NR_SABOTAGE = 0x3B,
+    NR_SABOTAGE_RESULT = 0x3C,
+    NR_OFFER = 0x3D,
+    NR_OFFER_REPLY = 0x3E,
+    NR_WORLD_TIME = 0x3F,
+    NR_CLAIM = 0x40,
+    NR_CELL_LIST = 0x41,
+    NR_HISTORY_REPORT = 0x42,
+    NR_HISTORY = 0x43,
+    NR_CLAIM_RESULT = 0x44,
+    NR_CELL_TEXT = 0x45,
+    NR_NATION_NOTE = 0x46,
+    NR_NEWS = 0x47,
+    NR_WORLD_BLOCKS = 0x48,
+  };
   // Kinds of ReportDiscovery.
   enum Discovery { DISCOVERY_ITEM = 1, DISCOVERY_RESOURCE = 2, DISCOVERY_SCIENCE = 4 };
-  // Codes of SendCellCommand.
-  enum CellCommand { NR_CELL_FLAG = 0x29, NR_CLAIM_CELL = 0x2A, NR_EXPLORE_CELL = 0x2B,
-                     NR_ABANDON_CELL = 0x2C };
+  // Kinds of world-history records.
+  enum HistoryKind { HK_NONE, HK_BUSINESS, HK_BATTLES, HK_ARMISTICES, HK_ESPIONAGE, HK_ACHIEVEMENTS,
+                     HK_SCIENCE, HK_LOCAL, HK_COUNT };
+  // Events of the local history kind.
+  enum LocalEvent { LOCAL_RIOT = 1, LOCAL_EPIDEMIC = 2, LOCAL_FESTIVAL = 3 };
+  // Purposes of the message boxes the world link posts; 2 and 6 end the game when answered.
+  enum BoxPurpose { BOX_NATION_DESTROYED = 2, BOX_ESPIONAGE = 3, BOX_SAVE_FAILED = 4,
+                    BOX_WARNING_MAIL = 5, BOX_GAME_OVER = 6 };
 
-  virtual ~CWorldLink() = default;
+  static constexpr int kAwaitedCount = 11;
+  static constexpr std::array<unsigned char, kAwaitedCount> kAwaitedCodes = {
+      NR_NATION_UPDATE, NR_TILE_REQUEST, NR_CELL_STATES, NR_NATION_STATUS, NR_RULES_1, NR_RULES_2,
+      NR_RULES_3, NR_RULES_4, NR_RULES_ITEMS, NR_NATION_DATA, NR_NATION_NOTE};
+  static constexpr std::uint32_t kConnectWaitMs = 15000;
+  static constexpr std::uint32_t kDataWaitMs = 30000;
+  static constexpr std::uint32_t kLogOffReplyWaitMs = 10000;
+  static constexpr int kDayLength = 43200;  // seconds of history a log-in may ask for
+  static constexpr int kSecondsPerYear = 60;
+  static constexpr int kMaxCellNameLength = 31;
 
-  // Tells the world's history that the nation found something; answers 0 when queued.
-  virtual int ReportDiscovery(int kind, CDefinition* definition) = 0;
-  // Reports a cell event (by its model-event code) to the world's history now and then.
-  virtual void MaybeReportCellEvent(int code) = 0;
-  // Sends a cell command for the cell with its argument; answers 0 when queued.
-  virtual int SendCellCommand(CCellAddress* cell, int code, int argument) = 0;
-  // Asks for the ownership of the cells from first to last (not critical); answers 0 when queued.
-  virtual int SendRegionRequest(const CCellAddress& first, const CCellAddress& last) = 0;
-  // Asks for the state bytes of the cells from first to last (critical); answers 0 when queued.
-  virtual int SendTileRequest(const CCellAddress& first, const CCellAddress& last) = 0;
-  // Tells the world's history that the nation reached its objectives.
-  virtual int ReportAchievement(const char* text) = 0;
+  CWorldLink();
+  ~CWorldLink() override;
+  CWorldLink(const CWorldLink&) = delete;
+  CWorldLink& operator=(const CWorldLink&) = delete;
+
+  // ---- Life ----
+  void SetWiring(const CComponentWiring& wiring);
+  void Reset();
+  void Tick() override;
+
+  // ---- Dispatch ----
+  int ProcessRequest(const unsigned char* data, int length) override;
+  void MarkAwaitedCode(unsigned char code);
+  int AreAwaitedCodesReceived();
+  int OnReply(const unsigned char* data, int length);
+  void ShowSaveFailed();
+
+  // ---- Notices and ticker messages ----
+  void OnCommandHover(int) override {}
+  void OnCommand(int, int) override {}
+  void OnNoticeReply(int type, void* result) override;
+  void OnNoticeOpening(int, void*) override {}
+  bool IsReadyForNotice(int, void*) override { return true; }
+  bool OnEvent(void* record) override;
+  void ReleaseEvent(void* record) override;
+
+  // ---- Log-in, start-up data and log-off ----
+  int CreatePlayer(const std::string& name, const std::string& password, unsigned char scenario,
+                   int reset);
+  int ConnectPlayer(const std::string& name, const std::string& password);
+  void ShowGameNameNotFound();
+  void StartDataWait();
+  void StopDataWait();
+  bool IsDataWaitRunning() const { return m_dataWait; }
+  int LogOff();
+  int IsLoggingOff();
+  int OnServerLogOff(const unsigned char* data, int offset, int length);
   // 1 when the last log-in asked to create a new player, else 0.
-  virtual int GetNewPlayerFlag() = 0;
+  virtual int GetNewPlayerFlag() { return m_newPlayer; }
+  CCollectableString GetPlayerName();
+  // The nation's status, uploaded as a critical or an unreliable request; 0 when queued.
+  int SendNationStatus(int critical);
+
+  // ---- World time and history ----
+  int ProcessWorldTimeInfo(const unsigned char* data, int offset, int length);
   // The world's time in seconds; any thread.
-  virtual int GetWorldClock() = 0;
-  // The player messages not read yet.
-  virtual int GetUnreadCount() { return 0; }
+  virtual int GetWorldClock() { return m_worldClock; }
+  int GetLastReportedTime() const { return m_lastReported; }
+  int IsClockRunning() const { return m_clockRunning; }
+  int RequestHistory();
+  int SendHistoryRequest(int from, int to);
+  int OnHistory(const unsigned char* data, int offset, int length);
+  // The newsletter line of one history record; empty when nothing can be said of it.
+  std::string FormatHistoryEvent(int kind, int time, const unsigned char* payload, int length,
+                                 const std::string& name);
+  // A report of `payloadLength` bytes with its frame written and the payload at offset 3;
+  // null when the payload is longer than 255 bytes or memory is short.
+  unsigned char* BuildHistoryReport(int kind, int payloadLength, int* length);
+  int SendUnreliable(unsigned char* buffer, int length);
+  void ReportTrades(const RWOrdered& entries);
+  void ReportLargeTrades(const RWOrdered& entries);
+  void ReportBattle(const char* name, int won);
+  void ReportConquest(const char* name);
+  void MaybeReportSpyCapture(const char* name);
+  void ReportSpyCapture(const char* name);
+  // Tells the world's history that the nation reached its objectives; 0 when queued.
+  virtual int ReportAchievement(const char* text);
+  // Tells the world's history that the nation found something; 0 when queued.
+  virtual int ReportDiscovery(int kind, CDefinition* definition);
+  // Reports a cell event (by its model-event code) to the world's history now and then.
+  virtual void MaybeReportCellEvent(int code);
+  void ReportCellEvent(int event);
+  // One length-prefixed text as the payload; 0 when queued.
+  int SendTextReport(int kind, const char* text);
+
+  // ---- Cell, region and nation requests ----
+  // Each answers 0 when the request was queued, 1 when it was not.
+  virtual int SendCellCommand(CCellAddress* cell, int code, int argument);
+  // The ownership of the cells from first to last, not critical.
+  virtual int SendRegionRequest(const CCellAddress& first, const CCellAddress& last);
+  // The state bytes of the cells from first to last, critical.
+  virtual int SendTileRequest(const CCellAddress& first, const CCellAddress& last);
+  int SendCellText(const CCellAddress* cell, const char* name, int flag);
+  virtual int SendCellList(const CCellAddress* cell, const RWOrdered& cells);
+  // Answers 1 when queued and 0 when not, the reverse of the other builders: its callers look
+  // at the answer that way round.
+  int SendSpyOutcome(const CCellAddress* cell, int value16, int value8, const unsigned char* block,
+                     int length);
+  int SendNationDestroyed(int conquerorId);
+  int OnNationDestroyed(const unsigned char* data, int offset, int length);
+  void ShowNationDestroyed(const char* conqueror);
+  int OnShowEvent(const unsigned char* data, int offset, int length);
+  int OnNationNote(const unsigned char* data, int offset, int length);
+  // The name of a nation by its id: "Unknown" for a negative id, "Outlander" for one that is
+  // not among the contacts.
+  CCollectableString GetNationName(int id);
+
+  // ---- Mail, news and the contact list ----
+  // Codes of the records of the ticker messages the world link is the sink of.
+  enum TickerCode { TE_CYCLE_END = 9, TE_NEWS = 18, TE_NATION = 24, TE_ESPIONAGE = 37 };
+  // A ticker message's record; the sink frees it when the message is clicked or leaves.
+  struct TickerEvent {
+    int code = 0;
+    int parameter = 0;
+    std::string text;
+  };
+  int OnMail(const unsigned char* data, int offset, int length);
+  // Mail to the recipients (collectable integers holding nation ids), not critical; a text
+  // longer than 255 bytes is cut. 0 when queued, 1 when nothing was sent.
+  int SendPlayerMessage(const CCollectableString* text, const RWOrdered& recipients);
+  // The text to every nation of the contact list.
+  int SendMessageToPlayers(const CCollectableString* text);
+  int SendContactPoll();
+  int OnContactList(const unsigned char* data, int offset, int length);
+  // Asks the player for a message to the owner of a cell (notice 21).
+  void OpenCellMessage(const CCellAddress& cell);
+  int SendCellMessage(const CCellAddress* cell, const CCollectableString* text);
+  virtual int GetUnreadCount();
+  // No unread message any more; the messages label says so.
+  void ClearUnreadCount();
+  int OnNews(const unsigned char* data, int offset, int length);
+
+  // ---- Claims of the non-player side ----
+  // The cell claimed with the record (0x40, critical); nonzero when queued, the reverse of the
+  // other builders, as the claim manager reads it.
+  virtual int SendCellClaim(const CCellAddress& cell, CCell& record);
+
+  // The received player messages, one entry at the same index of each list, under the message
+  // lock; the contact list (nation ids and names) under the contact-list lock. The messages
+  // notice, the nations chooser and the name lookup read them under their lock. Neither lock is
+  // taken with the world-link lock held.
+  CLock m_messageLock;
+  COwningList m_senderIds{16};     // RWCollectableInt
+  COwningList m_senderNames{16};   // CCollectableString
+  COwningList m_messageTexts{16};  // CCollectableString
+  CLock m_contactLock;
+  COwningList m_contactIds{16};    // RWCollectableInt
+  COwningList m_contactNames{16};  // CCollectableString
+
+ private:
+  int Dispatch(unsigned char code, const unsigned char* data, int length);
+  // Requests whose handlers are not part of this client yet: logged once per code, dropped.
+  int DropUnhandled(unsigned char code);
+  int OnStatusText(const unsigned char* data, int length, bool isError);
+  void OnLoginReply(int code, int result);
+  void OnLogOffReply();
+  void OnWorldEntry(LoginResult* result);
+  void OnMessageBoxAnswer(const MessageBoxResult* result);
+  void CheckDataWait();
+  // Ends the start-up data wait; false when it was not running.
+  bool EndDataWait();
+  // Connects the transport and waits for it; false (with the error shown) when it does not.
+  bool ConnectTransport();
+  int SendLogin(int code, const std::string& name, const std::string& password, int scenario,
+                int reset);
+  void PostMessageBox(const std::string& text, int purpose);
+  // Copies `length` bytes into a request buffer and sends it; 0 when queued.
+  int SendBytes(const unsigned char* bytes, int length, int critical);
+  void SetPlayerName(const std::string& name);
+  int SendReport(int kind, const unsigned char* payload, int length);
+  // Plays the news sound and adds the line to the ticker in green; without a record no click
+  // is answered.
+  void AnnounceNews(const CCollectableString& text, int seconds, TickerEvent* record);
+  // A news line clicked: its full text in an info-text notice.
+  bool OnNewsEvent(TickerEvent* record);
+  void ResetMessages();
+
+  CLock m_lock;
+  CRequestProcessor* m_requestProcessor = nullptr;
+  CGameScreen* m_gameScreen = nullptr;
+  CellManager* m_cellManager = nullptr;
+  CRulesTables* m_rules = nullptr;
+  CNetTransport* m_transport = nullptr;
+  CNation* m_nation = nullptr;
+  CCellClaimManager* m_claimManager = nullptr;
+  CAdvisor* m_advisor = nullptr;
+
+  CLock m_nameLock;  // a leaf: guards m_playerName only
+  CCollectableString m_playerName;
+  std::atomic<int> m_newPlayer{0};
+
+  // Guarded by m_lock.
+  int m_loggingOff = 0;
+  std::array<bool, kAwaitedCount> m_received{};
+  bool m_allReceived = false;
+
+  std::atomic<bool> m_dataWait{false};
+  std::atomic<plat::Tick> m_dataWaitStart{0};
+
+  std::atomic<int> m_worldClock{0};
+  std::atomic<int> m_lastReported{0};
+  std::atomic<int> m_clockRunning{0};
+
+  int m_unreadCount = 0;  // under m_messageLock
+
+  // Request processor's thread only.
+  std::array<bool, 256> m_unhandledLogged{};
 };
+

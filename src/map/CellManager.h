@@ -1,8 +1,9 @@
 #pragma once
-// The cell map view as the model and the game screen call it.
+// The cell map view as the model, the world link and the game screen call it.
 #include "platform/ui/CRect.h"
 
 class CCellAddress;
+class RWOrdered;
 
 class CellManager {
  public:
@@ -17,6 +18,31 @@ class CellManager {
   virtual void SetCurrentCell(const CCellAddress& cell) = 0;
   // Invalidates the view's whole window (erasing) and repaints it at once; from any thread.
   virtual void RepaintNow() = 0;
+  // Appends new copies (the list owns them) of up to n neighbours of the cell, in direction
+  // order, whose claimed bit is set (wantOwn 1) or clear (0), whose terrain the nation can
+  // settle when settleableOnly is 1, and that the player is not claiming; answers how many.
+  virtual int FindFreeNeighbours(const CCellAddress& cell, int n, int wantOwn, RWOrdered& list,
+                                 int settleableOnly) = 0;
+  // Clears the cell's foreign-nation state bits, repaints it and sends its state again.
+  virtual void ClearCellFlags(const CCellAddress& cell) = 0;
+
+  // Handlers of the server's map requests, on the request processor's thread. Each reads at
+  // most `length` bytes from `offset` and answers a result code (17 while it cannot take them).
+  // Cell data: 0x20 to 0x23 and 0x48, the code being the byte at `offset`.
+  virtual int OnCellData(const unsigned char* data, int offset, int length) = 0;
+  // 0x13: takes the view to a region.
+  virtual int OnCentreView(const unsigned char* data, int offset, int length) = 0;
+  // The server's answer to a cell command (0x29..0x2C): the reply data begin with the cell's
+  // four-byte address.
+  virtual void OnCellCommandReply(int code, int result, const unsigned char* data, int offset,
+                                  int length) = 0;
+
+  // True when the view knows the world's blocks and has every one of them.
+  virtual bool AreBlocksReceived() = 0;
+  // Ends every caravan.
+  virtual void DisbandAllCaravans() = 0;
+  // Drops the own cells that have no cell record.
+  virtual void ScanUnknownCells() = 0;
 
   // Moves the view's window (Z order kept) and records the place; GetPlacement answers it,
   // empty until the first placing.

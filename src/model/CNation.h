@@ -314,7 +314,9 @@ class CNation : public CTickListener,
   // ---- Cell and nation data in ----
   int ApplyCellRecord(const unsigned char* buffer, int offset, int length);
   // Reads one incoming cell record into a cell the caller holds; people over 255 are sent
-  // away. False (the cell unchanged) when the request ends inside the record.
+  // away. With markOwned the cell is the nation's own: its people count in the nation's totals
+  // and its items as owned; without, neither. False (the cell unchanged) when the request ends
+  // inside the record.
   bool ReadCellRecord(CWireReader& reader, int markOwned, CCell& cell);
   // Reads a cell's deposit list; answers the bytes consumed, or -1 (cell unchanged) when the
   // request ends inside it.

@@ -206,14 +206,14 @@ void StoreDeposits(CCell& cell, const std::vector<DepositIn>& deposits, CRulesTa
   if (!cell.Deposits()) cell.m_flags |= CCell::EXPLORED;
 }
 
-// One record into a cell; the people are added to the nation's totals. The caller holds
-// NationLock and WorldLock.
+// One record into a cell. A cell of the nation's own (markOwned) adds its people to the
+// nation's totals and its items to the owned ones; a foreign cell adds to neither. The caller
+// holds NationLock and WorldLock.
 void StoreCellRecord(CNationData& nation, CRulesTables* rules, const CellRecordIn& in, int markOwned,
                      CCell& cell) {
   int total = 0;
   for (size_t p = 0; p < in.people.size() && p < CCell::kProfessions; ++p) {
     cell.m_people[p] = static_cast<std::uint8_t>(in.people[p]);
-    nation.m_people[p] += in.people[p];
     total += in.people[p];
   }
   cell.m_unassigned = static_cast<std::int16_t>(in.unassigned);
@@ -225,10 +225,10 @@ void StoreCellRecord(CNationData& nation, CRulesTables* rules, const CellRecordI
     // More than a cell holds: people leave one by one, profession by profession, and the
     // nation counts only those who stay.
     WriteLog("Cell record with %d people, more than a cell holds: reduced to %d.", total, CCell::kMaxPeople);
-    std::uint8_t before[CCell::kProfessions];
-    std::copy(std::begin(cell.m_people), std::end(cell.m_people), before);
     cell.ReducePeople(CCell::kMaxPeople);
-    for (int p = 0; p < CCell::kProfessions; ++p) nation.m_people[p] -= before[p] - cell.m_people[p];
+  }
+  if (markOwned) {
+    for (int p = 0; p < CCell::kProfessions; ++p) nation.m_people[p] += cell.m_people[p];
   }
   cell.m_flags = (cell.m_flags & ~static_cast<std::uint32_t>(CCell::SETTLEMENT_CLASS_MASK)) |
                  CNation::SettlementClassFlag(CNation::SettlementClassOf(cell.m_total));

@@ -1,11 +1,14 @@
 #include "net/CMessageQueue.h"
 
 CMessageQueue::~CMessageQueue() {
-  while (IOQEntry* entry = Take()) DeleteEntry(entry);
+  while (Take()) {
+  }
 }
 
-int CMessageQueue::Put(IOQEntry* entry) {
+int CMessageQueue::Put(IOQEntryPtr owned) {
+  if (!owned) return 0;
   CLockScope scope(m_lock);
+  IOQEntry* entry = owned.release();
   entry->link = nullptr;
   if (m_tail) {
     m_tail->link = entry;
@@ -17,7 +20,7 @@ int CMessageQueue::Put(IOQEntry* entry) {
   return 1;
 }
 
-IOQEntry* CMessageQueue::Take() {
+IOQEntryPtr CMessageQueue::Take() {
   CLockScope scope(m_lock);
   m_lastTake = plat::TickCount();
   IOQEntry* entry = m_head;
@@ -26,7 +29,7 @@ IOQEntry* CMessageQueue::Take() {
   if (!m_head) m_tail = nullptr;
   entry->link = nullptr;
   --m_count;
-  return entry;
+  return IOQEntryPtr(entry);
 }
 
 int CMessageQueue::HasMessages() {

@@ -13,9 +13,9 @@ class CMessageQueue {
   CMessageQueue& operator=(const CMessageQueue&) = delete;
 
   // Appends at the tail; the queue owns the entry until it is taken.
-  int Put(IOQEntry* entry);
+  int Put(IOQEntryPtr entry);
   // The head entry, or null when the queue is empty; either way notes the time of the take.
-  IOQEntry* Take();
+  IOQEntryPtr Take();
   int HasMessages();
   int Count();
   void ResetIdle();

@@ -9,6 +9,7 @@
 
 namespace {
 constexpr int kReceiveWaitMs = 5000;
+constexpr std::uint32_t kPollRetryMs = 200;
 constexpr unsigned kSenderWaitMs = 1000;
 }  // namespace
 
@@ -71,6 +72,10 @@ int CNetTransport::Start() {
 
 void CNetTransport::Stop() {
   m_stopping = true;
+  {
+    std::lock_guard<std::mutex> lock(m_pauseMutex);
+  }
+  m_pauseEnd.notify_all();
   if (m_receiveThread) {
     m_receiveThread->Stop(0);
     m_receiveWake.Set();
@@ -97,10 +102,9 @@ void CNetTransport::ClearPacketBufs() {
 }
 
 void CNetTransport::Reset() {
-  {
-    CLockScope pending(m_pendingLock);
-    m_timer.Clear();
-  }
+  CLockScope pending(m_pendingLock);
+  ++m_generation;
+  m_timer.Clear();
   CLockScope scope(m_lock);
   m_probeAnswers = 0;
   ClearPacketBufs();
@@ -130,7 +134,7 @@ void CNetTransport::Run() {
   m_timer.Start();
   SendProbe();
   while (!ShouldStop()) {
-    while (IOQEntry* entry = m_outbound ? m_outbound->Take() : nullptr) SendEntry(entry);
+    while (IOQEntryPtr entry = m_outbound ? m_outbound->Take() : nullptr) SendEntry(std::move(entry));
     m_senderSignal.WaitFor(kSenderWaitMs);
   }
 }
@@ -158,6 +162,7 @@ void CNetTransport::Receive() {
     }
     if (plat::WaitReadable(items.data(), items.size(), kReceiveWaitMs) < 0) {
       ShowSocketError(0);
+      PauseReceiving();
       continue;
     }
     if (items[0].readable) m_receiveWake.Clear();
@@ -171,6 +176,11 @@ void CNetTransport::Receive() {
     }
     RemoveClosedStreams();
   }
+}
+
+void CNetTransport::PauseReceiving() {
+  std::unique_lock<std::mutex> lock(m_pauseMutex);
+  plat::GetClock().WaitFor(m_pauseEnd, lock, kPollRetryMs, [this] { return m_stopping.load(); });
 }
 
 void CNetTransport::AcceptConnection() {

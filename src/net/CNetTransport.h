@@ -8,8 +8,11 @@
 // stream connections are taken only from the server's address.
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "net/CMessageQueue.h"
@@ -74,9 +77,9 @@ class CNetTransport : public CWorkerThread,
   // Sending and receiving steps, also driven directly by tests without the threads.
   // Opens the datagram socket (and the listener on the system network); 0 on the first failure.
   int OpenSockets();
-  // Sends one outgoing request and takes the entry over: a critical one stays pending, any
-  // other is freed. 1 when sent, 0 when dropped.
-  int SendEntry(IOQEntry* entry);
+  // Sends one outgoing request: a critical one stays pending, any other is freed. 1 when sent,
+  // 0 when dropped.
+  int SendEntry(IOQEntryPtr entry);
   // Reads one datagram (or what a stream holds) and applies the receive rules; 1 when the
   // socket may be read again, 0 after a receive failure.
   int ProcessDataStream(CNetSocket* socket);
@@ -118,6 +121,8 @@ class CNetTransport : public CWorkerThread,
  private:
   static std::uint32_t ReceiveLoop(void* parameter);
   void Receive();
+  // A short wait after a failed poll, so a lasting failure does not spin; Stop ends it.
+  void PauseReceiving();
   void AcceptConnection();
   void RemoveClosedStreams();
   std::uint32_t NextSeq(int type);
@@ -129,6 +134,7 @@ class CNetTransport : public CWorkerThread,
   // pending, due after `firstDueMs` (negative: the resend timeout).
   int SendOwnPacket(int type, int flags, const unsigned char* payload, int length, int repeat,
                     std::int32_t firstDueMs);
+  // The caller holds m_pendingLock.
   void SchedulePending(IOQEntryPtr packet, std::uint32_t seq, int chunkCount,
                        std::int32_t dueInMs);
   void Deliver(MessageBufferPtr buffer, int length);
@@ -153,17 +159,22 @@ class CNetTransport : public CWorkerThread,
   std::array<std::vector<std::unique_ptr<PacketBuf>>, kPacketTableSize> m_packetBufs;
   int m_packetBufCount = 0;
   int m_probeAnswers = 0;
-  std::array<plat::Tick, kProbeCount + 1> m_probeSent{};
+  std::array<std::optional<plat::Tick>, kProbeCount + 1> m_probeSent{};  // by probe number
   bool m_probingEnded = false;
 
   std::unique_ptr<CThread> m_receiveThread;
   mutable CLock m_lock;
-  // Held from a critical packet's first send until it is pending, and while acknowledgements
-  // and the reset look at the pending packets: an acknowledgement that comes back before the
-  // send returned still finds its packet. Never held while the socket-error box is shown.
+  // Held from a packet's numbering until it is sent and, when critical, pending; while a resend
+  // goes out; and while acknowledgements and the reset look at the pending packets. So an
+  // acknowledgement that comes back before the send returned still finds its packet, and no
+  // number given out before a reset reaches the server after it. Taken before m_lock; never
+  // held while the socket-error box is shown.
   CLock m_pendingLock;
+  std::uint32_t m_generation = 0;  // resets so far; guarded by m_pendingLock
   CSignal m_senderSignal;
   plat::WakeEvent m_receiveWake;
+  std::mutex m_pauseMutex;
+  std::condition_variable m_pauseEnd;
   CMessageQueue* m_inbound = nullptr;
   CMessageQueue* m_outbound = nullptr;
   CWakeInterface* m_processorWake = nullptr;

@@ -82,8 +82,9 @@ int CNetTransport::ProcessAck(const PacketHeader& header) {
     if (header.ackSeq < 1 || header.ackSeq > static_cast<std::uint32_t>(kProbeCount)) return 0;
     {
       CLockScope scope(m_lock);
-      if (!m_probingEnded) {
-        m_resendTimeout += plat::TickDiff(plat::TickCount(), m_probeSent[header.ackSeq]);
+      // An answer to a probe never sent has no round trip to measure.
+      if (!m_probingEnded && m_probeSent[header.ackSeq]) {
+        m_resendTimeout += plat::TickDiff(plat::TickCount(), *m_probeSent[header.ackSeq]);
         ++m_probeAnswers;
       }
     }
@@ -115,14 +116,14 @@ void CNetTransport::EndProbing() {
 void CNetTransport::Deliver(MessageBufferPtr buffer, int length) {
   // An empty request has no code for the dispatcher to read.
   if (length <= 0 || !m_inbound) return;
-  IOQEntry* entry = new (std::nothrow) IOQEntry;
+  IOQEntryPtr entry(new (std::nothrow) IOQEntry);
   if (!entry) {
     WriteLog("exit_code: 10 ProcessDataStream(new IOQEntry/Push failed)");
     return;
   }
   entry->data = buffer.release();
   entry->length = length;
-  m_inbound->Put(entry);
+  m_inbound->Put(std::move(entry));
   if (m_processorWake) m_processorWake->Notify();
 }
 
@@ -143,6 +144,8 @@ int CNetTransport::ProcessDataStream(CNetSocket* socket) {
     WriteLog("exit_code: 2 ProcessDataStream(ExtractHeader failed)");
     return 1;
   }
+  // The trailer is no part of the request: a handler that reads into it is caught.
+  SealReceivedBuffer(buffer.get(), length);
   NoteVersion(header);
   ProcessAck(header);
 
@@ -267,7 +270,10 @@ void CNetTransport::ProcessChunk(const PacketHeader& header, const unsigned char
     const std::uint16_t bit = static_cast<std::uint16_t>(1u << index);
     const int offset = index * kChunkSize;
     const int room = record->size - offset < kChunkSize ? record->size - offset : kChunkSize;
-    if ((record->mask & bit) && length <= room) {
+    // Every chunk but the last fills its place exactly, so the request has no gap.
+    const bool last = index == record->chunkCount - 1;
+    const bool fits = last ? length <= room : length == kChunkSize;
+    if ((record->mask & bit) && fits) {
       std::memcpy(record->buffer.get() + offset, payload, static_cast<size_t>(length));
       record->received += length;
       record->mask = static_cast<std::uint16_t>(record->mask & ~bit);

@@ -1,7 +1,6 @@
 // Sending: requests, splitting, the transport's own packets and resends.
 #include <cstring>
 #include <new>
-#include <optional>
 
 #include "net/CNetTransport.h"
 #include "net/WireCodec.h"
@@ -93,6 +92,7 @@ void CNetTransport::SchedulePending(IOQEntryPtr packet, std::uint32_t seq, int c
   auto record = std::make_unique<CritData>();
   record->type = packet->code;
   record->seq = seq;
+  record->generation = m_generation;
   record->chunkCount = chunkCount;
   record->mask = static_cast<std::uint16_t>((1u << chunkCount) - 1);
   record->packet = std::move(packet);
@@ -100,25 +100,26 @@ void CNetTransport::SchedulePending(IOQEntryPtr packet, std::uint32_t seq, int c
   m_timer.Schedule(std::move(record));
 }
 
-int CNetTransport::SendEntry(IOQEntry* entry) {
-  IOQEntryPtr owned(entry);
+int CNetTransport::SendEntry(IOQEntryPtr owned) {
+  IOQEntry* entry = owned.get();
   if (!m_versionKnown || m_versionState == VS_OUT_OF_DATE) return 0;
   if (entry->code >= kTypeCount || entry->length < 0 || entry->length > kMaxPayload) {
     WriteLog("Dropping request %d of %d bytes: not sendable", entry->code, entry->length);
     return 0;
   }
-  const std::uint32_t seq = NextSeq(entry->code);
-  BuildTrailer(entry->data + entry->length, entry, seq);
-  const int chunkCount = entry->length > kChunkSize ? ChunkCountFor(entry->length) : 1;
-  if (chunkCount > 1) {
-    WriteLog("split: send cbdatazSize = %d, cSubpacket = %d, cChunks = %d", entry->length,
-             chunkCount, LastChunkSizeField(entry->length));
+  bool sent;
+  {
+    CLockScope pending(m_pendingLock);
+    const std::uint32_t seq = NextSeq(entry->code);
+    BuildTrailer(entry->data + entry->length, entry, seq);
+    const int chunkCount = entry->length > kChunkSize ? ChunkCountFor(entry->length) : 1;
+    if (chunkCount > 1) {
+      WriteLog("split: send cbdatazSize = %d, cSubpacket = %d, cChunks = %d", entry->length,
+               chunkCount, LastChunkSizeField(entry->length));
+    }
+    sent = SendPacket(entry) != 0;
+    if (sent && entry->critical) SchedulePending(std::move(owned), seq, chunkCount, m_resendTimeout);
   }
-  std::optional<CLockScope> pending;
-  if (entry->critical) pending.emplace(m_pendingLock);
-  const bool sent = SendPacket(entry) != 0;
-  if (sent && entry->critical) SchedulePending(std::move(owned), seq, chunkCount, m_resendTimeout);
-  pending.reset();
   if (!sent) {
     ShowSocketError(0);
     return 0;
@@ -130,21 +131,20 @@ int CNetTransport::SendOwnPacket(int type, int flags, const unsigned char* paylo
                                  int repeat, std::int32_t firstDueMs) {
   IOQEntryPtr packet = MakePacket(type, payload, length);
   if (!packet) return 0;
-  const std::uint32_t seq = NextSeq(type);
-  WriteTrailer(packet->data + length, type, 0, seq, 0, flags, 0);
-  if (type == NR_PROBE && seq <= kProbeCount) {
-    CLockScope scope(m_lock);
-    m_probeSent[seq] = plat::TickCount();
-  }
-  const bool critical = (flags & kFlagCritical) != 0;
-  std::optional<CLockScope> pending;
-  if (critical) pending.emplace(m_pendingLock);
   bool sent = true;
-  for (int i = 0; i < repeat && sent; ++i) sent = SendPacket(packet.get()) != 0;
-  if (sent && critical) {
-    SchedulePending(std::move(packet), seq, 1, firstDueMs < 0 ? m_resendTimeout.load() : firstDueMs);
+  {
+    CLockScope pending(m_pendingLock);
+    const std::uint32_t seq = NextSeq(type);
+    WriteTrailer(packet->data + length, type, 0, seq, 0, flags, 0);
+    if (type == NR_PROBE && seq <= kProbeCount) {
+      CLockScope scope(m_lock);
+      m_probeSent[seq] = plat::TickCount();
+    }
+    for (int i = 0; i < repeat && sent; ++i) sent = SendPacket(packet.get()) != 0;
+    if (sent && (flags & kFlagCritical)) {
+      SchedulePending(std::move(packet), seq, 1, firstDueMs < 0 ? m_resendTimeout.load() : firstDueMs);
+    }
   }
-  pending.reset();
   if (!sent) {
     ShowSocketError(0);
     return 0;
@@ -186,31 +186,35 @@ int CNetTransport::SendLogoff() {
 
 void CNetTransport::OnResendTimer(std::unique_ptr<CritData> record) {
   if (m_stopping || !record->packet) return;
-  WriteLog("No Ack for CritData, Type: %d, Seq: %d", record->type, static_cast<int>(record->seq));
-  const IOQEntry* packet = record->packet.get();
-  if (record->resendCount >= kMaxResends) {
-    WriteLog("Gave up CritData, Type: %d, Seq: %d", record->type, static_cast<int>(record->seq));
-    if (packet->code == NR_PROBE || packet->code > 10) {
-      m_lost = 1;
-      ++m_givenUp;
+  bool sent;
+  {
+    CLockScope pending(m_pendingLock);
+    // A reset since it was numbered: the server has forgotten that number.
+    if (record->generation != m_generation) return;
+    WriteLog("No Ack for CritData, Type: %d, Seq: %d", record->type, static_cast<int>(record->seq));
+    const IOQEntry* packet = record->packet.get();
+    if (record->resendCount >= kMaxResends) {
+      WriteLog("Gave up CritData, Type: %d, Seq: %d", record->type, static_cast<int>(record->seq));
+      if (packet->code == NR_PROBE || packet->code > 10) {
+        m_lost = 1;
+        ++m_givenUp;
+      }
+      return;
     }
-    return;
+    if (record->chunkCount > 1) {
+      WriteLog("SPLIT: RESEND cbDataSize = %d, cChunks = %d, cPackets = %d", packet->length,
+               LastChunkSizeField(packet->length), record->chunkCount);
+      sent = SendChunks(packet, record->mask, true) != 0;
+    } else {
+      WriteLog("ReSend type = %d, Seq = %ld", packet->code, static_cast<long>(record->seq));
+      sent = SendPacket(packet) != 0;
+    }
+    if (sent) {
+      ++record->resendCount;
+      const std::int32_t timeout = m_resendTimeout;
+      record->due = plat::TickCount() + static_cast<plat::Tick>(timeout > 0 ? timeout : 0);
+      m_timer.Schedule(std::move(record));
+    }
   }
-  int sent;
-  if (record->chunkCount > 1) {
-    WriteLog("SPLIT: RESEND cbDataSize = %d, cChunks = %d, cPackets = %d", packet->length,
-             LastChunkSizeField(packet->length), record->chunkCount);
-    sent = SendChunks(packet, record->mask, true);
-  } else {
-    WriteLog("ReSend type = %d, Seq = %ld", packet->code, static_cast<long>(record->seq));
-    sent = SendPacket(packet);
-  }
-  if (!sent) {
-    ShowSocketError(0);
-    return;
-  }
-  ++record->resendCount;
-  const std::int32_t timeout = m_resendTimeout;
-  record->due = plat::TickCount() + static_cast<plat::Tick>(timeout > 0 ? timeout : 0);
-  m_timer.Schedule(std::move(record));
+  if (!sent) ShowSocketError(0);
 }

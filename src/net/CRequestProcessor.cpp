@@ -1,6 +1,7 @@
 #include "net/CRequestProcessor.h"
 
 #include <new>
+#include <vector>
 
 #include "net/ResultCodes.h"
 #include "runtime/LogWriter.h"
@@ -11,13 +12,13 @@ CRequestProcessor::CRequestProcessor()
 CRequestProcessor::~CRequestProcessor() { Stop(); }
 
 int CRequestProcessor::Send(unsigned char* data, int length, int critical) {
-  IOQEntry* entry = new (std::nothrow) IOQEntry;
+  IOQEntryPtr entry(new (std::nothrow) IOQEntry);
   if (!entry) return 0;
   entry->data = data;
   entry->length = length;
   entry->critical = critical;
   entry->code = data[0];
-  m_outbound->Put(entry);
+  m_outbound->Put(std::move(entry));
   if (m_transportWake) m_transportWake->Notify();
   return 1;
 }
@@ -33,26 +34,21 @@ int CRequestProcessor::Stop() {
 }
 
 void CRequestProcessor::ProcessPass() {
-  IOQEntry* postponed[kMaxPostponed];
-  int postponedCount = 0;
-  while (IOQEntry* entry = m_inbound->Take()) {
+  std::vector<IOQEntryPtr> postponed;
+  while (IOQEntryPtr entry = m_inbound->Take()) {
     const int result = m_worldLink ? m_worldLink->ProcessRequest(entry->data, entry->length) : 0;
     m_inbound->ResetIdle();
-    if (result == RC_NONE) {
-      DeleteEntry(entry);
-    } else if (result == RC_POSTPONED) {
-      if (postponedCount < kMaxPostponed) {
-        postponed[postponedCount++] = entry;
-        continue;
+    if (result == RC_POSTPONED) {
+      if (static_cast<int>(postponed.size()) < kMaxPostponed) {
+        postponed.push_back(std::move(entry));
+      } else {
+        WriteLog("WARNING: Too many postponed entries! Discarding request: %d", entry->data[0]);
       }
-      WriteLog("WARNING: Too many postponed entries! Discarding request: %d", entry->data[0]);
-      DeleteEntry(entry);
-    } else {
+    } else if (result != RC_NONE) {
       WriteLog("Error processing request %d. Error: %d", entry->data[0], result);
-      DeleteEntry(entry);
     }
   }
-  for (int i = 0; i < postponedCount; ++i) m_inbound->Put(postponed[i]);
+  for (IOQEntryPtr& entry : postponed) m_inbound->Put(std::move(entry));
 }
 
 void CRequestProcessor::Run() {

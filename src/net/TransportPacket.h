@@ -73,6 +73,7 @@ struct CritData {
   unsigned char type = 0;
   unsigned char resendCount = 0;
   std::uint32_t seq = 0;
+  std::uint32_t generation = 0;  // the transport's reset count when it was numbered
   IOQEntryPtr packet;
   plat::Tick due = 0;
   int chunkCount = 1;

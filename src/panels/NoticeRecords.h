@@ -114,6 +114,16 @@ struct InfoTextResult {
   RWOrdered* list = nullptr;  // the notice's; valid until the notice is closed
 };
 
+// A message to the owner of a cell: the cell it is asked for, and the answer.
+struct CellMessageData {
+  CCellAddress cell;
+};
+struct CellMessageResult {
+  CCellAddress cell;
+  CCollectableString text;
+  int send = 0;  // nonzero when the player pressed Send
+};
+
 // An advisor's message with its picture; "Go there" shows the cell. The screen plays the sound
 // (0: none) once the notice is made. No result.
 struct AdviceData {

@@ -17,11 +17,11 @@ using S = CStatisticSource;
 // resources it needs (id, units).
 Bytes Statue(int cost, int diplomacy, const std::vector<std::pair<int, int>>& resources) {
   Bytes b = RulesWorld::Table(0x28, 1);
-  b.U8(5).Text("Statue").Text("").BE16(cost).BE16(diplomacy).U8(0).Text("");
-  b.Ids({}).Ids({}).Pairs({}).U8(0);
+  b.U8(5).Text8("Statue").Text8("").BE16(cost).BE16(diplomacy).U8(0).Text8("");
+  b.Counted({}).Counted({}).Pairs({}).U8(0);
   b.U8(static_cast<int>(resources.size()));
   for (auto [id, units] : resources) b.U8(id).BE16(units);
-  return b.U8(0).Text("");
+  return b.U8(0).Text8("");
 }
 
 class BalancesTest : public NationTest {

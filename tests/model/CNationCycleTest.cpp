@@ -270,7 +270,7 @@ TEST_F(SimulationTest, EmptyNationsZeroCostsAndNoWorkersDivideByNothing) {
   claimed->RecomputeRatios(CCell::RATIO_PROFESSIONS);
   m_nation.ReplaceCell(CCellAddress(0, 0), claimed);
   Bytes free = RulesWorld::Table(0x26, 1);
-  free.U8(1).Text("Wood").Text("").U8(2).U8(4).U8(0).U8(3).Pairs({});
+  free.U8(1).Text8("Wood").Text8("").U8(2).U8(4).U8(0).U8(3).Pairs({});
   SendTable(free);
   for (int i = 0; i < 3; ++i) m_nation.RunCycle();
   EXPECT_EQ(Stat(S::STAT_CYCLES), 4);

@@ -231,7 +231,7 @@ TEST_F(CNationDataInTest, NationDataWaitsForTheCellsAndRefusesShortRequests) {
 
 Bytes GoalsRequest(const std::string& title, int items, int conditions) {
   Bytes b;
-  b.Text("Build a plough").Text(title).U8(items);
+  b.Text8("Build a plough").Text8(title).U8(items);
   for (int i = 0; i < items; ++i) b.U8(i + 1);
   b.U8(conditions);
   for (int i = 0; i < conditions; ++i) b.U8(i + 1).U8(3).BE32(1000 * i).BE32(-i);

@@ -15,7 +15,7 @@ using Condition = std::array<int, 4>;  // statistic, operator, target, parameter
 // Request 0x1F from the byte after its code.
 Bytes Goals(const std::string& title, const std::vector<int>& items, const std::vector<Condition>& conditions) {
   Bytes b;
-  b.Text("Build and grow").Text(title).Ids(items).U8(static_cast<int>(conditions.size()));
+  b.Text8("Build and grow").Text8(title).Counted(items).U8(static_cast<int>(conditions.size()));
   for (const Condition& c : conditions) b.U8(c[0]).U8(c[1]).BE32(c[2]).BE32(c[3]);
   return b;
 }
@@ -123,8 +123,8 @@ TEST_F(NationTest, NoTitleBeforeTheGoalsAndTheItemsHaveCome) {
 // along the way down and end.
 TEST_F(GoalsTest, RequirementSumsEndOnACycleOfPrerequisites) {
   Bytes sciences = RulesWorld::Table(0x25, 2);
-  sciences.U8(1).Text("Farming").Text("").U8(1).Ids({}).Ids({}).Ids({}).Pairs({{2, 1}});
-  sciences.U8(2).Text("Mining").Text("").U8(1).Ids({}).Ids({}).Ids({}).Pairs({{1, 1}});
+  sciences.U8(1).Text8("Farming").Text8("").U8(1).Counted({}).Counted({}).Counted({}).Pairs({{2, 1}});
+  sciences.U8(2).Text8("Mining").Text8("").U8(1).Counted({}).Counted({}).Counted({}).Pairs({{1, 1}});
   SendTable(sciences);
   CItemDef* plough = m_rules.GetItem(1);
   // Farming 1, then Mining 1 below it, then Farming again: counted, not entered.

@@ -171,7 +171,7 @@ TEST_F(NationTest, WithoutSixProfessionsNoUploadIsSent) {
   SendTable(RulesWorld::Sciences());
   SendTable(RulesWorld::Resources());
   Bytes five = RulesWorld::Table(0x27, 5);
-  for (int id = 1; id <= 5; ++id) five.U8(id).Text("Worker").Text("").Text("");
+  for (int id = 1; id <= 5; ++id) five.U8(id).Text8("Worker").Text8("").Text8("");
   SendTable(five);
   SendTable(RulesWorld::Items());
   CellSpec cell = CellAt(1, 1);

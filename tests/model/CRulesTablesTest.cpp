@@ -14,62 +14,40 @@
 #include "model/CScienceDef.h"
 #include "model/CTerrainDef.h"
 #include "net/ResultCodes.h"
+#include "tests/world/RequestWriter.h"
 
 namespace {
 
-// Table requests built byte by byte from the wire layouts: code, a skipped byte, the record
-// count, then the records.
-class Request {
- public:
-  Request(int code, int records) { U8(code).U8(0xAA).U8(records); }
-  Request& U8(int v) {
-    m_bytes.push_back(static_cast<unsigned char>(v));
-    return *this;
-  }
-  Request& BE16(int v) { return U8(v >> 8).U8(v & 0xFF); }
-  Request& Text(const std::string& text) {
-    U8(static_cast<int>(text.size()));
-    for (char c : text) U8(static_cast<unsigned char>(c));
-    return *this;
-  }
-  Request& Ids(std::initializer_list<int> ids) {
-    U8(static_cast<int>(ids.size()));
-    for (int id : ids) U8(id);
-    return *this;
-  }
-  Request& Pairs(std::initializer_list<std::pair<int, int>> pairs) {
-    U8(static_cast<int>(pairs.size()));
-    for (auto [id, level] : pairs) U8(id).U8(level);
-    return *this;
-  }
-  const unsigned char* Data() const { return m_bytes.data(); }
-  int Length() const { return static_cast<int>(m_bytes.size()); }
-  const std::vector<unsigned char>& Bytes() const { return m_bytes; }
+using testworld::RequestWriter;
+using Request = RequestWriter;
 
- private:
-  std::vector<unsigned char> m_bytes;
-};
+// A table request: code, a skipped byte, the record count, then the records.
+Request Table(int code, int records) {
+  Request r(static_cast<std::uint8_t>(code));
+  r.U8(0xAA).U8(static_cast<unsigned>(records));
+  return r;
+}
 
 Request& Terrain(Request& r, int id, const std::string& name, int food, int scrap, int cost,
                  int flags, std::initializer_list<int> rgb = {0, 0, 0}) {
-  r.U8(id).Text(name).Text(name + " land").Text(name + ".bmp");
+  r.U8(id).Text8(name).Text8(name + " land").Text8(name + ".bmp");
   for (int c : rgb) r.U8(c);
   return r.U8(food).U8(/*travel*/ 2).U8(cost).U8(scrap).U8(flags);
 }
 
 Request& Science(Request& r, int id, const std::string& name, int time,
                  std::initializer_list<std::pair<int, int>> prerequisites = {}) {
-  r.U8(id).Text(name).Text("about " + name).U8(time);
-  return r.Ids({1, 2}).Ids({1}).Ids({}).Pairs(prerequisites);
+  r.U8(id).Text8(name).Text8("about " + name).U8(time);
+  return r.Counted({1, 2}).Counted({1}).Counted({}).Pairs(prerequisites);
 }
 
 Request& Resource(Request& r, int id, const std::string& name, int miners, int units, int cost,
                   int value) {
-  return r.U8(id).Text(name).Text("").U8(miners).U8(units).U8(cost).U8(value).Pairs({{1, 2}});
+  return r.U8(id).Text8(name).Text8("").U8(miners).U8(units).U8(cost).U8(value).Pairs({{1, 2}});
 }
 
 Request& Profession(Request& r, int id, const std::string& name) {
-  return r.U8(id).Text(name).Text(name + ".bmp").Text("works");
+  return r.U8(id).Text8(name).Text8(name + ".bmp").Text8("works");
 }
 
 struct ItemFields {
@@ -83,14 +61,14 @@ struct ItemFields {
 };
 
 Request& Item(Request& r, const ItemFields& f) {
-  r.U8(f.id).Text(f.name).Text(f.description).BE16(f.cost).BE16(f.second).U8(f.flags);
-  r.Text("plough.bmp").Ids({2, 3}).Ids({1}).Pairs({{1, 1}, {2, 4}});
+  r.U8(f.id).Text8(f.name).Text8(f.description).BE16(f.cost).BE16(f.second).U8(f.flags);
+  r.Text8("plough.bmp").Counted({2, 3}).Counted({1}).Pairs({{1, 1}, {2, 4}});
   r.U8(static_cast<int>(f.modifier.size() / 3));
   for (int b : f.modifier) r.U8(b);
   r.U8(1).U8(2).BE16(0x0190);  // one required resource: id 2, 400 units
   r.U8(static_cast<int>(f.operators.size()));
   for (auto [profession, people] : f.operators) r.U8(profession).U8(people);
-  return r.Text(f.note);
+  return r.Text8(f.note);
 }
 
 // Stands in for the nation, the game screen and the cell map view: records every call, and
@@ -131,16 +109,16 @@ TEST_F(CRulesTablesTest, EveryTableIsReadIntoDefinitionsAndListenersAreToldInOrd
   EXPECT_EQ(m_tables.GetMaxScrapMined(), 1);
   EXPECT_EQ(m_tables.GetMaxSettlementCost(), 1);
 
-  Request terrains(0x24, 2);
+  Request terrains = Table(0x24, 2);
   Terrain(terrains, 1, "Plains", 3, 0, 4, 1, {255, 0, 0});
   Terrain(terrains, 2, "Hills", 9, 5, 2, 0, {1, 2, 3});
-  Request sciences(0x25, 1);
+  Request sciences = Table(0x25, 1);
   Science(sciences, 1, "Farming", 3, {{2, 1}, {3, 4}});
-  Request resources(0x26, 1);
+  Request resources = Table(0x26, 1);
   Resource(resources, 1, "Iron", 4, 6, 2, 5);
-  Request professions(0x27, 1);
+  Request professions = Table(0x27, 1);
   Profession(professions, 1, "Farmer");
-  Request items(0x28, 1);
+  Request items = Table(0x28, 1);
   Item(items, ItemFields{});
   for (const Request* r : {&terrains, &sciences, &resources, &professions, &items}) {
     EXPECT_EQ(Send(*r), RC_NONE);
@@ -208,7 +186,7 @@ TEST_F(CRulesTablesTest, EveryTableIsReadIntoDefinitionsAndListenersAreToldInOrd
 }
 
 TEST_F(CRulesTablesTest, LookupsOutsideATableLogAndAnswerNull) {
-  Request items(0x28, 1);
+  Request items = Table(0x28, 1);
   Item(items, ItemFields{});
   ASSERT_EQ(Send(items), RC_NONE);
 
@@ -232,9 +210,9 @@ TEST_F(CRulesTablesTest, LookupsOutsideATableLogAndAnswerNull) {
 }
 
 TEST_F(CRulesTablesTest, ATableSentAgainUpdatesItsDefinitionsInPlace) {
-  Request first(0x28, 1);
+  Request first = Table(0x28, 1);
   Item(first, ItemFields{});
-  Request terrains(0x24, 1);
+  Request terrains = Table(0x24, 1);
   Terrain(terrains, 1, "Plains", 3, 1, 4, /*flags*/ 1);
   ASSERT_EQ(Send(first), RC_NONE);
   ASSERT_EQ(Send(terrains), RC_NONE);
@@ -249,15 +227,15 @@ TEST_F(CRulesTablesTest, ATableSentAgainUpdatesItsDefinitionsInPlace) {
   changed.cost = 450;
   changed.modifier = {2, 1, 4, 3, 5, 1};
   changed.operators = {};  // no operators sent: the old ones stay
-  Request again(0x28, 2);
+  Request again = Table(0x28, 2);
   Item(again, changed);
   ItemFields second;
   second.id = 2;
   Item(again, second);
-  Request noLists(0x28, 1);
-  noLists.U8(1).Text("").Text("").BE16(450).BE16(7).U8(3).Text("");
-  noLists.U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).Text("");  // every list with count 0
-  Request terrainsAgain(0x24, 1);
+  Request noLists = Table(0x28, 1);
+  noLists.U8(1).Text8("").Text8("").BE16(450).BE16(7).U8(3).Text8("");
+  noLists.U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).Text8("");  // every list with count 0
+  Request terrainsAgain = Table(0x24, 1);
   Terrain(terrainsAgain, 1, "Plains", 3, 1, 4, /*flags*/ 0);
 
   m_calls.clear();
@@ -281,18 +259,18 @@ TEST_F(CRulesTablesTest, ATableSentAgainUpdatesItsDefinitionsInPlace) {
 }
 
 TEST_F(CRulesTablesTest, AnEmptyTableChangesNothingButIsStillAnnounced) {
-  Request sciences(0x25, 1);
+  Request sciences = Table(0x25, 1);
   Science(sciences, 1, "Farming", 3);
   ASSERT_EQ(Send(sciences), RC_NONE);
   m_calls.clear();
-  ASSERT_EQ(Send(Request(0x25, 0)), RC_NONE);
+  ASSERT_EQ(Send(Table(0x25, 0)), RC_NONE);
   EXPECT_EQ(m_tables.GetCount(83), 1);
   EXPECT_EQ(m_calls, (std::vector<std::pair<int, int>>{{1, 83}, {2, 83}}));
 }
 
 // A request that ends before what it announces is refused whole, wherever it is cut.
 TEST_F(CRulesTablesTest, ShortRequestsAreRefusedWhole) {
-  Request full(0x28, 2);
+  Request full = Table(0x28, 2);
   Item(full, ItemFields{});
   ItemFields second;
   second.id = 2;
@@ -304,11 +282,11 @@ TEST_F(CRulesTablesTest, ShortRequestsAreRefusedWhole) {
   EXPECT_EQ(m_tables.GetCount(77), 0);
   EXPECT_TRUE(m_calls.empty());
 
-  Request hugeCount(0x25, 255);
+  Request hugeCount = Table(0x25, 255);
   Science(hugeCount, 1, "Farming", 3);
-  Request hugeList(0x26, 1);
-  hugeList.U8(1).Text("Iron").Text("").U8(1).U8(1).U8(1).U8(1).U8(255).U8(1).U8(1);
-  Request hugeText(0x27, 1);
+  Request hugeList = Table(0x26, 1);
+  hugeList.U8(1).Text8("Iron").Text8("").U8(1).U8(1).U8(1).U8(1).U8(255).U8(1).U8(1);
+  Request hugeText = Table(0x27, 1);
   hugeText.U8(1).U8(200).U8('x');
   for (const Request* r : {&hugeCount, &hugeList, &hugeText}) EXPECT_EQ(Send(*r), RC_MISSING_INFO);
   EXPECT_EQ(m_tables.GetCount(83), 0);
@@ -316,7 +294,7 @@ TEST_F(CRulesTablesTest, ShortRequestsAreRefusedWhole) {
   EXPECT_EQ(m_tables.GetCount(80), 0);
 
   // A request that carries more than it announces is read as far as announced.
-  std::vector<unsigned char> trailing = full.Bytes();
+  std::vector<unsigned char> trailing = full.Written();
   trailing.resize(trailing.size() + 23, 0x55);
   EXPECT_EQ(m_tables.ParseTable(trailing.data(), 0, static_cast<int>(trailing.size())), RC_NONE);
   EXPECT_EQ(m_tables.GetCount(77), 2);
@@ -327,7 +305,7 @@ TEST_F(CRulesTablesTest, ShortRequestsAreRefusedWhole) {
 }
 
 TEST_F(CRulesTablesTest, RecordsWithIdsOutsideTheTableAreSkipped) {
-  Request terrains(0x24, 4);
+  Request terrains = Table(0x24, 4);
   Terrain(terrains, 0, "Nowhere", 50, 50, 50, 0);
   Terrain(terrains, 1, "Plains", 3, 2, 4, 0);
   Terrain(terrains, 3, "Gap", 60, 60, 60, 0);
@@ -344,12 +322,12 @@ TEST_F(CRulesTablesTest, RecordsWithIdsOutsideTheTableAreSkipped) {
 }
 
 TEST_F(CRulesTablesTest, ZeroDivisorsAndSeveralOperatorProfessions) {
-  Request resources(0x26, 1);
+  Request resources = Table(0x26, 1);
   Resource(resources, 1, "Ash", 0, 6, 0, 5);
   ItemFields item;
   item.modifier = {4, 3, 0};
   item.operators = {{5, 1}, {6, 9}};
-  Request items(0x28, 1);
+  Request items = Table(0x28, 1);
   Item(items, item);
   ASSERT_EQ(Send(resources), RC_NONE);
   ASSERT_EQ(Send(items), RC_NONE);
@@ -369,7 +347,7 @@ TEST_F(CRulesTablesTest, ZeroDivisorsAndSeveralOperatorProfessions) {
 }
 
 TEST_F(CRulesTablesTest, ClearDeletesTheDefinitions) {
-  Request terrains(0x24, 1);
+  Request terrains = Table(0x24, 1);
   Terrain(terrains, 1, "Plains", 3, 2, 4, 0);
   ASSERT_EQ(Send(terrains), RC_NONE);
   m_tables.Clear();
@@ -379,7 +357,7 @@ TEST_F(CRulesTablesTest, ClearDeletesTheDefinitions) {
 
 // Other threads read an item's modifiers while the server sends the item table again.
 TEST_F(CRulesTablesTest, ReadersSurviveATableSentAgain) {
-  Request items(0x28, 1);
+  Request items = Table(0x28, 1);
   Item(items, ItemFields{});
   ASSERT_EQ(Send(items), RC_NONE);
   std::atomic<bool> stop{false};
@@ -398,7 +376,7 @@ TEST_F(CRulesTablesTest, ReadersSurviveATableSentAgain) {
     ItemFields fields;
     fields.modifier.clear();
     for (int i = 0; i <= round % 5; ++i) fields.modifier.insert(fields.modifier.end(), {i + 1, 3, 2});
-    Request again(0x28, 1);
+    Request again = Table(0x28, 1);
     Item(again, fields);
     ASSERT_EQ(Send(again), RC_NONE);
   }
@@ -419,7 +397,7 @@ TEST_F(CRulesTablesTest, CountsAreReadSafelyWhileATableGrows) {
     } while (!stop);
   });
   for (int size = 1; size <= 60; ++size) {
-    Request sciences(0x25, size);
+    Request sciences = Table(0x25, size);
     for (int id = 1; id <= size; ++id) Science(sciences, id, "Science", 1);
     ASSERT_EQ(Send(sciences), RC_NONE);
   }

@@ -23,52 +23,14 @@
 #include "model/CNation.h"
 #include "model/CRulesTables.h"
 #include "model/CTrendMonitor.h"
+#include "tests/world/RequestWriter.h"
 #include "model/ModelEventRecords.h"
 #include "screen/CGameScreen.h"
 
 namespace nation_test {
 
 // Bytes in wire order: big-endian integers, texts as a length byte and the characters.
-class Bytes {
- public:
-  Bytes& U8(int v) {
-    m_bytes.push_back(static_cast<unsigned char>(v));
-    return *this;
-  }
-  Bytes& BE16(int v) { return U8(v >> 8).U8(v); }
-  Bytes& BE32(std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    return U8(static_cast<int>(u >> 24)).U8(static_cast<int>(u >> 16)).U8(static_cast<int>(u >> 8)).U8(static_cast<int>(u));
-  }
-  Bytes& Text(const std::string& text) {
-    U8(static_cast<int>(text.size()));
-    for (char c : text) U8(static_cast<unsigned char>(c));
-    return *this;
-  }
-  // A count byte and that many ids.
-  Bytes& Ids(const std::vector<int>& ids) {
-    U8(static_cast<int>(ids.size()));
-    for (int id : ids) U8(id);
-    return *this;
-  }
-  // A count byte and that many (id, level) pairs.
-  Bytes& Pairs(const std::vector<std::pair<int, int>>& pairs) {
-    U8(static_cast<int>(pairs.size()));
-    for (auto [id, level] : pairs) U8(id).U8(level);
-    return *this;
-  }
-  const unsigned char* Data() const { return m_bytes.data(); }
-  int Length() const { return static_cast<int>(m_bytes.size()); }
-  // The bytes without their last n.
-  Bytes Cut(int n) const {
-    Bytes shorter = *this;
-    shorter.m_bytes.resize(m_bytes.size() - static_cast<size_t>(n));
-    return shorter;
-  }
-
- private:
-  std::vector<unsigned char> m_bytes;
-};
+using Bytes = testworld::RequestWriter;
 
 // Table ids and request codes, as the server numbers them.
 enum { TERRAINS = 84, SCIENCES = 83, RESOURCES = 82, PROFESSIONS = 80, ITEMS = 77 };
@@ -92,31 +54,31 @@ struct RulesWorld {
     const std::vector<std::pair<std::string, int>> terrains = {{"Plains", 10}, {"Hills", 20}, {"Ice", 40}};
     int id = 1;
     for (const auto& [name, cost] : terrains) {
-      b.U8(id++).Text(name).Text("").Text(name).U8(0).U8(0).U8(0);
+      b.U8(id++).Text8(name).Text8("").Text8(name).U8(0).U8(0).U8(0);
       b.U8(/*food*/ 4).U8(/*travel*/ 1).U8(cost).U8(/*scrap*/ 2).U8(0);
     }
     return b;
   }
   static Bytes Sciences() {
     Bytes b = Table(0x25, 5);
-    b.U8(1).Text("Farming").Text("").U8(1).Ids({1, 3}).Ids({}).Ids({3}).Pairs({});
-    b.U8(2).Text("Mining").Text("").U8(1).Ids({2}).Ids({2}).Ids({}).Pairs({});
-    b.U8(3).Text("Metallurgy").Text("").U8(1).Ids({3}).Ids({3}).Ids({4}).Pairs({{1, 2}});
-    b.U8(4).Text("Smithing").Text("").U8(1).Ids({}).Ids({}).Ids({}).Pairs({{3, 1}});
-    b.U8(5).Text("Alchemy").Text("").U8(1).Ids({4}).Ids({}).Ids({}).Pairs({{2, 3}});
+    b.U8(1).Text8("Farming").Text8("").U8(1).Counted({1, 3}).Counted({}).Counted({3}).Pairs({});
+    b.U8(2).Text8("Mining").Text8("").U8(1).Counted({2}).Counted({2}).Counted({}).Pairs({});
+    b.U8(3).Text8("Metallurgy").Text8("").U8(1).Counted({3}).Counted({3}).Counted({4}).Pairs({{1, 2}});
+    b.U8(4).Text8("Smithing").Text8("").U8(1).Counted({}).Counted({}).Counted({}).Pairs({{3, 1}});
+    b.U8(5).Text8("Alchemy").Text8("").U8(1).Counted({4}).Counted({}).Counted({}).Pairs({{2, 3}});
     return b;
   }
   static Bytes Resources() {
     Bytes b = Table(0x26, 3);
-    b.U8(1).Text("Wood").Text("").U8(2).U8(4).U8(1).U8(3).Pairs({});
-    b.U8(2).Text("Iron").Text("").U8(2).U8(1).U8(2).U8(5).Pairs({{2, 2}});
-    b.U8(3).Text("Gold").Text("").U8(4).U8(1).U8(1).U8(9).Pairs({{3, 1}});
+    b.U8(1).Text8("Wood").Text8("").U8(2).U8(4).U8(1).U8(3).Pairs({});
+    b.U8(2).Text8("Iron").Text8("").U8(2).U8(1).U8(2).U8(5).Pairs({{2, 2}});
+    b.U8(3).Text8("Gold").Text8("").U8(4).U8(1).U8(1).U8(9).Pairs({{3, 1}});
     return b;
   }
   static Bytes Professions() {
     Bytes b = Table(0x27, 6);
     const char* names[] = {"Farmer", "Miner", "Producer", "Scientist", "Healer", "Soldier"};
-    for (int id = 1; id <= 6; ++id) b.U8(id).Text(names[id - 1]).Text("").Text("");
+    for (int id = 1; id <= 6; ++id) b.U8(id).Text8(names[id - 1]).Text8("").Text8("");
     return b;
   }
   struct Item {
@@ -137,8 +99,8 @@ struct RulesWorld {
     };
     Bytes b = Table(0x28, static_cast<int>(items.size()));
     for (const Item& item : items) {
-      b.U8(item.id).Text(item.name).Text("").BE16(item.cost).BE16(0).U8(item.flags).Text("");
-      b.Ids({}).Ids({}).Pairs(item.sciences);
+      b.U8(item.id).Text8(item.name).Text8("").BE16(item.cost).BE16(0).U8(item.flags).Text8("");
+      b.Counted({}).Counted({}).Pairs(item.sciences);
       b.U8(static_cast<int>(item.modifiers.size()));
       for (const auto& m : item.modifiers) b.U8(m[0]).U8(m[1]).U8(m[2]);
       b.Pairs({});
@@ -147,7 +109,7 @@ struct RulesWorld {
       } else {
         b.U8(0);
       }
-      b.Text("");
+      b.Text8("");
     }
     return b;
   }
@@ -177,6 +139,8 @@ struct RecordingWorldLink : CWorldLink {
   int SendRegionRequest(const CCellAddress&, const CCellAddress&) override { return 0; }
   int SendTileRequest(const CCellAddress&, const CCellAddress&) override { return 0; }
   int ReportAchievement(const char*) override { return 0; }
+  int SendCellClaim(const CCellAddress&, CCell&) override { return 0; }
+  int SendCellList(const CCellAddress*, const RWOrdered&) override { return 0; }
 
   struct Command {
     std::string cell;
@@ -200,6 +164,14 @@ struct RecordingCellManager : CellManager {
     nationLockFree = FreeForOtherThreads(NationLock, pending);
   }
   void RepaintNow() override { ++repaints; }
+  int FindFreeNeighbours(const CCellAddress&, int, int, RWOrdered&, int) override { return 0; }
+  void ClearCellFlags(const CCellAddress&) override {}
+  int OnCellData(const unsigned char*, int, int) override { return 0; }
+  int OnCentreView(const unsigned char*, int, int) override { return 0; }
+  void OnCellCommandReply(int, int, const unsigned char*, int, int) override {}
+  bool AreBlocksReceived() override { return true; }
+  void DisbandAllCaravans() override {}
+  void ScanUnknownCells() override {}
 
   std::vector<std::future<void>> pending;
   std::map<std::string, int> states;
@@ -263,6 +235,7 @@ struct RecordingGameScreen : CGameScreen {
   int GetTextHeight() override { return 0; }
   void PostNotice(int, void*, CScreenListener*) override {}
   void CloseNotice(int) override {}
+  void ReopenNotice(int) override {}
   int GetCurrentNoticeType() override { return 0; }
   void EnableNoticePanel(int, bool) override {}
   void OnMessagesChanged(int) override {}
@@ -291,6 +264,7 @@ struct RecordingApp : CDriftmantleApp {
     std::copy(flags.begin(), flags.end(), buffer + offset);
   }
   void OnCommand(int command, int) override { commands.push_back(command); }
+  int WriteProfileString(const char*, const char*, const char*) override { return 1; }
   std::vector<std::future<void>> pending;
   std::vector<unsigned char> flags;
   bool nationLockFree = false;  // when the flags were last read
@@ -341,7 +315,7 @@ inline Bytes CellRequest(const std::vector<CellSpec>& cells) {
   b.U8(0x5A).U8(static_cast<int>(blocks.size()));
   for (const auto& block : blocks) {
     b.U8(block[0]->a).U8(block[0]->b).U8(static_cast<int>(block.size()));
-    for (const CellSpec* cell : block) CellRecord(b.U8(cell->c).U8(cell->d), *cell).Text(cell->name);
+    for (const CellSpec* cell : block) CellRecord(b.U8(cell->c).U8(cell->d), *cell).Text8(cell->name);
   }
   return b;
 }
@@ -366,7 +340,7 @@ inline Bytes NationRequest(const NationSpec& n) {
   for (const auto& r : n.resources) b.U8(r[0]).U8(r[1]).BE32(r[2]);
   b.U8(static_cast<int>(n.items.size()));
   for (auto [id, units] : n.items) b.U8(id).BE16(units);
-  b.Ids(n.inEffect).Ids(n.known);
+  b.Counted(n.inEffect).Counted(n.known);
   for (int f : n.flags) b.U8(f);
   for (int part : n.home) b.U8(part);
   return b;

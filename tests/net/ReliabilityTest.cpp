@@ -14,6 +14,7 @@
 
 #include "NetTestKit.h"
 #include "net/CNetTransport.h"
+#include "platform/sock/FaultyEndpoint.h"
 #include "platform/sock/MemoryNetwork.h"
 #include "platform/sys/Clock.h"
 
@@ -29,7 +30,7 @@ constexpr int kCodes = 20;  // codes 11..30 in turn: few requests of one code in
 
 struct Profile {
   const char* name;
-  plat::FaultProfile faults;
+  plat::DatagramFaults faults;
   int size;      // request bytes
   int requests;  // per direction
 };
@@ -62,7 +63,7 @@ int RequestId(const IOQEntry* entry) {
 
 // One side of the link with its queues.
 struct Side {
-  Side(plat::MemoryNetwork& net, plat::SockAddr self, plat::SockAddr peer) : transport(&net), self(self) {
+  Side(plat::DatagramNetwork& net, plat::SockAddr self, plat::SockAddr peer) : transport(&net), self(self) {
     transport.SetQueues(&inbound, &outbound, nullptr);
     transport.SetLocalPort(self.port);
     transport.SetServer("127.0.0.1", peer.port);
@@ -77,14 +78,14 @@ struct Side {
   }
   void Send(int id, int size) {
     const Bytes bytes = RequestBytes(id, size);
-    auto* entry = new IOQEntry;
+    IOQEntryPtr entry(new IOQEntry);
     entry->data = AllocMessageBuffer(size);
     std::copy(bytes.begin(), bytes.end(), entry->data);
     entry->length = size;
     entry->critical = 1;
     entry->code = bytes[0];
     sentAt[id] = plat::TickCount();
-    EXPECT_EQ(transport.SendEntry(entry), 1);
+    EXPECT_EQ(transport.SendEntry(std::move(entry)), 1);
   }
 
   CMessageQueue inbound, outbound;
@@ -95,11 +96,11 @@ struct Side {
 
 class Link {
  public:
-  Link() : m_client(m_net, kClientAddr, kServerAddr), m_server(m_net, kServerAddr, kClientAddr) {}
+  Link() : m_client(m_faulty, kClientAddr, kServerAddr), m_server(m_faulty, kServerAddr, kClientAddr) {}
 
   void Step() {
     m_clock.Advance(kStepMs);
-    m_net.Pump();
+    m_faulty.Pump();
     for (Side* side : {&m_client, &m_server}) side->FireTimers();
     for (Side* side : {&m_client, &m_server}) side->Read(m_net);
   }
@@ -122,25 +123,23 @@ class Link {
     prober.Drain();
   }
 
-  Outcome Run(const Profile& profile, std::uint32_t seed) {
+  // Faults on what each side sends, so every datagram meets them once.
+  Outcome Run(const Profile& profile) {
     Connect();
-    m_net.SetFaults(profile.faults, seed);
-    const plat::NetworkStats before = m_net.Stats();
+    m_faulty.SetFaults(plat::FaultDirection::Outbound, profile.faults);
+    const plat::FaultStats before = m_faulty.Stats(plat::FaultDirection::Outbound);
     Outcome outcome;
     std::vector<std::uint32_t> times;
     std::map<int, int> deliveries;
     auto drain = [&](Side& receiver, Side& sender) {
-      while (IOQEntry* entry = receiver.inbound.Take()) {
-        if (entry->length != profile.size) {  // the peer's NR_TIMEOUT, delivered as a request
-          DeleteEntry(entry);
-          continue;
-        }
-        const int id = RequestId(entry);
+      while (IOQEntryPtr entry = receiver.inbound.Take()) {
+        // The peer's NR_TIMEOUT, delivered as a request, is passed over.
+        if (entry->length != profile.size) continue;
+        const int id = RequestId(entry.get());
         EXPECT_EQ(Bytes(entry->data, entry->data + entry->length), RequestBytes(id, profile.size))
             << "request " << id << " changed on the way";
         EXPECT_EQ(++deliveries[id], 1) << "request " << id << " delivered twice";
         times.push_back(plat::TickElapsed(plat::TickCount(), sender.sentAt[id]));
-        DeleteEntry(entry);
       }
     };
     int next = 0;
@@ -157,7 +156,7 @@ class Link {
       drain(m_server, m_client);
       drain(m_client, m_server);
       if (next == total && m_client.transport.Timer().GetCount() == 0 &&
-          m_server.transport.Timer().GetCount() == 0 && m_net.InFlight() == 0) {
+          m_server.transport.Timer().GetCount() == 0 && m_faulty.Held() == 0) {
         break;
       }
     }
@@ -171,8 +170,8 @@ class Link {
     // have arrived when only its acknowledgements were lost). None went stale unseen.
     EXPECT_LE(outcome.sent - outcome.delivered, outcome.reportedLost);
     EXPECT_EQ(m_client.transport.StaleCriticalCount() + m_server.transport.StaleCriticalCount(), 0);
-    const plat::NetworkStats after = m_net.Stats();
-    outcome.wirePerRequest = double(after.sent - before.sent) / total;
+    const plat::FaultStats after = m_faulty.Stats(plat::FaultDirection::Outbound);
+    outcome.wirePerRequest = double(after.seen - before.seen) / total;
     std::sort(times.begin(), times.end());
     if (!times.empty()) {
       outcome.p50 = times[times.size() / 2];
@@ -186,6 +185,7 @@ class Link {
   plat::SteppedClock m_clock{1000};
   plat::ClockScope m_clockScope{&m_clock};
   plat::MemoryNetwork m_net;
+  plat::FaultyNetwork m_faulty{m_net, 1966};
   Side m_client;
   Side m_server;
 };
@@ -196,15 +196,8 @@ double ExpectedGiveUp(double loss, int chunks) {
   return 1 - std::pow(1 - chunkGiveUp, chunks);
 }
 
-plat::FaultProfile Faults(double loss) {
-  plat::FaultProfile faults;
-  faults.loss = loss;
-  faults.duplicate = 0.05;
-  faults.reorder = 0.1;
-  faults.reorderDelayMs = 300;
-  faults.delayMinMs = 10;
-  faults.delayMaxMs = 100;
-  return faults;
+plat::DatagramFaults Faults(double loss) {
+  return {.loss = loss, .duplicate = 0.05, .delayMs = 10, .jitterMs = 90, .reorder = 0.1, .reorderMs = 300};
 }
 
 }  // namespace
@@ -215,7 +208,7 @@ TEST_P(ReliabilityTest, CriticalRequestsArriveOnceUnchangedOrAreReportedLost) {
   TempLog log;
   const Profile& profile = GetParam();
   Link link;
-  const Outcome o = link.Run(profile, 1966 + static_cast<std::uint32_t>(profile.faults.loss * 100));
+  const Outcome o = link.Run(profile);
   const int chunks = profile.size > 4000 ? (profile.size + 3999) / 4000 : 1;
   std::printf("\n%-20s %6s %9s %6s %9s %9s %6s %6s %6s\n", "profile", "sent", "delivered", "lost",
               "expected", "wire/req", "p50", "p95", "max");

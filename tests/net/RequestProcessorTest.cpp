@@ -12,8 +12,8 @@
 
 namespace {
 
-IOQEntry* Incoming(unsigned char code, int length = 1) {
-  auto* entry = new IOQEntry;
+IOQEntryPtr Incoming(unsigned char code, int length = 1) {
+  IOQEntryPtr entry(new IOQEntry);
   entry->data = AllocMessageBuffer(length);
   entry->data[0] = code;
   entry->length = length;
@@ -53,12 +53,10 @@ TEST(MessageQueueTest, KeepsOrderAndNotesEveryTakeEvenOnAnEmptyQueue) {
   queue.Put(Incoming(21));
   EXPECT_EQ(queue.Count(), 2);
 
-  IOQEntry* first = queue.Take();
-  EXPECT_EQ(first->data[0], 20);
-  DeleteEntry(first);
+  EXPECT_EQ(queue.Take()->data[0], 20);
   clock.Advance(250);
   EXPECT_EQ(queue.IdleTime(), 250u);
-  DeleteEntry(queue.Take());
+  EXPECT_EQ(queue.Take()->data[0], 21);
   EXPECT_EQ(queue.Take(), nullptr);  // empty, yet the take is noted
   clock.Advance(40);
   EXPECT_EQ(queue.IdleTime(), 40u);
@@ -82,13 +80,12 @@ TEST(RequestProcessorTest, SendQueuesTheEntryAndWakesTheTransport) {
   buffer[0] = 0x14;
   ASSERT_EQ(processor.Send(buffer, 1, 1), 1);
   EXPECT_EQ(wake.count, 1);
-  IOQEntry* entry = processor.Outbound()->Take();
+  IOQEntryPtr entry = processor.Outbound()->Take();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->data, buffer);
   EXPECT_EQ(entry->length, 1);
   EXPECT_EQ(entry->code, 0x14);
   EXPECT_EQ(entry->critical, 1);
-  DeleteEntry(entry);
 }
 
 TEST(RequestProcessorTest, PostponedRequestsMoveBehindNewArrivalsAndAreTriedEachPass) {
@@ -131,9 +128,7 @@ TEST(RequestProcessorTest, AtMost32PostponedPerPassTheRestDiscardedWithAWarning)
   EXPECT_EQ(log.Count("Discarding request: 43"), 1);
   EXPECT_EQ(log.Count("Discarding request: 42"), 0);
   // The 32 kept ones come back in their order.
-  IOQEntry* head = processor.Inbound()->Take();
-  EXPECT_EQ(head->data[0], 11);
-  DeleteEntry(head);
+  EXPECT_EQ(processor.Inbound()->Take()->data[0], 11);
 }
 
 TEST(RequestProcessorTest, ADeliveryWakesTheThreadAtOnce) {

@@ -29,7 +29,6 @@ class TransportFixture : public ::testing::Test {
 
   // The client reads everything that has arrived.
   void Pump() {
-    m_net.Pump();
     while (m_net.Waiting(kClient) > 0) m_transport.ProcessDataStream(m_transport.DatagramSocket());
   }
   // Hands every due resend to the transport, as the timer thread would.
@@ -74,20 +73,17 @@ class TransportFixture : public ::testing::Test {
     ASSERT_EQ(m_transport.Timer().GetCount(), 0);
   }
   int SendRequest(const Bytes& payload, int critical) {
-    auto* entry = new IOQEntry;
+    IOQEntryPtr entry(new IOQEntry);
     entry->data = AllocMessageBuffer(static_cast<int>(payload.size()));
     std::copy(payload.begin(), payload.end(), entry->data);
     entry->length = static_cast<int>(payload.size());
     entry->critical = critical;
     entry->code = payload.empty() ? 0 : payload[0];
-    return m_transport.SendEntry(entry);
+    return m_transport.SendEntry(std::move(entry));
   }
   std::vector<Bytes> Delivered() {
     std::vector<Bytes> got;
-    while (IOQEntry* entry = m_inbound.Take()) {
-      got.emplace_back(entry->data, entry->data + entry->length);
-      DeleteEntry(entry);
-    }
+    while (IOQEntryPtr entry = m_inbound.Take()) got.emplace_back(entry->data, entry->data + entry->length);
     return got;
   }
 

@@ -7,6 +7,10 @@
 
 #include "TransportFixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 using namespace nettest;
 
 namespace {
@@ -27,6 +31,14 @@ Trailer Plain(std::uint8_t type, std::uint32_t seq) {
 
 TEST(ExtractHeaderTest, AcceptsOnlyAWholeTrailerWithMagicAndLength) {
   const Bytes good = Packet({0x20, 1, 2}, Trailer{});
+  // The good packet with the byte `fromEnd` places before its end replaced, built by appending
+  // so that no write can look as if it went past the end.
+  auto changed = [&](size_t fromEnd, std::uint8_t value) {
+    Bytes b(good.begin(), good.end() - static_cast<std::ptrdiff_t>(fromEnd));
+    b.push_back(value);
+    b.insert(b.end(), good.end() - static_cast<std::ptrdiff_t>(fromEnd) + 1, good.end());
+    return b;
+  };
   struct Case {
     const char* what;
     Bytes bytes;
@@ -36,8 +48,8 @@ TEST(ExtractHeaderTest, AcceptsOnlyAWholeTrailerWithMagicAndLength) {
       {"trailer only", Packet({}, Trailer{}), 1},
       {"too short", Bytes{'N', 'M', 'P', 'H'}, 0},
       {"length byte 23 but only 8 bytes", Bytes{0, 0, 0, 23, 'N', 'M', 'P', 'H'}, 0},
-      {"bad magic", [&] { Bytes b = good; b.back() = 'X'; return b; }(), 0},
-      {"length byte not 23", [&] { Bytes b = good; b[b.size() - 5] = 22; return b; }(), 0},
+      {"bad magic", changed(1, 'X'), 0},
+      {"length byte not 23", changed(5, 22), 0},
       {"empty", Bytes{}, 0},
   };
   for (const Case& c : cases) {
@@ -146,6 +158,39 @@ TEST_F(TransportPacketTest, ReassemblesSplitRequestsInAnyOrderAndOnlyOnce) {
   const std::vector<Bytes> got = Delivered();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].size(), 4032u);
+}
+
+TEST_F(TransportPacketTest, AChunkShortOfItsPlaceIsDroppedSoNoRequestHasAGap) {
+  Greet();
+  const Bytes payload = Payload(0x28, 4100, 9);
+  Trailer t = Critical(0x28, 1);
+  t.lastSize = 4;  // 100 bytes in the last chunk
+  t.split = 0x20;
+  m_server.Send(Packet(Bytes(payload.begin(), payload.begin() + 3000), t), kClient);
+  t.split = 0x21;
+  m_server.Send(Packet(Bytes(payload.begin() + 4000, payload.end()), t), kClient);
+  Pump();
+  EXPECT_TRUE(Delivered().empty());
+  // The whole first chunk completes the request, byte for byte.
+  t.split = 0x20;
+  m_server.Send(Packet(Bytes(payload.begin(), payload.begin() + 4000), t), kClient);
+  Pump();
+  EXPECT_EQ(Delivered(), std::vector<Bytes>{payload});
+}
+
+TEST_F(TransportPacketTest, ADeliveredRequestEndsWhereItsPayloadEnds) {
+#if defined(__SANITIZE_ADDRESS__)
+  Greet();
+  ServerSends({0x0D, 2, 'h', 'i'}, Plain(0x0D, 1));
+  IOQEntryPtr entry = m_inbound.Take();
+  ASSERT_TRUE(entry);
+  ASSERT_EQ(entry->length, 4);
+  EXPECT_FALSE(__asan_address_is_poisoned(entry->data + 3));
+  // The trailer that came with it is not part of it.
+  EXPECT_TRUE(__asan_address_is_poisoned(entry->data + 4));
+#else
+  GTEST_SKIP() << "needs AddressSanitizer";
+#endif
 }
 
 TEST_F(TransportPacketTest, IncompleteSplitRequestsAreCappedOldestFirst) {
@@ -279,12 +324,12 @@ TEST_F(TransportPacketTest, VersionOfTheFirstPacketDecidesOnce) {
     EXPECT_EQ(transport.GetVersionState(), c.state);
     const bool out = c.state == VS_OUT_OF_DATE;
     EXPECT_EQ(inbound.Count(), out ? 0 : 2);
-    auto* entry = new IOQEntry;
+    IOQEntryPtr entry(new IOQEntry);
     entry->data = AllocMessageBuffer(1);
     entry->data[0] = 0x2D;
     entry->length = 1;
     entry->code = 0x2D;
-    EXPECT_EQ(transport.SendEntry(entry), out ? 0 : 1);
+    EXPECT_EQ(transport.SendEntry(std::move(entry)), out ? 0 : 1);
     EXPECT_EQ(server.Drain().size(), out ? 0u : 1u);
   }
 }
@@ -376,6 +421,20 @@ TEST_F(TransportPacketTest, ProbingMeasuresTheResendTimeoutAndSendsIt) {
   EXPECT_EQ(m_transport.ResendTimeout(), 3200);
 }
 
+TEST_F(TransportPacketTest, AnAnswerToAProbeNeverSentMeasuresNothing) {
+  Trailer answer;
+  answer.flags = 0x80;
+  answer.ackType = NR_PROBE;
+  answer.ackSeq = 3;
+  ServerSends({}, answer);  // nothing was sent yet: its send time is unknown
+  ASSERT_EQ(m_transport.SendProbe(), 1);
+  m_clock.Advance(100);
+  answer.ackSeq = 10;
+  answer.flags = 0xA0;
+  ServerSends({}, answer);
+  EXPECT_EQ(m_transport.ResendTimeout(), 100 + 3000);
+}
+
 TEST_F(TransportPacketTest, UnansweredProbingGivesUpAndMarksTheServerLost) {
   ASSERT_EQ(m_transport.SendProbe(), 1);
   m_server.Drain();
@@ -385,6 +444,22 @@ TEST_F(TransportPacketTest, UnansweredProbingGivesUpAndMarksTheServerLost) {
   EXPECT_EQ(m_server.Drain().size(), 10u);
   EXPECT_TRUE(m_transport.IsLost());
   EXPECT_FALSE(m_transport.IsConnected());
+}
+
+TEST_F(TransportPacketTest, ARecordTakenForResendingBeforeAResetIsNotResent) {
+  Greet();
+  ASSERT_EQ(SendRequest(Payload(0x2A, 11), 1), 1);
+  m_server.Drain();
+  m_clock.Advance(static_cast<std::uint32_t>(m_transport.ResendTimeout()) + 1);
+  std::uint32_t wait;
+  std::unique_ptr<CritData> due = m_transport.Timer().PopDue(&wait);  // the timer thread's take
+  ASSERT_TRUE(due);
+  ASSERT_EQ(m_transport.Connect(), 1);
+  m_transport.OnResendTimer(std::move(due));
+  const std::vector<Received> sent = m_server.Drain();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].trailer.type, NR_CONNECT);
+  EXPECT_EQ(m_transport.Timer().GetCount(), 1);  // NR_CONNECT alone
 }
 
 TEST_F(TransportPacketTest, KeepAlivesKeepTheLinkAndTheirAbsenceLosesIt) {
@@ -511,13 +586,13 @@ TEST(TransportAcknowledgementTest, AnAcknowledgementBackBeforeTheSendReturnedFin
     std::function<int()> send;
   } cases[] = {
       {"request", 0x2A, [&] {
-         auto* entry = new IOQEntry;
+         IOQEntryPtr entry(new IOQEntry);
          entry->data = AllocMessageBuffer(3);
          entry->data[0] = 0x2A;
          entry->length = 3;
          entry->critical = 1;
          entry->code = 0x2A;
-         return transport.SendEntry(entry);
+         return transport.SendEntry(std::move(entry));
        }},
       {"NR_CONNECT", NR_CONNECT, [&] { return transport.Connect(); }},
   };
@@ -534,5 +609,42 @@ TEST(TransportAcknowledgementTest, AnAcknowledgementBackBeforeTheSendReturnedFin
     receiver.join();
     EXPECT_EQ(transport.Timer().GetCount(), 0);
   }
+  transport.Stop();
+}
+
+TEST(TransportResetTest, ARequestNumberedBeforeAResetIsOnTheWireBeforeNrConnect) {
+  TempLog log;
+  plat::MemoryNetwork net;
+  HookedNetwork hooked(net);
+  ScriptedPeer server(net.OpenAt(kServer));
+  CMessageQueue inbound, outbound;
+  CNetTransport transport(&hooked);
+  transport.SetQueues(&inbound, &outbound, nullptr);
+  ASSERT_EQ(transport.SetServer("127.0.0.1", kServer.port), 1);
+  ASSERT_EQ(transport.OpenSockets(), 1);
+  Trailer hello;
+  hello.flags = 0x80;
+  server.Send(Packet({}, hello), kClient);
+  transport.ProcessDataStream(transport.DatagramSocket());
+
+  // Another thread resets the transport while the first of two chunks is on its way.
+  std::thread connecting;
+  hooked.afterSend = [&] {
+    connecting = std::thread([&] { transport.Connect(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  };
+  IOQEntryPtr entry(new IOQEntry);
+  entry->length = 5000;
+  entry->data = AllocMessageBuffer(entry->length);
+  std::fill(entry->data, entry->data + entry->length, 0x28);
+  entry->code = 0x28;
+  ASSERT_EQ(transport.SendEntry(std::move(entry)), 1);
+  connecting.join();
+
+  const std::vector<Received> sent = server.Drain();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].trailer.type, 0x28);
+  EXPECT_EQ(sent[1].trailer.type, 0x28);
+  EXPECT_EQ(sent[2].trailer.type, NR_CONNECT);
   transport.Stop();
 }

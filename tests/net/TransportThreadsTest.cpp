@@ -1,12 +1,14 @@
 // The transport's threads over the machine's loopback, against a scripted server socket.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "NetTestKit.h"
 #include "net/CNetTransport.h"
 #include "net/CRequestProcessor.h"
+#include "platform/sock/MemoryNetwork.h"
 #include "platform/sock/Poll.h"
 #include "platform/sock/StreamSocket.h"
 #include "platform/sock/UdpEndpoint.h"
@@ -106,9 +108,8 @@ TEST_F(TransportThreadsTest, ServerStreamConnectionsAreReadOnceAndDroppedWhenClo
     ASSERT_TRUE(Eventually([&] { return m_processor.Inbound()->Count() == 1; }));
   }
   EXPECT_TRUE(Eventually([&] { return m_transport.SocketCount() == 0; }));
-  IOQEntry* entry = m_processor.Inbound()->Take();
+  IOQEntryPtr entry = m_processor.Inbound()->Take();
   EXPECT_EQ(Bytes(entry->data, entry->data + entry->length), (Bytes{0x0D, 2, 'h', 'i'}));
-  DeleteEntry(entry);
 }
 
 TEST_F(TransportThreadsTest, StreamsFromOtherHostsAndBeyondEightAreRefused) {
@@ -171,4 +172,29 @@ TEST(SocketErrorTextTest, KnownCodesHaveTheirTextsOthersAnUnknownLine) {
   EXPECT_EQ(SocketErrorText(10022),
             " Listen was not invoked prior to accept or The socket has not been bound with Bind.");
   EXPECT_EQ(SocketErrorText(11001), "Unknown error: 11001 (0x2AF9)");
+}
+
+TEST(TransportReceiveTest, AFailingPollIsTriedAgainAfterAPauseNotAtOnce) {
+  TempLog log;
+  plat::SteppedClock clock(100000);
+  plat::SetClock(&clock);
+  static std::atomic<int> shown{0};
+  SetSocketErrorSink([](const char*) { ++shown; });
+  plat::MemoryNetwork net;
+  CNetTransport transport(&net);
+  ASSERT_EQ(transport.SetServer("127.0.0.1", 1965), 1);
+  plat::SetWaitFailure(10022);
+  ASSERT_EQ(transport.Start(), 1);
+  ASSERT_TRUE(Eventually([] { return shown.load() >= 1; }));
+  std::this_thread::sleep_for(30ms);  // time enough to spin, were it spinning
+  EXPECT_EQ(shown.load(), 1);
+  // The pause runs on the process's clock.
+  EXPECT_TRUE(Eventually([&] {
+    clock.Advance(100);
+    return shown.load() >= 2;
+  }));
+  plat::SetWaitFailure(0);
+  transport.Stop();
+  SetSocketErrorSink(nullptr);
+  plat::SetClock(nullptr);
 }

@@ -174,16 +174,8 @@ class NoticeRecordingScreen : public CGameScreen {
 };
 
 // The world link as the screen reads it: the unread count, and the sink of the messages notice.
-class UnreadWorldLink : public CWorldLink, public screentest::RecordingScreenListener {
+class UnreadWorldLink : public CWorldLink {
  public:
-  int ReportDiscovery(int, CDefinition*) override { return 0; }
-  void MaybeReportCellEvent(int) override {}
-  int SendCellCommand(CCellAddress*, int, int) override { return 0; }
-  int SendRegionRequest(const CCellAddress&, const CCellAddress&) override { return 0; }
-  int SendTileRequest(const CCellAddress&, const CCellAddress&) override { return 0; }
-  int ReportAchievement(const char*) override { return 0; }
-  int GetNewPlayerFlag() override { return 0; }
-  int GetWorldClock() override { return 0; }
   int GetUnreadCount() override { return m_unread; }
   int m_unread = 0;
 };

@@ -8,7 +8,7 @@
 #include "tests/world/WorldRequests.h"
 
 using namespace wiretest;
-using testworld::LinkDirection;
+using plat::FaultDirection;
 
 namespace {
 
@@ -21,14 +21,14 @@ constexpr std::uint32_t kOneWayMs = 100;  // every datagram's time on the way, w
 // the probes; the answers are then on their way back.
 void StartUntilProbesAnswered(Rig& rig) {
   rig.Start();
-  ASSERT_TRUE(Eventually([&] { return rig.Network().InFlight() == 10; }));  // the probes
+  ASSERT_TRUE(Eventually([&] { return rig.Network().Held() == 10; }));  // the probes, on their way
   rig.Advance(kOneWayMs);
   ASSERT_TRUE(Eventually([&] { return rig.World().Counters().probesAnswered == 10; }));
 }
 
 RigOptions Delayed() {
   RigOptions options;
-  options.network.delayMinMs = options.network.delayMaxMs = kOneWayMs;
+  options.network.delayMs = kOneWayMs;
   return options;
 }
 
@@ -52,7 +52,7 @@ TEST(WireConnectionTest, ProbingTakesTheResendTimeoutFromTheProbesRoundTrip) {
   ASSERT_TRUE(Eventually([&] { return rig.Client().Timer().GetCount() == 0; }));
 
   // A request whose acknowledgement is lost goes again after that timeout, not before.
-  world.SetFaults(LinkDirection::Outbound, {.loss = 1});
+  world.SetFaults(FaultDirection::Outbound, {.loss = 1});
   rig.Send(Request(0x2A, 11), true);
   ASSERT_TRUE(Eventually([&] { return rig.Client().Timer().GetCount() == 1; }));
   rig.Advance(3199);
@@ -129,7 +129,7 @@ TEST(WireConnectionTest, UnacknowledgedPacketsGoOutElevenTimesAndOnlyRequestsMar
   testworld::TestWorld& world = rig.World();
   StartUntilProbesAnswered(rig);
   // From here the world hears nothing, NR_TIMEOUT first.
-  world.SetFaults(LinkDirection::Inbound, {.loss = 1});
+  world.SetFaults(FaultDirection::Inbound, {.loss = 1});
   rig.Advance(kOneWayMs);
   ASSERT_TRUE(Eventually([&] { return rig.Client().IsConnected() != 0; }));
 
@@ -146,14 +146,15 @@ TEST(WireConnectionTest, UnacknowledgedPacketsGoOutElevenTimesAndOnlyRequestsMar
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string seq1 = std::to_string(c.type) + ", Seq: 1\n";
-    const int before = world.Stats(LinkDirection::Inbound).lost;
+    const int before = world.Stats(FaultDirection::Inbound).lost;
     c.send();
     ASSERT_TRUE(Eventually([&] { return rig.Client().Timer().GetCount() == 1; }));
     ASSERT_TRUE(rig.StepUntil([&] { return rig.Log().Count("Gave up CritData, Type: " + seq1) == 1; },
                               60000, 400));
     EXPECT_EQ(rig.Client().Timer().GetCount(), 0);
     EXPECT_EQ(rig.Log().Count("No Ack for CritData, Type: " + seq1), 11);
-    EXPECT_EQ(world.Stats(LinkDirection::Inbound).lost - before, 11);
+    // The world's thread may not have taken the last one off its link yet.
+    EXPECT_TRUE(Eventually([&] { return world.Stats(FaultDirection::Inbound).lost - before == 11; }));
     EXPECT_EQ(rig.Client().IsLost(), c.lost ? 1 : 0);
   }
   EXPECT_EQ(rig.Client().GivenUpCount(), 1);
@@ -164,19 +165,19 @@ TEST(WireConnectionTest, UnansweredProbesAreGivenUpAndMarkTheServerLost) {
   rig.World().SetAnswerProbes(false);
   rig.Start();
   testworld::TestWorld& world = rig.World();
-  ASSERT_TRUE(Eventually([&] { return world.Stats(LinkDirection::Inbound).seen == 10; }));
+  ASSERT_TRUE(Eventually([&] { return world.Stats(FaultDirection::Inbound).seen == 10; }));
   // The tenth probe is pending from the time it was sent, before any time passes.
   ASSERT_TRUE(Eventually([&] { return rig.Client().Timer().GetCount() == 1; }));
   rig.Advance(9999);
   Settle();
-  EXPECT_EQ(world.Stats(LinkDirection::Inbound).seen, 10);
+  EXPECT_EQ(world.Stats(FaultDirection::Inbound).seen, 10);
   // The tenth probe's first resend comes after 10 s; with no round trip measured the others
   // follow at once, and then it is given up.
   rig.Advance(1);
   ASSERT_TRUE(Eventually([&] { return rig.Client().IsLost() != 0; }));
-  EXPECT_TRUE(Eventually([&] { return world.Stats(LinkDirection::Inbound).seen == 20; }));
+  EXPECT_TRUE(Eventually([&] { return world.Stats(FaultDirection::Inbound).seen == 20; }));
   Settle();
-  EXPECT_EQ(world.Stats(LinkDirection::Inbound).seen, 20);
+  EXPECT_EQ(world.Stats(FaultDirection::Inbound).seen, 20);
   EXPECT_FALSE(rig.Client().IsConnected());
   EXPECT_EQ(world.Counters().probesAnswered, 0);
 }

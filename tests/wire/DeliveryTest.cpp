@@ -9,7 +9,7 @@
 #include "WireRig.h"
 
 using namespace wiretest;
-using testworld::LinkDirection;
+using plat::FaultDirection;
 
 namespace {
 
@@ -53,17 +53,14 @@ TEST(WireDeliveryTest, SplitRequestsOf4001And60000BytesCrossBothWaysWhole) {
 }
 
 TEST(WireDeliveryTest, ThroughLossDuplicationAndReorderingEveryCriticalRequestArrivesOnce) {
-  Rig rig;
+  Rig rig(RigOptions{.networkSeed = 1966});
   rig.StartConnected();
-  rig.Network().SetFaults({.loss = 0.1,
-                           .duplicate = 0.2,
-                           .reorder = 0.2,
-                           .delayMinMs = 10,
-                           .delayMaxMs = 60,
-                           .reorderDelayMs = 300},
-                          1966);
-  // What is cut short has no trailer left and counts as lost.
-  rig.World().SetFaults(LinkDirection::Outbound, {.truncate = 0.1});
+  plat::DatagramFaults faults{
+      .loss = 0.1, .duplicate = 0.2, .delayMs = 10, .jitterMs = 50, .reorder = 0.2, .reorderMs = 300};
+  rig.SetNetworkFaults(faults);
+  // Some of what the world sends is cut short: with no trailer left it counts as lost.
+  faults.truncate = 0.1;
+  rig.World().SetFaults(FaultDirection::Outbound, faults);
   constexpr int kRequests = 30;  // within one receive window per type
   auto lengthOf = [](std::uint32_t id) { return id % 3 == 0 ? 9000 : id % 3 == 1 ? 4001 : 100; };
   for (std::uint32_t id = 0; id < kRequests; ++id) {
@@ -73,7 +70,7 @@ TEST(WireDeliveryTest, ThroughLossDuplicationAndReorderingEveryCriticalRequestAr
   ASSERT_TRUE(rig.StepUntil([&] {
     return rig.WorldGot(0x42).size() >= kRequests && rig.Handler().Count(0x28) >= kRequests &&
            rig.Client().Timer().GetCount() == 0 && rig.World().PendingCount() == 0 &&
-           rig.Network().InFlight() == 0;
+           rig.Network().Held() == 0 && rig.World().Held() == 0;
   }, 200000, 100));
   // Giving up takes eleven failed round trips in a row: at these rates (about 27% each) one
   // of the 120 chunks would be given up in one run of some ten thousand.
@@ -85,17 +82,16 @@ TEST(WireDeliveryTest, ThroughLossDuplicationAndReorderingEveryCriticalRequestAr
   EXPECT_EQ(rig.Handler().Count(0x28), kRequests);
   EXPECT_EQ(rig.Client().StaleCriticalCount(), 0);
   // Copies did arrive twice, and the world dropped them; the client dropped what was cut short.
-  EXPECT_GT(rig.Network().Stats().duplicated, 0u);
+  EXPECT_GT(rig.Network().Stats(FaultDirection::Outbound).duplicated, 0);
   EXPECT_GT(rig.World().Counters().dropped, 0);
   EXPECT_GT(rig.Log().Count("ExtractHeader failed"), 0);
 }
 
 TEST(WireDeliveryTest, UnreliableRequestsOvertakenOnTheWayAreDroppedBothWays) {
-  Rig rig;
+  Rig rig(RigOptions{.networkSeed = 5});
   rig.StartConnected();
-  rig.Network().SetFaults({.reorder = 0.3, .delayMinMs = 10, .delayMaxMs = 10, .reorderDelayMs = 200},
-                          5);
-  const int seenBefore = rig.World().Stats(LinkDirection::Inbound).seen;
+  rig.SetNetworkFaults({.delayMs = 10, .reorder = 0.3, .reorderMs = 200});
+  const int seenBefore = rig.World().Stats(FaultDirection::Inbound).seen;
   constexpr int kRequests = 40;
   for (std::uint32_t id = 1; id <= kRequests; ++id) {
     rig.Send(Request(0x2F, 12, id), false);
@@ -104,11 +100,11 @@ TEST(WireDeliveryTest, UnreliableRequestsOvertakenOnTheWayAreDroppedBothWays) {
     rig.Advance(20);  // one apart; only those held back are overtaken
   }
   ASSERT_TRUE(rig.StepUntil([&] {
-    return rig.Network().InFlight() == 0 &&
-           rig.World().Stats(LinkDirection::Inbound).seen - seenBefore == kRequests;
+    return rig.Network().Held() == 0 && rig.World().Held() == 0 &&
+           rig.World().Stats(FaultDirection::Inbound).seen - seenBefore == kRequests;
   }, 10000, 10));
   // Nothing unreliable was acknowledged: the world heard only the requests themselves.
-  EXPECT_EQ(rig.World().Stats(LinkDirection::Inbound).seen - seenBefore, kRequests);
+  EXPECT_EQ(rig.World().Stats(FaultDirection::Inbound).seen - seenBefore, kRequests);
   // A critical request each way behind them: once it is through, so is everything before it.
   rig.Send(Request(0x42, 12, 99), true);
   ASSERT_TRUE(rig.World().SendRequest(Request(0x0D, 12, 99)));

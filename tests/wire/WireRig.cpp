@@ -62,10 +62,12 @@ testworld::TestWorldOptions RigOptions::DefaultWorldOptions() {
 Rig::Rig(RigOptions options)
     : m_options(std::move(options)),
       m_clockScope(m_options.loopback ? nullptr : &m_clock),
-      m_transport(m_options.loopback ? nullptr : &m_network) {
+      m_faulty(m_network, m_options.networkSeed),
+      m_transport(m_options.loopback ? nullptr : &m_faulty) {
   if (m_options.loopback) m_options.world.port = 0;
-  m_network.SetFaults(m_options.network, m_options.networkSeed);
+  m_faulty.SetFaults(plat::FaultDirection::Outbound, m_options.network);
   m_world = std::make_unique<testworld::TestWorld>(testworld::DefaultWorld(), m_options.world);
+  m_world->SetFaults(plat::FaultDirection::Outbound, m_options.network);
   m_processor.SetWorldLink(&m_handler);
   m_processor.SetTransportWake(&m_transport);
   m_transport.SetQueues(m_processor.Inbound(), m_processor.Outbound(), &m_processor);
@@ -98,11 +100,17 @@ void Rig::StartConnected() {
   ASSERT_TRUE(Eventually([&] { return m_transport.Timer().GetCount() == 0; }));
 }
 
+void Rig::SetNetworkFaults(const plat::DatagramFaults& faults) {
+  m_faulty.SetFaults(plat::FaultDirection::Outbound, faults);
+  m_world->SetFaults(plat::FaultDirection::Outbound, faults);
+}
+
 void Rig::Advance(std::uint32_t ms) {
   // Also before: a thread between reading the clock and waiting on it would wait too long.
   Settle();
   m_clock.Advance(ms);
-  m_network.Pump();
+  m_faulty.Pump();
+  m_world->Pump();
   Settle();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The client's transport and request processor against the test world: on the in-memory network
 // in stepped time (the client at 127.0.0.1:1966, the world at :1965), or over the machine's
-// loopback in real time on free ports. Delivered requests go to a recording handler in place of
-// the world link's dispatcher.
+// loopback in real time on free ports. Delivered requests go to a recording handler, or to the
+// world link's dispatcher when one is given.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -14,6 +14,7 @@
 #include "net/CNetTransport.h"
 #include "net/CRequestHandler.h"
 #include "net/CRequestProcessor.h"
+#include "platform/sock/FaultyEndpoint.h"
 #include "platform/sock/MemoryNetwork.h"
 #include "platform/sys/Clock.h"
 #include "tests/net/NetTestKit.h"
@@ -52,7 +53,8 @@ class RecordingHandler : public CRequestHandler {
 struct RigOptions {
   bool loopback = false;  // real UDP and real time
   testworld::TestWorldOptions world = DefaultWorldOptions();
-  plat::FaultProfile network;  // in-memory network only
+  // On what either end sends, so each datagram meets them once, as it leaves; in-memory only.
+  plat::DatagramFaults network = {};
   std::uint32_t networkSeed = 1;
 
   static testworld::TestWorldOptions DefaultWorldOptions();
@@ -65,13 +67,15 @@ class Rig {
   Rig(const Rig&) = delete;
   Rig& operator=(const Rig&) = delete;
 
+  // Hands delivered requests to `handler` in place of the recording one; before Start.
+  void SetHandler(CRequestHandler* handler) { m_processor.SetWorldLink(handler); }
   // Starts the world, then the client's transport (which probes at once) and processor.
   void Start();
   // Start, then waits (without moving the clock) until the probing ended and NR_TIMEOUT was
   // acknowledged. For a network without delays.
   void StartConnected();
-  // Stepped time only: settles, moves the clock on, delivers what fell due on the network and
-  // settles again.
+  // Stepped time only: settles, moves the clock on, passes on what fell due on either endpoint
+  // and settles again.
   void Advance(std::uint32_t ms);
   // Gives the threads the real time to act on the clock's time: the world has run its timers
   // at it and every datagram delivered has been taken. Bounded and not asserted: what a test
@@ -91,7 +95,10 @@ class Rig {
   CRequestProcessor& Processor() { return m_processor; }
   RecordingHandler& Handler() { return m_handler; }
   nettest::TempLog& Log() { return m_log; }
-  plat::MemoryNetwork& Network() { return m_network; }
+  // Faults on what either end sends (see RigOptions::network).
+  void SetNetworkFaults(const plat::DatagramFaults& faults);
+  // The client's side of the network, with its faults.
+  plat::FaultyNetwork& Network() { return m_faulty; }
 
  private:
   RigOptions m_options;
@@ -99,6 +106,7 @@ class Rig {
   plat::ClockScope m_clockScope;
   nettest::TempLog m_log;
   plat::MemoryNetwork m_network;
+  plat::FaultyNetwork m_faulty;
   std::unique_ptr<testworld::TestWorld> m_world;
   RecordingHandler m_handler;
   CRequestProcessor m_processor;

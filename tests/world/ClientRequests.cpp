@@ -34,6 +34,17 @@ void ReadItems(CWireReader& r, std::vector<ItemUnits>* items) {
   ReadList(r, 3, items, [&r] { return ItemUnits{r.U8(), r.BE16()}; });
 }
 
+// The client's outgoing cell record, after the cell's address.
+void ReadOutgoingRecord(CWireReader& r, UploadedCell* cell) {
+  for (std::uint8_t& people : cell->people) people = r.U8();
+  cell->unassigned = r.U8();
+  cell->morale = r.U8();
+  cell->protection = r.BE16();
+  cell->healing = r.BE16();
+  ReadDeposits(r, &cell->deposits);
+  ReadItems(r, &cell->items);
+}
+
 void ReadUploadedCells(CWireReader& r, std::vector<UploadedCell>* cells) {
   const size_t blocks = r.CapCount(r.U8(), 4);
   for (size_t i = 0; i < blocks && r.Ok(); ++i) {
@@ -43,13 +54,7 @@ void ReadUploadedCells(CWireReader& r, std::vector<UploadedCell>* cells) {
     for (size_t k = 0; k < n && r.Ok(); ++k) {
       UploadedCell cell;
       cell.cell = {a, b, r.U8(), r.U8()};
-      for (std::uint8_t& people : cell.people) people = r.U8();
-      cell.unassigned = r.U8();
-      cell.morale = r.U8();
-      cell.protection = r.BE16();
-      cell.healing = r.BE16();
-      ReadDeposits(r, &cell.deposits);
-      ReadItems(r, &cell.items);
+      ReadOutgoingRecord(r, &cell);
       cells->push_back(std::move(cell));
     }
   }
@@ -119,6 +124,105 @@ std::optional<StatusUpload> ReadStatusUpload(const std::vector<std::uint8_t>& re
   upload.serverFlags = low | (high << 32);
   if (!Complete(r)) return std::nullopt;
   return upload;
+}
+
+std::optional<PlayerMessage> ReadPlayerMessage(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_MAIL) return std::nullopt;
+  PlayerMessage message;
+  message.text = r.Text8();
+  const size_t k = r.BE16();
+  for (size_t i = 0; i < k && r.Ok(); ++i) message.recipients.push_back(r.BE16());
+  if (!Complete(r)) return std::nullopt;
+  return message;
+}
+
+std::optional<CellMessage> ReadCellMessage(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_CELL_MESSAGE) return std::nullopt;
+  CellMessage message;
+  message.cell = ReadAddr(r);
+  message.text = r.Text8();
+  if (!Complete(r) || !message.cell.IsValid()) return std::nullopt;
+  return message;
+}
+
+std::optional<CellClaim> ReadCellClaim(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_CLAIM) return std::nullopt;
+  CellClaim claim;
+  claim.record.cell = ReadAddr(r);
+  ReadOutgoingRecord(r, &claim.record);
+  if (!Complete(r) || !claim.record.cell.IsValid()) return std::nullopt;
+  return claim;
+}
+
+std::optional<CellText> ReadCellText(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_CELL_TEXT) return std::nullopt;
+  CellText text;
+  text.cell = ReadAddr(r);
+  const std::uint8_t flag = r.U8();
+  text.flag = flag != 0;
+  text.name = r.Text8();
+  if (!Complete(r) || flag > 1 || !text.cell.IsValid()) return std::nullopt;
+  return text;
+}
+
+std::optional<CellList> ReadCellList(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_CELL_LIST) return std::nullopt;
+  CellList list;
+  list.cell = ReadAddr(r);
+  const size_t n = r.U8();
+  if (r.Remaining() != 4 * n) return std::nullopt;
+  for (size_t i = 0; i < n; ++i) list.cells.push_back(ReadAddr(r));
+  if (!Complete(r) || !list.cell.IsValid()) return std::nullopt;
+  return list;
+}
+
+std::optional<SpyOutcome> ReadSpyOutcome(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_SPY_OUTCOME) return std::nullopt;
+  SpyOutcome outcome;
+  outcome.cell = ReadAddr(r);
+  outcome.value16 = r.BE16();
+  outcome.value8 = r.U8();
+  const std::uint32_t length = r.BE32();
+  if (length != r.Remaining()) return std::nullopt;
+  const std::uint8_t* block = r.Span(length);
+  if (!Complete(r)) return std::nullopt;
+  outcome.block.assign(block, block + length);
+  return outcome;
+}
+
+std::optional<std::int32_t> ReadNationDestroyed(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_NATION_DESTROYED) return std::nullopt;
+  const std::int32_t conqueror = r.I32();
+  if (!Complete(r)) return std::nullopt;
+  return conqueror;
+}
+
+std::optional<HistoryReport> ReadHistoryReport(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_HISTORY_REPORT) return std::nullopt;
+  HistoryReport report;
+  report.kind = r.U8();
+  const size_t n = r.U8();
+  const std::uint8_t* payload = r.Span(n);
+  report.name = r.Text8();
+  if (!Complete(r)) return std::nullopt;
+  report.payload.assign(payload, payload + n);
+  return report;
+}
+
+std::optional<HistoryRequest> ReadHistoryRequest(const std::vector<std::uint8_t>& request) {
+  CWireReader r(request.data(), request.size());
+  if (r.U8() != NR_HISTORY) return std::nullopt;
+  HistoryRequest range{r.I32(), r.I32()};
+  if (!Complete(r)) return std::nullopt;
+  return range;
 }
 
 }  // namespace testworld

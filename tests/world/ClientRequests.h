@@ -55,9 +55,69 @@ struct StatusUpload {
   std::uint64_t serverFlags = 0;
 };
 
+// 0x2D out: a player's message to other nations.
+struct PlayerMessage {
+  std::string text;
+  std::vector<std::uint16_t> recipients;
+};
+
+// 0x2F: a message to the owner of a cell.
+struct CellMessage {
+  CellAddr cell;
+  std::string text;
+};
+
+// 0x40 out: a cell claimed for the non-player side, with the record the client made up.
+struct CellClaim {
+  UploadedCell record;  // its cell is the claimed one
+};
+
+// 0x45: a cell's name.
+struct CellText {
+  CellAddr cell;
+  bool flag = false;
+  std::string name;
+};
+
+// 0x41: a cell and the cells listed with it.
+struct CellList {
+  CellAddr cell;
+  std::vector<CellAddr> cells;
+};
+
+// 0x32: the answer to a captured spy.
+struct SpyOutcome {
+  CellAddr cell;
+  std::uint16_t value16 = 0;
+  std::uint8_t value8 = 0;
+  std::vector<std::uint8_t> block;
+};
+
+// 0x42: an event of the reporting nation.
+struct HistoryReport {
+  std::uint8_t kind = 0;
+  std::vector<std::uint8_t> payload;
+  std::string name;  // as the client wrote it
+};
+
+// 0x43 out: the history from one world time to another.
+struct HistoryRequest {
+  std::int32_t from = 0, to = 0;
+};
+
 std::optional<LoginRequest> ReadLoginRequest(const std::vector<std::uint8_t>& request);
 std::optional<CellCommand> ReadCellCommand(const std::vector<std::uint8_t>& request);
 std::optional<CellRange> ReadCellRange(const std::vector<std::uint8_t>& request);
 std::optional<StatusUpload> ReadStatusUpload(const std::vector<std::uint8_t>& request);
+std::optional<PlayerMessage> ReadPlayerMessage(const std::vector<std::uint8_t>& request);
+std::optional<CellMessage> ReadCellMessage(const std::vector<std::uint8_t>& request);
+std::optional<CellClaim> ReadCellClaim(const std::vector<std::uint8_t>& request);
+std::optional<CellText> ReadCellText(const std::vector<std::uint8_t>& request);
+std::optional<CellList> ReadCellList(const std::vector<std::uint8_t>& request);
+std::optional<SpyOutcome> ReadSpyOutcome(const std::vector<std::uint8_t>& request);
+// 0x38 out: the id of the nation that conquered the sender's last cell.
+std::optional<std::int32_t> ReadNationDestroyed(const std::vector<std::uint8_t>& request);
+std::optional<HistoryReport> ReadHistoryReport(const std::vector<std::uint8_t>& request);
+std::optional<HistoryRequest> ReadHistoryRequest(const std::vector<std::uint8_t>& request);
 
 }  // namespace testworld

@@ -2,28 +2,21 @@
 
 namespace testworld {
 
-EndpointLink::EndpointLink(std::unique_ptr<plat::DatagramEndpoint> endpoint)
-    : m_endpoint(std::move(endpoint)), m_buffer(plat::kMaxDatagram) {}
-
-std::unique_ptr<EndpointLink> EndpointLink::Open(plat::DatagramNetwork& network,
-                                                 std::uint16_t port) {
-  std::unique_ptr<plat::DatagramEndpoint> endpoint = network.Open(port);
-  if (!endpoint) return nullptr;
-  return std::make_unique<EndpointLink>(std::move(endpoint));
-}
+EndpointLink::EndpointLink(plat::DatagramEndpoint& endpoint)
+    : m_endpoint(endpoint), m_buffer(plat::kMaxDatagram) {}
 
 NetAddress EndpointLink::LocalAddress() const {
-  const plat::SockAddr local = m_endpoint->LocalAddress();
+  const plat::SockAddr local = m_endpoint.LocalAddress();
   return {local.ip, local.port};
 }
 
 bool EndpointLink::Send(const NetAddress& to, const std::vector<std::uint8_t>& bytes) {
-  return m_endpoint->SendTo(bytes.data(), bytes.size(), plat::SockAddr{to.ip, to.port});
+  return m_endpoint.SendTo(bytes.data(), bytes.size(), plat::SockAddr{to.ip, to.port});
 }
 
 bool EndpointLink::TakeWaiting(Datagram* datagram) {
   plat::SockAddr from;
-  const int length = m_endpoint->RecvFrom(m_buffer.data(), m_buffer.size(), &from);
+  const int length = m_endpoint.RecvFrom(m_buffer.data(), m_buffer.size(), &from);
   if (length < 0) return false;
   datagram->from = {from.ip, from.port};
   datagram->bytes.assign(m_buffer.begin(), m_buffer.begin() + length);
@@ -32,7 +25,7 @@ bool EndpointLink::TakeWaiting(Datagram* datagram) {
 
 bool EndpointLink::Receive(Datagram* datagram, std::uint32_t timeoutMs) {
   if (TakeWaiting(datagram)) return true;
-  plat::PollItem items[2] = {{m_endpoint->WaitHandle(), false}, {m_wake.Handle(), false}};
+  plat::PollItem items[2] = {{m_endpoint.WaitHandle(), false}, {m_wake.Handle(), false}};
   if (plat::WaitReadable(items, 2, static_cast<int>(timeoutMs)) <= 0) return false;
   if (items[1].readable) {
     m_wake.Clear();

@@ -1,7 +1,6 @@
 #pragma once
-// The test world's link over a platform datagram endpoint: real UDP or the in-memory network.
-#include <memory>
-
+// The test world's link over a platform datagram endpoint (real UDP or the in-memory network,
+// with the faults put on it), which its owner keeps.
 #include "DatagramLink.h"
 #include "platform/sock/DatagramEndpoint.h"
 #include "platform/sock/Poll.h"
@@ -10,9 +9,7 @@ namespace testworld {
 
 class EndpointLink final : public DatagramLink {
  public:
-  explicit EndpointLink(std::unique_ptr<plat::DatagramEndpoint> endpoint);
-  // An endpoint bound to `port` on `network`; null when it cannot be opened.
-  static std::unique_ptr<EndpointLink> Open(plat::DatagramNetwork& network, std::uint16_t port);
+  explicit EndpointLink(plat::DatagramEndpoint& endpoint);
 
   bool Send(const NetAddress& to, const std::vector<std::uint8_t>& bytes) override;
   bool Receive(Datagram* datagram, std::uint32_t timeoutMs) override;
@@ -22,7 +19,7 @@ class EndpointLink final : public DatagramLink {
  private:
   bool TakeWaiting(Datagram* datagram);
 
-  std::unique_ptr<plat::DatagramEndpoint> m_endpoint;
+  plat::DatagramEndpoint& m_endpoint;
   plat::WakeEvent m_wake;
   std::vector<std::uint8_t> m_buffer;
 };

@@ -44,6 +44,18 @@ RequestWriter& RequestWriter::Bytes(const std::vector<std::uint8_t>& bytes) {
   return *this;
 }
 
+RequestWriter& RequestWriter::Pairs(const std::vector<std::pair<int, int>>& pairs) {
+  U8(static_cast<unsigned>(pairs.size()));
+  for (const auto& [first, second] : pairs) U8(static_cast<unsigned>(first)).U8(static_cast<unsigned>(second));
+  return *this;
+}
+
+RequestWriter RequestWriter::Cut(int n) const {
+  RequestWriter shorter = *this;
+  shorter.m_bytes.resize(m_bytes.size() - static_cast<size_t>(n));
+  return shorter;
+}
+
 void RequestWriter::PatchBE16(size_t offset, unsigned v) {
   m_bytes[offset] = static_cast<std::uint8_t>(v >> 8);
   m_bytes[offset + 1] = static_cast<std::uint8_t>(v);

@@ -1,5 +1,7 @@
 #include "TestWorld.h"
 
+#include <algorithm>
+
 namespace testworld {
 namespace {
 
@@ -11,7 +13,8 @@ TestWorld::TestWorld(WorldDescription world, TestWorldOptions options)
     : m_options(std::move(options)) {
   m_options.transport.ownPort = m_options.port;
   m_record.SetLimit(m_options.recordLimit);
-  m_link = std::make_unique<FaultyLink>(nullptr, m_options.seed);
+  m_endpoint = std::make_unique<plat::FaultyEndpoint>(nullptr, m_options.seed);
+  m_link = std::make_unique<EndpointLink>(*m_endpoint);
   m_transport = std::make_unique<ServerTransport>(*m_link, m_options.transport);
   m_server = std::make_unique<WorldServer>(std::move(world), *m_transport, m_record);
   m_transport->SetDeliver(
@@ -28,18 +31,13 @@ void TestWorld::Log(const std::string& line) {
 
 bool TestWorld::Start(plat::DatagramNetwork& network) {
   if (m_thread.joinable()) return false;
-  m_ownLink = EndpointLink::Open(network, m_options.port);
-  if (!m_ownLink) return false;
+  std::unique_ptr<plat::DatagramEndpoint> endpoint = network.Open(m_options.port);
+  if (!endpoint) return false;
   {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_transport->Options().ownPort = m_ownLink->LocalAddress().port;
+    m_transport->Options().ownPort = endpoint->LocalAddress().port;
   }
-  return Start(*m_ownLink);
-}
-
-bool TestWorld::Start(DatagramLink& link) {
-  if (m_thread.joinable()) return false;
-  m_link->SetInner(&link);
+  m_endpoint->SetInner(std::move(endpoint));
   m_stop = false;
   m_thread = std::thread([this] { Serve(); });
   return true;
@@ -50,8 +48,7 @@ void TestWorld::Stop() {
   m_stop = true;
   m_link->Wake();
   m_thread.join();
-  m_link->SetInner(nullptr);
-  m_ownLink.reset();
+  m_endpoint->SetInner(nullptr);
 }
 
 void TestWorld::Serve() {
@@ -60,6 +57,13 @@ void TestWorld::Serve() {
     {
       std::lock_guard<std::recursive_mutex> lock(m_mutex);
       wait = m_transport->TimeToNextEvent(kLongestWaitMs);
+    }
+    // Held datagrams go on when due.
+    m_endpoint->Pump();
+    plat::Tick due;
+    if (m_endpoint->NextDue(&due)) {
+      const std::int32_t left = plat::TickDiff(due, plat::TickCount());
+      wait = std::min(wait, static_cast<std::uint32_t>(std::max<std::int32_t>(left, 1)));
     }
     Datagram datagram;
     const bool received = m_link->Receive(&datagram, wait);
@@ -139,13 +143,19 @@ int TestWorld::PendingCount() const {
   return m_transport->PendingCount();
 }
 
-void TestWorld::SetFaults(LinkDirection direction, const LinkFaults& faults) {
-  m_link->SetFaults(direction, faults);
+void TestWorld::SetFaults(plat::FaultDirection direction, const plat::DatagramFaults& faults) {
+  m_endpoint->SetFaults(direction, faults);
 }
 
-void TestWorld::Silence(std::uint32_t ms) { m_link->Silence(ms); }
+void TestWorld::Silence(std::uint32_t ms) { m_endpoint->Silence(ms); }
 
-LinkStats TestWorld::Stats(LinkDirection direction) const { return m_link->Stats(direction); }
+plat::FaultStats TestWorld::Stats(plat::FaultDirection direction) const {
+  return m_endpoint->Stats(direction);
+}
+
+void TestWorld::Pump() { m_endpoint->Pump(); }
+
+std::size_t TestWorld::Held() const { return m_endpoint->Held(); }
 
 void TestWorld::SetReplyResult(std::uint8_t code, std::optional<std::uint8_t> result) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -155,6 +165,16 @@ void TestWorld::SetReplyResult(std::uint8_t code, std::optional<std::uint8_t> re
 void TestWorld::SetIgnored(std::uint8_t code, bool ignored) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   m_server->SetIgnored(code, ignored);
+}
+
+std::int32_t TestWorld::WorldTime() const {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  return m_server->WorldTime();
+}
+
+void TestWorld::SetWorldTime(std::int32_t seconds) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_server->SetWorldTime(seconds);
 }
 
 void TestWorld::SetStartupSkipped(std::uint8_t code, bool skipped) {
@@ -168,6 +188,12 @@ std::optional<StatusUpload> TestWorld::LastUpload(std::optional<NetAddress> from
   if (!target) return std::nullopt;
   const Session* session = m_server->SessionOf(*target);
   return session != nullptr ? session->lastUpload : std::nullopt;
+}
+
+bool TestWorld::SendClaimResult(const CellAddr& cell, std::optional<NetAddress> to) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  auto target = Target(to);
+  return target && m_server->ReleaseClaim(*target, cell);
 }
 
 void TestWorld::WithWorld(const std::function<void(WorldDescription&)>& f) {

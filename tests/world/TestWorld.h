@@ -13,11 +13,11 @@
 
 #include "DatagramLink.h"
 #include "EndpointLink.h"
-#include "FaultyLink.h"
 #include "RequestRecord.h"
 #include "ServerTransport.h"
 #include "WorldDescription.h"
 #include "WorldServer.h"
+#include "platform/sock/FaultyEndpoint.h"
 
 namespace testworld {
 
@@ -39,8 +39,6 @@ class TestWorld {
   // Serves on the options' port of `network` (the machine's UDP unless said otherwise) until
   // Stop. False when it runs already or the port cannot be opened.
   bool Start(plat::DatagramNetwork& network = plat::SystemNetwork());
-  // Serves on `link` (owned by the caller, outliving Stop) until Stop. False when running.
-  bool Start(DatagramLink& link);
   void Stop();
   // Makes the serving loop run its timers at once, as when the stepped clock moved on.
   void Wake();
@@ -71,16 +69,24 @@ class TestWorld {
   TransportCounters Counters() const;
   int PendingCount() const;
 
-  // Faults on the link (see FaultyLink).
-  void SetFaults(LinkDirection direction, const LinkFaults& faults);
+  // Faults on the world's endpoint (see FaultyEndpoint); Pump passes on what fell due.
+  void SetFaults(plat::FaultDirection direction, const plat::DatagramFaults& faults);
   void Silence(std::uint32_t ms);
-  LinkStats Stats(LinkDirection direction) const;
+  plat::FaultStats Stats(plat::FaultDirection direction) const;
+  void Pump();
+  // Datagrams held back by the delays.
+  std::size_t Held() const;
 
   // Scripted answers (see WorldServer).
   void SetReplyResult(std::uint8_t code, std::optional<std::uint8_t> result);
   void SetIgnored(std::uint8_t code, bool ignored);
   void SetStartupSkipped(std::uint8_t code, bool skipped);
+  // The world's clock (see WorldServer).
+  std::int32_t WorldTime() const;
+  void SetWorldTime(std::int32_t seconds);
   std::optional<StatusUpload> LastUpload(std::optional<NetAddress> from = {}) const;
+  // The non-player side loses the cell, and the client hears of it (0x44).
+  bool SendClaimResult(const CellAddr& cell, std::optional<NetAddress> to = {});
 
   // Runs `f` on the world under the server's lock (to read or change the map, accounts ...).
   void WithWorld(const std::function<void(WorldDescription&)>& f);
@@ -93,8 +99,8 @@ class TestWorld {
   TestWorldOptions m_options;
   mutable std::recursive_mutex m_mutex;  // the transport and the world
   RequestRecord m_record;
-  std::unique_ptr<EndpointLink> m_ownLink;  // the port opened by Start(network)
-  std::unique_ptr<FaultyLink> m_link;
+  std::unique_ptr<plat::FaultyEndpoint> m_endpoint;  // over the port opened by Start
+  std::unique_ptr<EndpointLink> m_link;
   std::unique_ptr<ServerTransport> m_transport;
   std::unique_ptr<WorldServer> m_server;
   std::atomic<bool> m_stop{false};

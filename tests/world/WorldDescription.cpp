@@ -1,6 +1,7 @@
 #include "WorldDescription.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace testworld {
 
@@ -50,9 +51,20 @@ const Scenario* WorldDescription::FindScenario(int number) const {
   return nullptr;
 }
 
+Nation* WorldDescription::FindNation(std::uint16_t id) {
+  return const_cast<Nation*>(std::as_const(*this).FindNation(id));
+}
+
 const Nation* WorldDescription::FindNation(std::uint16_t id) const {
   for (const Nation& nation : nations) {
     if (nation.id == id) return &nation;
+  }
+  return nullptr;
+}
+
+const Nation* WorldDescription::NonPlayerNation() const {
+  for (const Nation& nation : nations) {
+    if (nation.nonPlayer) return &nation;
   }
   return nullptr;
 }

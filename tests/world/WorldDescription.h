@@ -135,6 +135,16 @@ struct Scenario {
 struct Nation {
   std::uint16_t id = 0;
   std::string name;
+  bool nonPlayer = false;  // the side the client claims cells for; nobody's contact
+  bool destroyed = false;  // its client said it lost its last cell
+};
+
+// One event of the world's history, as a client reported it and 0x43 carries it.
+struct HistoryRecord {
+  std::uint8_t kind = 0;
+  std::int32_t time = 0;  // world time in seconds
+  std::vector<std::uint8_t> payload;
+  std::string reporter;  // the account that reported it
 };
 
 // A game account. A scenario of -1 means the account has no nation yet (create one first).
@@ -143,6 +153,7 @@ struct Account {
   int scenario = -1;
   std::uint16_t nation = 0;
   NationData data;
+  std::int32_t historySeen = 0;  // the world time up to which it asked for the history
 };
 
 // State bits of a cell as the client keeps them.
@@ -162,7 +173,8 @@ struct WorldDescription {
   std::vector<Nation> nations;
   std::vector<Account> accounts;
   std::array<std::int32_t, 7> simulationParameters{};
-  std::int32_t worldTime = 0;
+  std::int32_t worldTime = 0;  // at the start; the world's clock runs on from it
+  std::vector<HistoryRecord> history;  // in the order reported
   // What a newly created nation starts with.
   std::vector<CellAddr> startCells;  // tried in order; the first free one is taken
   CellRecord newCellRecord;
@@ -177,6 +189,9 @@ struct WorldDescription {
   Account* FindAccount(const std::string& name);
   const Scenario* FindScenario(int number) const;
   const Nation* FindNation(std::uint16_t id) const;
+  // The first non-player nation, or null.
+  const Nation* NonPlayerNation() const;
+  Nation* FindNation(std::uint16_t id);
   // Blocks (a, b) that hold at least one cell, in map order.
   std::vector<std::pair<int, int>> Blocks() const;
   // Cells owned by a nation, in map order.

@@ -11,12 +11,6 @@ namespace {
 
 constexpr size_t kMaxListed = 255;  // byte counts limit every list
 
-template <typename T>
-void CountedBytes(RequestWriter& w, const std::vector<T>& ids) {
-  w.U8(static_cast<unsigned>(ids.size()));
-  for (auto id : ids) w.U8(id);
-}
-
 void Requirements(RequestWriter& w, const std::vector<Requirement>& list) {
   w.U8(static_cast<unsigned>(list.size()));
   for (const Requirement& r : list) w.U8(r.science).U8(r.level);
@@ -65,9 +59,9 @@ Payload EncodeTerrainTable(const std::vector<TerrainDef>& terrains) {
 Payload EncodeScienceTable(const std::vector<ScienceDef>& sciences) {
   return Table(NR_RULES_2, sciences, [](RequestWriter& w, const ScienceDef& s) {
     w.U8(s.id).Text8(s.name).Text8(s.description).U8(s.researchTime);
-    CountedBytes(w, s.items);
-    CountedBytes(w, s.resources);
-    CountedBytes(w, s.sciences);
+    w.Counted(s.items);
+    w.Counted(s.resources);
+    w.Counted(s.sciences);
     Requirements(w, s.prerequisites);
   });
 }
@@ -90,8 +84,8 @@ Payload EncodeItemTable(const std::vector<ItemDef>& items) {
   return Table(NR_RULES_ITEMS, items, [](RequestWriter& w, const ItemDef& i) {
     w.U8(i.id).Text8(i.name).Text8(i.description).BE16(i.cost).BE16(i.second).U8(i.flags);
     w.Text8(i.picture);
-    CountedBytes(w, i.buildable);
-    CountedBytes(w, i.mineable);
+    w.Counted(i.buildable);
+    w.Counted(i.mineable);
     Requirements(w, i.sciences);
     w.U8(static_cast<unsigned>(i.modifiers.size()));
     for (const Modifier& m : i.modifiers) w.U8(m.parameter).U8(m.numerator).U8(m.denominator);
@@ -174,8 +168,8 @@ Payload EncodeNationData(const NationData& data) {
   for (const ResourceStock& r : data.resources) w.U8(r.resource).U8(r.producerPercent).I32(r.stock);
   w.U8(static_cast<unsigned>(data.items.size()));
   for (const ItemUnits& i : data.items) w.U8(i.item).BE16(i.units);
-  CountedBytes(w, data.technologiesInEffect);
-  CountedBytes(w, data.knownTechnologies);
+  w.Counted(data.technologiesInEffect);
+  w.Counted(data.knownTechnologies);
   w.BE32(static_cast<std::uint32_t>(data.serverFlags))
       .BE32(static_cast<std::uint32_t>(data.serverFlags >> 32));
   w.Addr(data.home);
@@ -185,7 +179,7 @@ Payload EncodeNationData(const NationData& data) {
 Payload EncodeGoals(const Scenario& scenario) {
   RequestWriter w(NR_NATION_UPDATE);
   w.Text8(scenario.goalText).Text8(scenario.name);
-  CountedBytes(w, scenario.goalItems);
+  w.Counted(scenario.goalItems);
   w.U8(static_cast<unsigned>(scenario.conditions.size()));
   for (const GoalCondition& c : scenario.conditions)
     w.U8(c.statistic).U8(c.op).I32(c.target).I32(c.parameter);
@@ -229,6 +223,35 @@ Payload EncodeExploreResult(const CellAddr& cell, const std::vector<Deposit>& de
   RequestWriter w(NR_EXPLORE_RESULT);
   w.U8(0).Addr(cell).U8(static_cast<unsigned>(deposits.size()));
   for (const Deposit& d : deposits) w.U8(d.resource).BE16(d.amount).U8(d.miners);
+  return w.Take();
+}
+
+Payload EncodeShowEvent(std::uint8_t separator, std::uint8_t skip, std::uint16_t at1,
+                        std::uint16_t at2, const std::string& text, const std::string& first,
+                        const std::string& second) {
+  RequestWriter w(NR_SHOW_EVENT);
+  w.U8(separator).U8(skip).BE16(at1).BE16(at2).Text16(text).Text16(first).Text16(second);
+  return w.Take();
+}
+
+Payload EncodeNationDestroyed(const std::string& conqueror) {
+  RequestWriter w(NR_NATION_DESTROYED);
+  w.Text8(conqueror);
+  return w.Take();
+}
+
+Payload EncodeHistory(const std::vector<HistoryRecord>& records) {
+  RequestWriter w(NR_HISTORY);
+  const size_t n = std::min(records.size(), kMaxListed);
+  w.U8(static_cast<unsigned>(n));
+  for (size_t i = 0; i < n; ++i) {
+    const HistoryRecord& r = records[i];
+    w.U8(r.kind).I32(r.time).U8(static_cast<unsigned>(std::min(r.payload.size(), kMaxListed)));
+    w.Bytes(std::vector<std::uint8_t>(r.payload.begin(),
+                                      r.payload.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                              r.payload.size(), kMaxListed))));
+    w.Text8(r.reporter);
+  }
   return w.Take();
 }
 
@@ -293,6 +316,31 @@ std::vector<Payload> EncodeCellStateRequests(const std::vector<StateRect>& rects
   }
   if (!batch.empty()) requests.push_back(EncodeCellStates(batch));
   return requests;
+}
+
+Payload EncodeMail(std::uint16_t sender, const std::string& senderName, const std::string& text) {
+  RequestWriter w(NR_MAIL);
+  w.BE16(sender).Text8(senderName).Text8(text);
+  return w.Take();
+}
+
+Payload EncodeNews(std::uint16_t seconds, const std::string& line, const std::string& full) {
+  RequestWriter w(NR_NEWS);
+  w.BE16(seconds).Text16(line).Text16(full);
+  return w.Take();
+}
+
+Payload EncodeClaim(const CellAddr& cell, const MapCell& mapCell) {
+  RequestWriter w(NR_CLAIM);
+  w.Addr(cell);
+  CellRecordIn(w, mapCell);
+  return w.Take();
+}
+
+Payload EncodeClaimResult(const CellAddr& cell) {
+  RequestWriter w(NR_CLAIM_RESULT);
+  w.Addr(cell);
+  return w.Take();
 }
 
 std::vector<BlockRuns> MapStateRuns(const WorldDescription& world, std::uint16_t viewer, int x1,

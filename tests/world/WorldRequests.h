@@ -50,6 +50,14 @@ Payload EncodeContacts(const std::vector<Nation>& nations);
 Payload EncodeRegion(const CellAddr& first, const CellAddr& last);
 Payload EncodeServerLogOff(const std::string& text);
 Payload EncodeExploreResult(const CellAddr& cell, const std::vector<Deposit>& deposits);
+// 0x35: a story text with two texts inserted at positions of the base text.
+Payload EncodeShowEvent(std::uint8_t separator, std::uint8_t skip, std::uint16_t at1,
+                        std::uint16_t at2, const std::string& text, const std::string& first,
+                        const std::string& second);
+// 0x38: the nation was destroyed by the named conqueror.
+Payload EncodeNationDestroyed(const std::string& conqueror);
+// 0x43: at most 255 records.
+Payload EncodeHistory(const std::vector<HistoryRecord>& records);
 
 // The state bytes of a rectangle as `viewer` sees the world.
 StateRect MakeStateRect(const WorldDescription& world, std::uint16_t viewer, std::uint8_t a,
@@ -61,5 +69,14 @@ std::vector<Payload> EncodeCellStateRequests(const std::vector<StateRect>& rects
 // Runs of the cells the map holds inside global rows x1..x2 and columns y1..y2, block by block.
 std::vector<BlockRuns> MapStateRuns(const WorldDescription& world, std::uint16_t viewer, int x1,
                                     int y1, int x2, int y2);
+
+// 0x2D: mail from a nation, or from "Warning" or "News Flash".
+Payload EncodeMail(std::uint16_t sender, const std::string& senderName, const std::string& text);
+// 0x47: a news line shown for `seconds`, and the full text behind it.
+Payload EncodeNews(std::uint16_t seconds, const std::string& line, const std::string& full);
+// 0x40: a non-player cell's address and record.
+Payload EncodeClaim(const CellAddr& cell, const MapCell& mapCell);
+// 0x44: the cell is no longer the non-player side's.
+Payload EncodeClaimResult(const CellAddr& cell);
 
 }  // namespace testworld

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kMaxSettleCost = 32;          // terrains above it cannot be settled
 constexpr int kMaxAnsweredCells = 64 * 64;  // largest tile or region answered
+constexpr size_t kMaxHistoryAnswered = 255;
 
 const char* RequestName(std::uint8_t code) {
   switch (code) {
@@ -41,6 +42,24 @@ const char* RequestName(std::uint8_t code) {
       return "NR_ABANDON_CELL";
     case NR_CONTACTS:
       return "NR_CONTACTS";
+    case NR_MAIL:
+      return "NR_MAIL";
+    case NR_CELL_MESSAGE:
+      return "NR_CELL_MESSAGE";
+    case NR_CLAIM:
+      return "NR_CLAIM";
+    case NR_SPY_OUTCOME:
+      return "NR_SPY_OUTCOME";
+    case NR_NATION_DESTROYED:
+      return "NR_NATION_DESTROYED";
+    case NR_CELL_LIST:
+      return "NR_CELL_LIST";
+    case NR_HISTORY_REPORT:
+      return "NR_HISTORY_REPORT";
+    case NR_HISTORY:
+      return "NR_HISTORY";
+    case NR_CELL_TEXT:
+      return "NR_CELL_TEXT";
     default:
       return "request";
   }
@@ -55,7 +74,22 @@ std::string Hex(unsigned value) {
 }  // namespace
 
 WorldServer::WorldServer(WorldDescription world, ServerTransport& transport, RequestRecord& record)
-    : m_world(std::move(world)), m_transport(transport), m_record(record) {}
+    : m_world(std::move(world)), m_transport(transport), m_record(record), m_clockStart(plat::TickCount()) {}
+
+std::int32_t WorldServer::WorldTime() const {
+  const std::int64_t seconds = plat::TickElapsed(plat::TickCount(), m_clockStart) / 1000;
+  return static_cast<std::int32_t>(m_world.worldTime + seconds);
+}
+
+void WorldServer::SetWorldTime(std::int32_t seconds) {
+  m_world.worldTime = seconds;
+  m_clockStart = plat::TickCount();
+}
+
+Session* WorldServer::LoggedIn(const NetAddress& peer) {
+  auto it = m_sessions.find(peer);
+  return it == m_sessions.end() || !it->second.loggedIn ? nullptr : &it->second;
+}
 
 void WorldServer::Log(const std::string& line) {
   if (m_log) m_log(line);
@@ -147,6 +181,46 @@ std::string WorldServer::Summary(const RecordedRequest& request) const {
       auto upload = ReadStatusUpload(bytes);
       return upload ? std::to_string(upload->cells.size()) + " cells" : "malformed";
     }
+    case NR_MAIL: {
+      auto message = ReadPlayerMessage(bytes);
+      return message ? std::to_string(message->recipients.size()) + " recipients" : "malformed";
+    }
+    case NR_CELL_MESSAGE: {
+      auto message = ReadCellMessage(bytes);
+      return message ? "to the owner of " + message->cell.Text() : "malformed";
+    }
+    case NR_CLAIM: {
+      auto claim = ReadCellClaim(bytes);
+      return claim ? claim->record.cell.Text() : "malformed";
+    }
+    case NR_CELL_TEXT: {
+      auto text = ReadCellText(bytes);
+      return text ? text->cell.Text() + " \"" + text->name + "\"" : "malformed";
+    }
+    case NR_CELL_LIST: {
+      auto list = ReadCellList(bytes);
+      return list ? list->cell.Text() + " and " + std::to_string(list->cells.size()) + " cells"
+                  : "malformed";
+    }
+    case NR_SPY_OUTCOME: {
+      auto outcome = ReadSpyOutcome(bytes);
+      return outcome ? outcome->cell.Text() + " " + std::to_string(outcome->block.size()) +
+                           " bytes of report"
+                     : "malformed";
+    }
+    case NR_NATION_DESTROYED: {
+      auto conqueror = ReadNationDestroyed(bytes);
+      return conqueror ? "by nation " + std::to_string(*conqueror) : "malformed";
+    }
+    case NR_HISTORY_REPORT: {
+      auto report = ReadHistoryReport(bytes);
+      return report ? "kind " + std::to_string(report->kind) : "malformed";
+    }
+    case NR_HISTORY: {
+      auto range = ReadHistoryRequest(bytes);
+      return range ? "from " + std::to_string(range->from) + " to " + std::to_string(range->to)
+                   : "malformed";
+    }
     default:
       return std::to_string(bytes.size()) + " bytes";
   }
@@ -194,6 +268,24 @@ void WorldServer::Answer(const NetAddress& from, std::uint8_t code,
     case NR_CONTACTS:
       SendTo(from, EncodeContacts(ContactsOf(ViewerOf(from))));
       return;
+    case NR_MAIL:
+      return OnPlayerMessage(from, bytes);
+    case NR_CELL_MESSAGE:
+      return OnCellMessage(from, bytes);
+    case NR_CLAIM:
+      return OnClaim(from, bytes);
+    case NR_CELL_TEXT:
+      return OnCellText(from, bytes);
+    case NR_CELL_LIST:
+      return OnCellList(bytes);
+    case NR_SPY_OUTCOME:
+      return OnSpyOutcome(bytes);
+    case NR_NATION_DESTROYED:
+      return OnNationDestroyed(from, bytes);
+    case NR_HISTORY_REPORT:
+      return OnHistoryReport(from, bytes);
+    case NR_HISTORY:
+      return OnHistoryRequest(from, bytes);
     default:
       return;
   }
@@ -283,7 +375,7 @@ void WorldServer::SendStartupData(const NetAddress& to, const Account& account) 
   if (const Scenario* scenario = m_world.FindScenario(account.scenario))
     startup.push_back(EncodeGoals(*scenario));
   startup.push_back(EncodeNationNote("", "", m_world.simulationParameters));
-  startup.push_back(EncodeWorldTime(m_world.worldTime, 0));
+  startup.push_back(EncodeWorldTime(WorldTime(), account.historySeen));
   startup.push_back(EncodeContacts(ContactsOf(nation)));
   startup.push_back(EncodeRegion(account.data.home, account.data.home));
   for (const Payload& payload : startup) {
@@ -413,12 +505,118 @@ void WorldServer::ApplyUpload(Account& account, const StatusUpload& upload) {
   data.serverFlags = upload.serverFlags;
 }
 
+void WorldServer::OnCellText(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
+  auto text = ReadCellText(bytes);
+  if (!text) return Log("  malformed cell name, not kept");
+  MapCell* cell = m_world.FindCell(text->cell);
+  // Only the owner names a cell; the next log-in's cell records carry the name.
+  if (cell == nullptr || cell->owner == 0 || cell->owner != ViewerOf(from))
+    return Log("  cell name of a cell the sender does not own, not kept");
+  cell->name = text->name;
+}
+
+void WorldServer::OnCellList(const std::vector<std::uint8_t>& bytes) {
+  if (!ReadCellList(bytes)) Log("  malformed cell list");
+}
+
+void WorldServer::OnSpyOutcome(const std::vector<std::uint8_t>& bytes) {
+  if (!ReadSpyOutcome(bytes)) Log("  malformed spy outcome");
+}
+
+void WorldServer::OnNationDestroyed(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
+  if (!ReadNationDestroyed(bytes)) return Log("  malformed nation destroyed");
+  Nation* nation = m_world.FindNation(ViewerOf(from));
+  if (nation == nullptr) return Log("  nation destroyed from a client not logged in");
+  nation->destroyed = true;
+}
+
+void WorldServer::OnHistoryReport(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
+  auto report = ReadHistoryReport(bytes);
+  if (!report) return Log("  malformed history report, not kept");
+  const Session* session = LoggedIn(from);
+  if (session == nullptr) return Log("  history report from a client not logged in, not kept");
+  // The reporter is the session's account, whatever name the report carries.
+  m_world.history.push_back({report->kind, WorldTime(), report->payload, session->account});
+}
+
+void WorldServer::OnHistoryRequest(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
+  auto range = ReadHistoryRequest(bytes);
+  if (!range) return Log("  malformed history request");
+  if (const Session* session = LoggedIn(from)) {
+    if (Account* account = m_world.FindAccount(session->account)) account->historySeen = range->to;
+  }
+  std::vector<HistoryRecord> records;
+  for (const HistoryRecord& record : m_world.history) {
+    if (record.time > range->from && record.time <= range->to) records.push_back(record);
+    if (records.size() == kMaxHistoryAnswered) break;
+  }
+  if (!records.empty()) SendTo(from, EncodeHistory(records));
+}
+
 std::vector<Nation> WorldServer::ContactsOf(std::uint16_t nation) const {
   std::vector<Nation> contacts;
   for (const Nation& other : m_world.nations) {
-    if (other.id != nation) contacts.push_back(other);
+    if (other.id != nation && !other.nonPlayer) contacts.push_back(other);
   }
   return contacts;
+}
+
+void WorldServer::RelayMail(std::uint16_t to, std::uint16_t sender, const std::string& text) {
+  const Nation* from = m_world.FindNation(sender);
+  if (from == nullptr) return;
+  const Payload mail = EncodeMail(sender, from->name, text);
+  for (const auto& [peer, session] : m_sessions) {
+    if (session.loggedIn && session.nation == to) SendTo(peer, mail);
+  }
+}
+
+void WorldServer::OnPlayerMessage(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
+  auto message = ReadPlayerMessage(bytes);
+  const std::uint16_t sender = ViewerOf(from);
+  if (!message || sender == 0) return;
+  for (std::uint16_t to : message->recipients) RelayMail(to, sender, message->text);
+}
+
+void WorldServer::OnCellMessage(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
+  auto message = ReadCellMessage(bytes);
+  const std::uint16_t sender = ViewerOf(from);
+  if (!message || sender == 0) return;
+  const MapCell* cell = m_world.FindCell(message->cell);
+  if (cell != nullptr && cell->owner != 0 && cell->owner != sender) {
+    RelayMail(cell->owner, sender, message->text);
+  }
+}
+
+void WorldServer::OnClaim(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
+  auto claim = ReadCellClaim(bytes);
+  if (!claim || ViewerOf(from) == 0) return Reply(from, NR_CLAIM, RC_BAD_PARAMETER);
+  const CellAddr cell = claim->record.cell;
+  const Payload address{cell.a, cell.b, cell.c, cell.d};
+  if (auto forced = ForcedResult(NR_CLAIM)) return Reply(from, NR_CLAIM, *forced, address);
+  const Nation* side = m_world.NonPlayerNation();
+  MapCell* found = m_world.FindCell(cell);
+  const TerrainDef* terrain = found != nullptr ? m_world.FindTerrain(found->terrain) : nullptr;
+  const bool settleable = terrain != nullptr && terrain->land && terrain->settleCost <= kMaxSettleCost;
+  if (side == nullptr || !settleable || found->owner != 0) {
+    return Reply(from, NR_CLAIM, RC_BAD_PARAMETER, address);
+  }
+  found->owner = side->id;
+  found->record.people = claim->record.people;
+  found->record.unassigned = claim->record.unassigned;
+  found->record.morale = claim->record.morale;
+  found->record.items = claim->record.items;
+  Reply(from, NR_CLAIM, RC_NONE, address);
+  SendTo(from, EncodeClaim(cell, *found));
+}
+
+bool WorldServer::ReleaseClaim(const NetAddress& to, const CellAddr& cell) {
+  MapCell* found = m_world.FindCell(cell);
+  const Nation* side = found != nullptr ? m_world.FindNation(found->owner) : nullptr;
+  if (side != nullptr && side->nonPlayer) {
+    found->owner = 0;
+    found->record = {};
+  }
+  return SendTo(to, EncodeClaimResult(cell));
 }
 
 }  // namespace testworld

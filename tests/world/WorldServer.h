@@ -16,6 +16,7 @@
 #include "ServerTransport.h"
 #include "WorldDescription.h"
 #include "WorldRequests.h"
+#include "platform/sys/Clock.h"
 
 namespace testworld {
 
@@ -43,9 +44,15 @@ class WorldServer {
   void SetIgnored(std::uint8_t code, bool ignored);
   // The start-up data leave out requests of `code`.
   void SetStartupSkipped(std::uint8_t code, bool skipped);
+  // The world's clock: its time now (the start value and the seconds since), and a new time
+  // from which it runs on.
+  std::int32_t WorldTime() const;
+  void SetWorldTime(std::int32_t seconds);
 
   // Sends a request to a client, critical unless said otherwise.
   bool SendTo(const NetAddress& to, const Payload& payload, bool critical = true);
+  // Gives a cell of the non-player side back to the world and tells the client (0x44).
+  bool ReleaseClaim(const NetAddress& to, const CellAddr& cell);
   // The address of the client that sent the last request; nullopt before the first.
   std::optional<NetAddress> LastClient() const { return m_lastClient; }
   const Session* SessionOf(const NetAddress& peer) const;
@@ -68,7 +75,22 @@ class WorldServer {
   void OnTileRequest(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void OnRegion(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void OnStatusUpload(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void OnCellText(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void OnCellList(const std::vector<std::uint8_t>& bytes);
+  void OnSpyOutcome(const std::vector<std::uint8_t>& bytes);
+  void OnNationDestroyed(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void OnHistoryReport(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void OnHistoryRequest(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  // The logged-in session of a peer, or null.
+  Session* LoggedIn(const NetAddress& peer);
   void ApplyUpload(Account& account, const StatusUpload& upload);
+  // Mail from a player (0x2D) to the sessions of each recipient nation, a cell message
+  // (0x2F) to the sessions of the cell's owner; both as mail with the sender's name.
+  void OnPlayerMessage(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void OnCellMessage(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void RelayMail(std::uint16_t to, std::uint16_t sender, const std::string& text);
+  // A claim for the non-player side (0x40): the reply, then on success the cell's record.
+  void OnClaim(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   std::vector<Nation> ContactsOf(std::uint16_t nation) const;
   bool LoggedInElsewhere(const std::string& account, const NetAddress& from) const;
   std::uint16_t ViewerOf(const NetAddress& peer) const;
@@ -82,6 +104,7 @@ class WorldServer {
   std::set<std::uint8_t> m_ignored;
   std::set<std::uint8_t> m_startupSkipped;
   std::optional<NetAddress> m_lastClient;
+  plat::Tick m_clockStart;  // when the world's time was worldTime
   // What the request being handled was answered with, for its log line.
   struct {
     std::optional<std::uint8_t> reply;

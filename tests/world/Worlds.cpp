@@ -191,9 +191,9 @@ WorldDescription DefaultWorld() {
       {2, "Island Kingdoms", "Gather 5000 resource points.", {}, {{3, 5, 5000, 0}}},
       {3, "Iron Age", "Build a forge and grow to 500 people.", {3}, {{2, 5, 500, 0}}},
   };
-  world.nations = {{1, "Guest"}, {2, "Arvenia"}, {3, "Coldmarch"}};
-  world.accounts = {MakeAccount("Guest", "guest", 1, 1),
-                    MakeAccount("Newcomer", "newcomer", -1, 0)};
+  world.nations = {{1, "Guest"}, {2, "Arvenia"}, {3, "Coldmarch"}, {4, "Wildfolk", true}};
+  world.accounts = {MakeAccount("Guest", "guest", 1, 1), MakeAccount("Newcomer", "newcomer", -1, 0),
+                    MakeAccount("Arvenia", "arvenia", 1, 2), MakeAccount("Coldmarch", "coldmarch", 2, 3)};
   world.simulationParameters = {50, 20, 50, 300, 15000, 7500, 3};
   world.worldTime = 86400;
 
@@ -232,6 +232,9 @@ WorldDescription DefaultWorld() {
          Record({8, 4, 4, 2, 2, 8}, 150), "Arvenhall");
   Settle(world, 3, {at(7, 6), at(7, 7), at(6, 7)}, Record({6, 6, 3, 1, 1, 6}, 140), "Coldkeep");
 
+  // The non-player side holds a corner of the island.
+  Settle(world, 4, {at(-8, 7), at(-8, 8)}, Record({0, 0, 0, 0, 10, 20}, 120), "Wildwood");
+
   NationData& guest = world.accounts[0].data;
   guest.statistics = {800, 3500, 0, 120, 150, 60, 240, 2};
   guest.sciences = {{1, 2, 2}, {2, 1, 1}};
@@ -240,6 +243,19 @@ WorldDescription DefaultWorld() {
   guest.technologiesInEffect = {1};
   guest.knownTechnologies = {1, 2};
   guest.home = at(0, 0);
+
+  // Arvenia and Coldmarch can log in too; Coldmarch has run long enough for the non-player
+  // side to act beside it.
+  NationData& arvenia = world.accounts[2].data;
+  arvenia.statistics = {600, 2500, 0, 80, 120, 55, 200, 1};
+  arvenia.sciences = {{1, 1, 1}};
+  arvenia.resources = {{1, 50, 20}};
+  arvenia.home = at(-7, -7);
+  NationData& coldmarch = world.accounts[3].data;
+  coldmarch.statistics = {700, 3000, 0, 90, 130, 58, 1200, 3};
+  coldmarch.sciences = {{1, 1, 1}, {2, 1, 1}};
+  coldmarch.resources = {{1, 50, 25}};
+  coldmarch.home = at(7, 7);
 
   world.startCells = {at(-3, 4), at(4, -3), at(-4, -2), at(3, 3)};
   for (const CellAddr& cell : world.startCells) world.SetCell(cell, 3);

@@ -182,12 +182,12 @@ TEST_F(TestWorldTest, ResetsTheClientsWindowsOnConnect) {
 
 TEST_F(TestWorldTest, DeliversTheStartUpDataThroughALossyLink) {
   StartWorld();
-  LinkFaults faults;
+  plat::DatagramFaults faults;
   faults.loss = 0.3;
   faults.duplicate = 0.1;
   faults.reorder = 0.2;
   faults.reorderMs = 20;
-  m_world->SetFaults(LinkDirection::Outbound, faults);
+  m_world->SetFaults(plat::FaultDirection::Outbound, faults);
   m_client->Send(NR_CONNECT, 1, kFlagCritical);
   const std::string name = "Guest", password = "guest";
   Bytes login{0x0C, 5};
@@ -216,7 +216,7 @@ TEST_F(TestWorldTest, DeliversTheStartUpDataThroughALossyLink) {
   std::sort(sortedExpected.begin(), sortedExpected.end());
   EXPECT_EQ(sortedOrder, sortedExpected);
   EXPECT_GT(m_world->Counters().resends, 0);
-  EXPECT_GT(m_world->Stats(LinkDirection::Outbound).lost, 0);
+  EXPECT_GT(m_world->Stats(plat::FaultDirection::Outbound).lost, 0);
   EXPECT_EQ(m_world->Record().Count(0x0C), 1);
 }
 

@@ -100,6 +100,21 @@ TEST(WorldRequestsTest, NationRequestsFollowTheirLayouts) {
                    7,    2, 128, 1, 1, 0x01, 0xF4, 2,  1, 9, 0, 10, 1, 'N'}));
 }
 
+TEST(WorldRequestsTest, MailNewsAndClaimsFollowTheirLayouts) {
+  EXPECT_EQ(EncodeMail(258, "Ann", "Hi"), (Bytes{0x2D, 1, 2, 3, 'A', 'n', 'n', 2, 'H', 'i'}));
+  EXPECT_EQ(EncodeNews(15, "Go", "Gone"), (Bytes{0x47, 0, 15, 0, 2, 'G', 'o', 0, 4, 'G', 'o', 'n', 'e'}));
+  EXPECT_EQ(EncodeClaimResult({1, 2, 3, 4}), (Bytes{0x44, 1, 2, 3, 4}));
+  MapCell cell;
+  cell.terrain = 5;
+  cell.record.people = {1, 2, 3, 4, 5, 6};
+  cell.record.unassigned = 7;
+  cell.record.morale = 99;
+  cell.deposits = {{1, 300, 2}};
+  cell.record.items = {{4, 2}};
+  EXPECT_EQ(EncodeClaim({1, 2, 3, 4}, cell),
+            (Bytes{0x40, 1, 2, 3, 4, 1, 2, 3, 4, 5, 6, 7, 5, 99, 1, 1, 0x01, 0x2C, 2, 1, 4, 0, 2}));
+}
+
 TEST(WorldRequestsTest, MapRequestsFollowTheirLayouts) {
   EXPECT_EQ(EncodeWorldBlocks({{5, 6}, {6, 6}}), (Bytes{0x48, 2, 5, 6, 6, 6}));
   EXPECT_EQ(EncodeCellStates({{1, 2, 3, 4, 4, 5, {0x81, 0x82, 0x83, 0x84}}}),

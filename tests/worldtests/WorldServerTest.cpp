@@ -6,6 +6,8 @@
 
 #include "WorldTestSupport.h"
 #include "net/CWireReader.h"
+#include "tests/world/RequestWriter.h"
+#include "tests/world/WorldRequests.h"
 #include "tests/world/Worlds.h"
 
 namespace testworld {
@@ -335,6 +337,49 @@ TEST_F(WorldServerTest, AnswersAContactPollWithTheOtherNations) {
                                  0,    3, 9, 'C', 'o', 'l', 'd', 'm', 'a', 'r', 'c', 'h'}}));
 }
 
+TEST_F(WorldServerTest, KeepsTheHistoryItIsToldAndAnswersWhatFallsInTheRangeAskedFor) {
+  EXPECT_TRUE(Ask(Bytes{0x42, 5, 2, 1, 'x', 0}).empty());  // not logged in: not kept
+  LogInAsGuest();
+  m_server.SetWorldTime(1000);
+  // The reporter is the account, whatever name the report carries.
+  Ask(Bytes{0x42, 7, 1, 2, 5, 'O', 't', 'h', 'e', 'r'});
+  m_server.SetWorldTime(1010);
+  Ask(Bytes{0x42, 6, 2, 4, 1, 0});
+  Ask(Bytes{0x42, 6, 2, 4});  // malformed
+  EXPECT_NE(m_log.find("malformed history report"), std::string::npos);
+  const std::vector<Bytes> both = Ask(RequestWriter(0x43).I32(999).I32(1010).Take());
+  EXPECT_EQ(both, (std::vector<Bytes>{EncodeHistory({{7, 1000, {2}, "Guest"}, {6, 1010, {4, 1}, "Guest"}})}));
+  EXPECT_EQ(Ask(RequestWriter(0x43).I32(1000).I32(1009).Take()).size(), 0u);  // (from, to]: none
+  EXPECT_EQ(m_server.World().accounts[0].historySeen, 1009);
+  // At most 255 records in one answer.
+  for (int i = 0; i < 300; ++i) Ask(Bytes{0x42, 7, 1, 3, 0});
+  const std::vector<Bytes> many = Ask(RequestWriter(0x43).I32(1009).I32(1010).Take());
+  ASSERT_EQ(many.size(), 1u);
+  EXPECT_EQ(many[0][1], 255);
+}
+
+TEST_F(WorldServerTest, NamesOnlyOwnCellsAndMarksADestroyedNation) {
+  LogInAsGuest();
+  const CellAddr home = m_server.World().accounts[0].data.home;
+  const CellAddr foreign = m_server.World().CellsOf(2).at(0);
+  for (const CellAddr& cell : {home, foreign}) {
+    Ask(RequestWriter(0x45).Addr(cell).U8(1).Text8("Harbour").Take());
+  }
+  EXPECT_EQ(m_server.World().FindCell(home)->name, "Harbour");
+  EXPECT_NE(m_server.World().FindCell(foreign)->name, "Harbour");
+  Ask(Bytes{0x45, 1, 2});
+  EXPECT_NE(m_log.find("malformed cell name"), std::string::npos);
+
+  Ask(Bytes{0x38, 0, 0, 0, 2});
+  EXPECT_TRUE(m_server.World().FindNation(1)->destroyed);
+  EXPECT_FALSE(m_server.World().FindNation(2)->destroyed);
+  for (const Bytes& malformed : {Bytes{0x41, 1, 2, 3, 4, 2, 0, 0, 0, 0}, Bytes{0x32, 1, 2, 3, 4, 0, 1, 2, 0, 0, 0, 9}}) {
+    EXPECT_TRUE(Ask(malformed).empty());
+  }
+  EXPECT_NE(m_log.find("malformed cell list"), std::string::npos);
+  EXPECT_NE(m_log.find("malformed spy outcome"), std::string::npos);
+}
+
 TEST_F(WorldServerTest, RecordsEveryDeliveredRequest) {
   LogInAsGuest();
   Ask(Bytes{0x2E});
@@ -351,6 +396,75 @@ TEST_F(WorldServerTest, RecordsEveryDeliveredRequest) {
                        "0 (+15 requests)"),
             std::string::npos)
       << m_log;
+}
+
+// What the world sent to one client since the last Ask.
+std::vector<Bytes> SentTo(const CaptureLink& link, const NetAddress& to) {
+  std::vector<Bytes> sent;
+  for (const CaptureLink::Packet& p : link.Packets()) {
+    if (p.to == to && p.trailer.type > NR_LOGOFF) sent.push_back(p.payload);
+  }
+  return sent;
+}
+
+Bytes Text8(const std::string& text) {
+  Bytes b{static_cast<std::uint8_t>(text.size())};
+  b.insert(b.end(), text.begin(), text.end());
+  return b;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST_F(WorldServerTest, RelaysMailToTheSessionsOfEachRecipientWithTheSendersName) {
+  LogInAsGuest();
+  Ask(Login(false, "Arvenia", "arvenia"), kOtherClient);
+  // To Arvenia, who is in the game, and Coldmarch, who is not.
+  Ask(Concat({{0x2D}, Text8("Hello"), {0, 2, 0, 2, 0, 3}}));
+  const Bytes fromGuest = Concat({{0x2D, 0, 1}, Text8("Guest"), Text8("Hello")});
+  EXPECT_EQ(SentTo(m_link, kOtherClient), std::vector<Bytes>{fromGuest});
+  EXPECT_TRUE(SentTo(m_link, kClient).empty());
+
+  // A message to the owner of one of Arvenia's cells reaches Arvenia.
+  const CellAddr arvenhall = CellAddr::FromGlobal(6 * kBlockCells - 7, 6 * kBlockCells - 7);
+  Ask(Concat({{0x2F, arvenhall.a, arvenhall.b, arvenhall.c, arvenhall.d}, Text8("Hello")}));
+  EXPECT_EQ(SentTo(m_link, kOtherClient), std::vector<Bytes>{fromGuest});
+
+  // Nothing for a free cell, a malformed request or a sender who is not in the game.
+  const CellAddr free = CellAddr::FromGlobal(6 * kBlockCells - 3, 6 * kBlockCells + 4);
+  EXPECT_TRUE(Ask(Concat({{0x2F, free.a, free.b, free.c, free.d}, Text8("Hi")})).empty());
+  EXPECT_TRUE(Ask(Concat({{0x2D}, Text8("Hello"), {0, 2, 0}})).empty());
+  const NetAddress stranger{0x7F000003u, 1966};
+  EXPECT_TRUE(Ask(Concat({{0x2D}, Text8("Hello"), {0, 1, 0, 2}}), stranger).empty());
+}
+
+TEST_F(WorldServerTest, ClaimsCellsForTheNonPlayerSide) {
+  LogInAsGuest();
+  const CellAddr cell = CellAddr::FromGlobal(6 * kBlockCells - 3, 6 * kBlockCells + 4);
+  const Bytes address{cell.a, cell.b, cell.c, cell.d};
+  // The client's record: people, unassigned, morale, protection, healing, no deposits or items.
+  const Bytes claim = Concat({{0x40}, address, {0, 0, 0, 0, 9, 30, 2, 140, 0, 40, 0, 9, 0, 0}});
+  const auto answers = Ask(claim);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0], Concat({{0x0F, 0x40, 0, 0}, address}));
+  const Bytes record = Concat({{0x40}, address, {0, 0, 0, 0, 9, 30, 2, 3, 140}});
+  EXPECT_EQ(Bytes(answers[1].begin(), answers[1].begin() + 14), record);
+  EXPECT_EQ(m_server.World().FindCell(cell)->owner, 4);
+
+  // Taken now; a failure scripted; a request cut short.
+  EXPECT_EQ(Ask(claim), std::vector<Bytes>{Concat({{0x0F, 0x40, 9, 0}, address})});
+  m_server.SetReplyResult(0x40, 14);
+  EXPECT_EQ(Ask(claim), std::vector<Bytes>{Concat({{0x0F, 0x40, 14, 0}, address})});
+  EXPECT_EQ(Ask(Bytes(claim.begin(), claim.end() - 1)), (std::vector<Bytes>{{0x0F, 0x40, 9, 0}}));
+
+  // The non-player side loses the cell again.
+  m_link.Clear();
+  ASSERT_TRUE(m_server.ReleaseClaim(kClient, cell));
+  EXPECT_EQ(m_link.Requests(), std::vector<Bytes>{Concat({{0x44}, address})});
+  EXPECT_EQ(m_server.World().FindCell(cell)->owner, 0);
 }
 
 TEST(RequestRecordTest, ALimitKeepsTheLatestRequests) {

@@ -63,12 +63,11 @@ void FuzzOneInput(const std::uint8_t* data, std::size_t size) {
     std::uint32_t wait;
     while (auto record = transport.Timer().PopDue(&wait)) transport.OnResendTimer(std::move(record));
   }
-  while (IOQEntry* entry = inbound.Take()) {
+  while (IOQEntryPtr entry = inbound.Take()) {
     Check(entry->length >= 1 && entry->length <= kMaxPayload, "delivered length");
     Check(entry->code == 0 && entry->critical == 0, "delivered entry fields");
     volatile unsigned char sum = 0;
     for (int i = 0; i < entry->length; ++i) sum = static_cast<unsigned char>(sum + entry->data[i]);
-    DeleteEntry(entry);
   }
   transport.Stop();
   // What the transport answered is of no further use.

@@ -124,6 +124,29 @@ TEST_F(Messages, AMessageBoxLoopDeliversThreadMessagesWhileItWaits) {
   EXPECT_EQ(app.m_threadMessages.load(), 1);  // delivered once, not again after the box
 }
 
+TEST_F(Messages, ABoxPostedFromAWorkerShowsOnTheUiThreadWithoutHoldingTheWorker) {
+  std::atomic<int> answered{0};
+  std::atomic<DWORD> answeredOn{0};
+  std::thread worker([&] {
+    EXPECT_TRUE(AfxPostMessageBox("Create an account?", MB_YESNO | MB_ICONQUESTION, [&](int answer) {
+      answeredOn = GetCurrentThreadId();
+      answered = answer;
+    }));
+  });
+  worker.join();  // returned before anyone answered
+  EXPECT_EQ(answered.load(), 0);
+  ui.SetMessageBoxAnswer([](const plat::ui::MessageBoxCall& call) {
+    EXPECT_EQ(call.text, "Create an account?");
+    EXPECT_EQ(call.caption, "Test");
+    EXPECT_TRUE(call.onUiThread);
+    return IDNO;
+  });
+  ui.PumpUntilIdle();
+  EXPECT_EQ(answered.load(), IDNO);
+  EXPECT_EQ(answeredOn.load(), app.m_nThreadID);
+  EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+}
+
 TEST_F(Messages, AQuitInsideABoxEndsTheBoxAndReachesTheOuterLoop) {
   app.m_quitOnMessage = true;
   std::thread worker([&] {

@@ -1,0 +1,372 @@
+// The world link against the test world, on the in-memory network in stepped time: log-in, the
+// start-up data wait, log-off, the world clock and history, and the cell and nation requests,
+// each end to end through the client's transport and request processor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "LinkDoubles.h"
+#include "app/CComponentWiring.h"
+#include "link/CWorldLink.h"
+#include "model/CCellAddress.h"
+#include "model/CNation.h"
+#include "model/CRulesTables.h"
+#include "platform/coll/RWOrdered.h"
+#include "tests/wire/WireRig.h"
+#include "tests/world/ClientRequests.h"
+#include "tests/world/RequestWriter.h"
+#include "tests/world/WorldRequests.h"
+
+using namespace linktest;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testworld::RequestWriter;
+
+constexpr const char* kPassword = "Tr0ub4dor&3";
+
+}  // namespace
+
+class WorldLinkTest : public ::testing::Test {
+ protected:
+  WorldLinkTest() {
+    m_wiring.gameScreen = &m_screen;
+    m_wiring.cellManager = &m_map;
+    m_wiring.worldLink = &m_link;
+    m_wiring.requestProcessor = &m_rig.Processor();
+    m_wiring.transport = &m_rig.Client();
+    m_wiring.rulesTables = &m_rules;
+    m_wiring.nation = &m_nation;
+    m_link.SetWiring(m_wiring);
+    m_nation.SetWiring(m_wiring);
+    m_rules.AddListener(&m_nation);
+    m_rig.SetHandler(&m_link);
+    m_rig.World().WithWorld([](testworld::WorldDescription& world) { world.accounts[0].password = kPassword; });
+  }
+  void SetUp() override { m_rig.StartConnected(); }
+
+  // Runs `call` as the user-interface thread would, stepping the clock until it returns.
+  int OnUiThread(const std::function<int()>& call, std::uint32_t limitMs = 60000) {
+    std::atomic<bool> done{false};
+    int result = -1;
+    std::thread ui([&] {
+      result = call();
+      done = true;
+    });
+    EXPECT_TRUE(m_rig.StepUntil([&] { return done.load(); }, limitMs));
+    ui.join();
+    return result;
+  }
+  // Answers the world-entry notice; the notice is shown meanwhile.
+  void Enter(int newPlayer, const std::string& name, const std::string& password, int scenario = -1,
+             int reset = 0) {
+    m_screen.SetCurrentNotice(NT_WORLD_ENTRY);
+    m_login = LoginResult{newPlayer, name, password, scenario, reset};
+    OnUiThread([&] {
+      m_link.OnNoticeReply(NT_WORLD_ENTRY, &m_login);
+      return 0;
+    });
+  }
+  // Waits until the reply to the log-in has been told in the status line, the last thing its
+  // handler does, after the first `statuses` lines.
+  bool Answered(size_t statuses) {
+    return m_rig.StepUntil([&] {
+      const std::vector<Status> lines = m_screen.Statuses();
+      for (size_t i = statuses; i < lines.size(); ++i) {
+        if (lines[i].text.rfind("Player ", 0) == 0 || lines[i].text.rfind("Unable to ", 0) == 0) return true;
+      }
+      return false;
+    }, 10000);
+  }
+  // Logs in as the guest and ticks until the start-up data are in.
+  void LogInAndWait() {
+    const size_t statuses = m_screen.Statuses().size();
+    Enter(0, "Guest", kPassword);
+    ASSERT_TRUE(Answered(statuses));
+    ASSERT_TRUE(m_link.IsDataWaitRunning());
+    // Once everything is in, the next tick ends the wait.
+    ASSERT_TRUE(m_rig.StepUntil([&] {
+      return m_link.AreAwaitedCodesReceived() && m_nation.IsAllDataReceived() && m_map.AreBlocksReceived();
+    }, 10000));
+    m_link.Tick();
+    ASSERT_FALSE(m_link.IsDataWaitRunning());
+    m_screen.SetCurrentNotice(0);
+  }
+  std::vector<Bytes> WorldGot(std::uint8_t code) { return m_rig.WorldGot(code); }
+
+  RecordingScreen m_screen;
+  RecordingApp m_app;
+  CRulesTables m_rules;
+  CNation m_nation;
+  MapDouble m_map{&m_nation};
+  CWorldLink m_link;
+  CComponentWiring m_wiring;
+  LoginResult m_login;
+  wiretest::Rig m_rig;  // stops its threads first, while the link and the model still stand
+};
+
+TEST_F(WorldLinkTest, ConnectingAPlayerReceivesTheStartUpDataAndValidatesThem) {
+  LogInAndWait();
+  const std::vector<Bytes> logins = WorldGot(0x0C);
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(logins[0], RequestWriter(0x0C).Text8("Guest").Text8(kPassword).U8(1).U8(1).Take());
+  EXPECT_EQ(m_screen.Panel(), std::vector<int>{-1});  // disabled while the request was out
+  EXPECT_EQ(m_screen.Closed(), std::vector<int>{NT_WORLD_ENTRY});
+  EXPECT_EQ(m_screen.Busy(), (std::vector<int>{1, -1, 6, -6}));
+  EXPECT_EQ(m_screen.Panes(), (std::vector<int>{0, 1}));
+  const std::vector<Status> statuses = m_screen.Statuses();
+  const std::vector<Status> tail(statuses.end() - 3, statuses.end());
+  EXPECT_EQ(tail, (std::vector<Status>{{"Player connected successfully", false},
+                                       {"Validating data...", false},
+                                       {"", false}}));
+  EXPECT_EQ(m_map.Scanned(), 1);
+  EXPECT_TRUE(m_nation.IsAllDataReceived());
+  EXPECT_EQ(m_nation.CountStoredCells(), 3);  // none abandoned: the map shows all three claimed
+  EXPECT_EQ(m_app.Profile(), (std::map<std::string, std::string>{{"Init/GameName", "Guest"}}));
+  EXPECT_EQ(m_link.GetNewPlayerFlag(), 0);
+  // The economy constants of the nation note reached the nation.
+  EXPECT_FLOAT_EQ(m_nation.GetFactor(CNation::FACTOR_POINTS_PER_SCRAP), 3.0f);
+  EXPECT_FLOAT_EQ(m_nation.GetInitialYieldFactor(), 1.5f);
+}
+
+TEST_F(WorldLinkTest, CreatingAPlayerSendsTheScenarioAndTheResetChoice) {
+  Enter(1, "Newcomer", "newcomer", 3);
+  ASSERT_TRUE(Answered(0));
+  EXPECT_EQ(WorldGot(0x0B), std::vector<Bytes>{RequestWriter(0x0B).Text8("Newcomer").Text8("newcomer").U8(3).U8(0).U8(1).U8(1).Take()});
+  EXPECT_EQ(m_screen.Statuses().back(), (Status{"Player created successfully", false}));
+  EXPECT_EQ(m_link.GetNewPlayerFlag(), 1);
+  m_rig.World().WithWorld([](testworld::WorldDescription& world) {
+    EXPECT_EQ(world.accounts[1].scenario, 3);
+    EXPECT_NE(world.accounts[1].nation, 0);
+  });
+}
+
+TEST_F(WorldLinkTest, EachRefusalOfTheWorldReachesTheWorldEntryNotice) {
+  struct Case {
+    const char* what;
+    int newPlayer;
+    std::string name, password;
+    int scenario;
+    std::optional<std::uint8_t> forced;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"unknown name", 0, "Nobody", "x", -1, {}, "Unable to connect this player! Error: Database entry not found"},
+      {"wrong password", 0, "Guest", "guest", -1, {}, "Unable to connect this player! Error: Invalid password"},
+      {"a nation already", 1, "Guest", kPassword, 1, {},
+       "Unable to create this player! Error: Duplicate database entry found. Check 'Reset' to overwrite existing player"},
+      {"in the game elsewhere", 0, "Guest", kPassword, -1, 18,
+       "Unable to connect this player! Error: This player is already in the game"},
+      {"no such scenario", 1, "Newcomer", "newcomer", 9, {}, "Unable to create this player! Error: Incorrect parameter passed"},
+      {"accepted", 0, "Guest", kPassword, -1, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_rig.World().SetReplyResult(0x0C, c.forced);
+    const size_t statuses = m_screen.Statuses().size();
+    Enter(c.newPlayer, c.name, c.password, c.scenario);
+    ASSERT_TRUE(Answered(statuses));
+    EXPECT_EQ(m_screen.Reopened().back(), NT_WORLD_ENTRY);  // kept open, whatever the answer
+    if (c.error.empty()) {
+      EXPECT_EQ(m_screen.Closed().back(), NT_WORLD_ENTRY);
+      EXPECT_EQ(m_screen.Statuses().back(), (Status{"Player connected successfully", false}));
+    } else {
+      EXPECT_EQ(m_screen.Errors().back(), c.error);
+      EXPECT_EQ(m_screen.Panel().back(), 1);  // enabled again for the next try
+    }
+    const std::vector<int> busy = m_screen.Busy();
+    EXPECT_EQ(std::count(busy.begin(), busy.end(), 1), std::count(busy.begin(), busy.end(), -1));
+  }
+  EXPECT_TRUE(m_link.IsDataWaitRunning());
+  // An empty password is not sent.
+  const size_t logins = WorldGot(0x0C).size();
+  Enter(0, "Guest", "");
+  EXPECT_EQ(m_screen.Errors().back(), "Please enter Game name and Password");
+  EXPECT_EQ(WorldGot(0x0C).size(), logins);
+}
+
+TEST_F(WorldLinkTest, WithoutAnswerWithinFifteenSecondsTheLogInGivesUp) {
+  m_rig.World().Silence(60000);  // not even NR_CONNECT is acknowledged
+  EXPECT_EQ(OnUiThread([&] { return m_link.ConnectPlayer("Guest", kPassword); }), RC_CANNOT_CONNECT);
+  EXPECT_EQ(m_screen.Errors().back(), "Unable to establish connection!");
+  EXPECT_EQ(m_screen.Panel(), (std::vector<int>{-1, 1}));
+  EXPECT_TRUE(WorldGot(0x0C).empty());
+}
+
+TEST_F(WorldLinkTest, AStartUpRequestTheWorldLeavesOutEndsTheWaitAfterThirtySeconds) {
+  m_rig.World().SetStartupSkipped(0x46, true);
+  Enter(0, "Guest", kPassword);
+  ASSERT_TRUE(m_rig.StepUntil([&] { return m_link.IsDataWaitRunning(); }, 10000));
+  // Everything else arrives; 29 seconds on the wait still runs.
+  ASSERT_TRUE(m_rig.StepUntil([&] { return m_nation.IsDataReceived(CNation::DATA_NATION) != 0; }, 10000));
+  for (int second = 0; second < 29; ++second) {
+    m_rig.Advance(1000);
+    m_link.Tick();
+  }
+  EXPECT_TRUE(m_link.IsDataWaitRunning());
+  EXPECT_TRUE(m_screen.Boxes().empty());
+  m_rig.Advance(2000);
+  m_link.Tick();
+  EXPECT_FALSE(m_link.IsDataWaitRunning());
+  ASSERT_EQ(m_screen.Boxes().size(), 1u);
+  EXPECT_EQ(m_screen.Boxes()[0].box->purpose, CWorldLink::BOX_GAME_OVER);
+  EXPECT_EQ(m_screen.Boxes()[0].box->text,
+            "Unable to receive all the necessary information about your nation (possibly due to a "
+            "bad connection). Please try logging on again.");
+  EXPECT_EQ(m_screen.Busy().back(), -6);
+  EXPECT_EQ(m_map.Scanned(), 0);
+}
+
+TEST_F(WorldLinkTest, LogOffWaitsForTheServersReplyThenSaysGoodbyeFiveTimes) {
+  LogInAndWait();
+  EXPECT_EQ(OnUiThread([&] { return m_link.LogOff(); }), 0);
+  // The world had the request before the transport's goodbye (five copies, taken as one).
+  ASSERT_TRUE(m_rig.StepUntil([&] { return m_rig.World().Record().Count(testworld::NR_LOGOFF) == 1; }, 5000));
+  const std::vector<testworld::RecordedRequest> record = m_rig.World().Record().Entries();
+  ASSERT_GE(record.size(), 2u);
+  EXPECT_EQ(record[record.size() - 2].code, 0x14);
+  EXPECT_EQ(record.back().code, testworld::NR_LOGOFF);
+  EXPECT_EQ(m_rig.Log().Count("Send out NR_LOGOFF"), 1);
+  EXPECT_FALSE(m_link.IsLoggingOff());
+  EXPECT_EQ(m_map.Disbanded(), 1);
+  const std::vector<Status> statuses = m_screen.Statuses();
+  const std::vector<Status> tail(statuses.end() - 3, statuses.end());
+  EXPECT_EQ(tail, (std::vector<Status>{{"Saving nation's status, please wait...", false},
+                                       {"Logging off...", false},
+                                       {"", false}}));
+  // With the world-entry notice shown nobody is in the world: nothing is sent.
+  m_screen.SetCurrentNotice(NT_WORLD_ENTRY);
+  EXPECT_EQ(m_link.LogOff(), 0);
+  EXPECT_EQ(WorldGot(0x14).size(), 1u);
+}
+
+TEST_F(WorldLinkTest, ALogOffWithoutReplyIsForgottenByTheReset) {
+  LogInAndWait();
+  m_rig.World().SetIgnored(0x14, true);
+  EXPECT_EQ(OnUiThread([&] { return m_link.LogOff(); }), 0);  // gave up waiting
+  EXPECT_TRUE(m_link.IsLoggingOff());
+  m_screen.SetCurrentNotice(NT_WORLD_ENTRY);
+  LoginResult again{0, "Guest", kPassword, -1, 0};
+  m_link.OnNoticeReply(NT_WORLD_ENTRY, &again);
+  EXPECT_EQ(m_screen.Errors().back(), "Please wait for the logoff sequence to finish!");
+  m_link.Reset();
+  EXPECT_FALSE(m_link.IsLoggingOff());
+}
+
+TEST_F(WorldLinkTest, TheWorldClockAndTheNewsletter) {
+  m_rig.World().SetWorldTime(200000);
+  LogInAndWait();
+  ASSERT_TRUE(m_rig.StepUntil([&] { return m_link.IsClockRunning() != 0; }, 5000));
+  const int clock = m_link.GetWorldClock();
+  EXPECT_GE(clock, 200000);
+  // A new account has asked for no history yet: it gets the last twelve hours (give or take the
+  // seconds the log-in ticked).
+  EXPECT_GE(m_link.GetLastReportedTime(), 200000 - CWorldLink::kDayLength);
+  EXPECT_LE(clock - m_link.GetLastReportedTime(), CWorldLink::kDayLength + 2);
+  EXPECT_GE(clock - m_link.GetLastReportedTime(), CWorldLink::kDayLength);
+  // The player's achievement goes into the world's history and comes back in the newsletter.
+  EXPECT_EQ(m_link.ReportAchievement("the Green Valley"), 0);
+  ASSERT_TRUE(m_rig.StepUntil([&] {
+    bool kept = false;
+    m_rig.World().WithWorld([&](testworld::WorldDescription& world) { kept = !world.history.empty(); });
+    return kept;
+  }, 5000));
+  m_rig.Advance(3000);
+  for (int i = 0; i < 3; ++i) m_link.Tick();
+  EXPECT_EQ(m_link.RequestHistory(), 1);
+  ASSERT_TRUE(m_rig.StepUntil([&] { return !m_screen.Notices().empty(); }, 5000));
+  const Notice newsletter = m_screen.Notices().back();
+  ASSERT_TRUE(newsletter.newsletter);
+  const std::string line = newsletter.newsletter->texts[CWorldLink::HK_ACHIEVEMENTS].Text().str();
+  EXPECT_EQ(line.find("Guest has achieved the Green Valley in year "), 0u) << line;
+  EXPECT_EQ(newsletter.newsletter->year, m_link.GetWorldClock() / 60);
+  EXPECT_EQ(m_nation.GetSuspendCount(), 1);
+  // The next request asks from where this one ended; an empty history is not answered.
+  EXPECT_EQ(m_link.RequestHistory(), 1);
+  ASSERT_TRUE(m_rig.StepUntil([&] { return WorldGot(0x43).size() == 2; }, 5000));
+  EXPECT_EQ(testworld::ReadHistoryRequest(WorldGot(0x43)[1])->from, testworld::ReadHistoryRequest(WorldGot(0x43)[0])->to);
+  EXPECT_EQ(m_screen.Notices().size(), 1u);
+}
+
+TEST_F(WorldLinkTest, CellCommandsRegionsTilesNamesAndListsReachTheWorldAndItsAnswersTheMap) {
+  LogInAndWait();
+  testworld::CellAddr free, home;
+  m_rig.World().WithWorld([&](testworld::WorldDescription& world) {
+    free = world.startCells[0];
+    home = world.accounts[0].data.home;
+  });
+  CCellAddress freeCell = Address(free);
+  CCellAddress homeCell = Address(home);
+  EXPECT_EQ(m_link.SendCellCommand(&freeCell, CWorldLink::NR_CLAIM_CELL, 0x83), 0);
+  ASSERT_TRUE(m_rig.StepUntil([&] { return !m_map.Replies().empty(); }, 5000));
+  const MapDouble::Reply claimed = m_map.Replies()[0];
+  EXPECT_EQ(claimed.code, 0x2A);
+  EXPECT_EQ(claimed.result, 0);
+  EXPECT_EQ(std::vector<unsigned char>(claimed.data.begin(), claimed.data.begin() + 4),
+            (std::vector<unsigned char>{free.a, free.b, free.c, free.d}));
+
+  const size_t mapRequests = m_map.Codes().size();
+  EXPECT_EQ(m_link.SendRegionRequest(homeCell, homeCell), 0);
+  EXPECT_EQ(m_link.SendTileRequest(homeCell, homeCell), 0);
+  ASSERT_TRUE(m_rig.StepUntil([&] { return m_map.Codes().size() == mapRequests + 2; }, 5000));
+  const std::vector<int> codes = m_map.Codes();
+  EXPECT_EQ(std::vector<int>(codes.end() - 2, codes.end()), (std::vector<int>{0x22, 0x21}));
+
+  EXPECT_EQ(m_link.SendCellText(&homeCell, "Harbour of the North Wind and Sea", 1), 0);
+  RWOrdered cells;
+  cells.insert(&freeCell);
+  EXPECT_EQ(m_link.SendCellList(&homeCell, cells), 0);
+  ASSERT_TRUE(m_rig.StepUntil([&] { return !WorldGot(0x41).empty(); }, 5000));
+  EXPECT_EQ(testworld::ReadCellList(WorldGot(0x41)[0])->cells.size(), 1u);
+  std::string name;
+  m_rig.World().WithWorld([&](testworld::WorldDescription& world) { name = world.FindCell(home)->name; });
+  EXPECT_EQ(name, "Harbour of the North Wind and S");  // 31 characters
+
+  // The next log-in's cell records carry the name.
+  EXPECT_EQ(OnUiThread([&] { return m_link.LogOff(); }), 0);
+  m_link.Reset();
+  LogInAndWait();
+  EXPECT_EQ(std::string(m_nation.GetCellName(homeCell)), "Harbour of the North Wind and S");
+}
+
+TEST_F(WorldLinkTest, ADestroyedNationTellsTheWorldAndTheWorldTellsTheClient) {
+  LogInAndWait();
+  EXPECT_EQ(m_link.SendNationDestroyed(2), 0);
+  ASSERT_TRUE(m_rig.StepUntil([&] { return !WorldGot(0x38).empty() && !WorldGot(0x42).empty(); }, 5000));
+  m_rig.World().WithWorld([](testworld::WorldDescription& world) {
+    EXPECT_TRUE(world.FindNation(1)->destroyed);
+    ASSERT_EQ(world.history.size(), 1u);
+    EXPECT_EQ(world.history[0].kind, CWorldLink::HK_ARMISTICES);
+    EXPECT_EQ(world.history[0].reporter, "Guest");
+  });
+
+  ASSERT_TRUE(m_rig.World().SendRequest(testworld::EncodeNationDestroyed("Arvenia")));
+  ASSERT_TRUE(m_rig.World().SendRequest(testworld::EncodeShowEvent('|', 1, 5, 5, "Once  a time", "upon", "")));
+  ASSERT_TRUE(m_rig.StepUntil([&] { return m_screen.Notices().size() == 2; }, 5000));
+  const std::vector<Notice> notices = m_screen.Notices();
+  EXPECT_EQ(notices[0].box->purpose, CWorldLink::BOX_NATION_DESTROYED);
+  EXPECT_EQ(notices[1].paged->text, "Once upon a time");
+  // Both end the game or resume the simulation when answered.
+  MessageBoxResult done{1, CWorldLink::BOX_NATION_DESTROYED, 0};
+  m_link.OnNoticeReply(NT_MESSAGE_BOX, &done);
+  m_link.OnNoticeReply(NT_PAGED_TEXT, nullptr);
+  EXPECT_EQ(m_app.Commands(), std::vector<int>{CDriftmantleApp::CMD_EXIT});
+  EXPECT_EQ(m_nation.GetSuspendCount(), 0);
+}
+
+TEST_F(WorldLinkTest, ThePasswordIsSentButNeitherLoggedNorStoredNorKept) {
+  LogInAndWait();
+  ASSERT_EQ(WorldGot(0x0C).size(), 1u);
+  EXPECT_TRUE(m_login.password.empty());
+  EXPECT_EQ(m_link.GetPlayerName().Text(), "Guest");
+  for (const auto& [entry, value] : m_app.Profile()) EXPECT_EQ(value.find(kPassword), std::string::npos) << entry;
+  EXPECT_EQ(m_rig.Log().Text().find(kPassword), std::string::npos);
+  EXPECT_NE(m_rig.Log().Text().find("Processing request: 15"), std::string::npos);  // the log was written
+  for (const Status& status : m_screen.Statuses()) EXPECT_EQ(status.text.find(kPassword), std::string::npos);
+}
