@@ -1,5 +1,8 @@
 #pragma once
 // The cell map view as the model, the world link and the game screen call it.
+#include <atomic>
+#include <cstdint>
+
 #include "platform/ui/CRect.h"
 
 class CCellAddress;
@@ -43,6 +46,20 @@ class CellManager {
   virtual void DisbandAllCaravans() = 0;
   // Drops the own cells that have no cell record.
   virtual void ScanUnknownCells() = 0;
+
+  // The first and last cells of the nation's known territory; false while there is none.
+  virtual bool GetTerritoryBounds(CCellAddress& first, CCellAddress& last) {
+    (void)first;
+    (void)last;
+    return false;
+  }
+  // A map row's 248 state bytes, or null when the view has no such row.
+  virtual const std::atomic<std::uint8_t>* FindStateBytes(int a, int b, int c) const {
+    (void)a;
+    (void)b;
+    (void)c;
+    return nullptr;
+  }
 
   // Moves the view's window (Z order kept) and records the place; GetPlacement answers it,
   // empty until the first placing.

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CComponentWiring.h"
@@ -16,7 +16,9 @@
 #include "model/CStockRecord.h"
 #include "panels/CCellInfoDialog.h"
 #include "panels/CCellStatusDialog.h"
+#include "panels/CCellSummaryDialog.h"
 #include "screen/CCellStatusWnd.h"
+#include "screen/CCellSummaryWnd.h"
 #include "screen/CCellTerrainWnd.h"
 #include "tests/screen/ScreenFixture.h"
 
@@ -25,36 +27,7 @@ namespace {
 using screentest::ScreenTest;
 using screentest::ScriptedSource;
 using screentest::StatusServices;
-
-// Terrains as the server sends them: 1 Plains (food 4, scrap 2, settling 10), 2 Hills (2, 6, 20),
-// 3 Marsh (1, 0, 2) and 4 Ice (0, 0, 40). The largest figures are 4, 6 and 40.
-std::vector<unsigned char> TerrainTable() {
-  struct Terrain {
-    const char* name;
-    const char* description;
-    int food, cost, scrap;
-  };
-  const Terrain terrains[] = {
-      {"Plains", "Open grassland where farmers thrive and settling is cheap.", 4, 10, 2},
-      {"Hills", "Rolling hills with scrap in the ground.", 2, 20, 6},
-      {"Marsh", "Wet lowland.", 1, 2, 0},
-      {"Ice", "A frozen waste.", 0, 40, 0},
-  };
-  std::vector<unsigned char> b = {0x24, 0, 4};
-  auto text = [&b](const char* s) {
-    b.push_back(static_cast<unsigned char>(std::strlen(s)));
-    b.insert(b.end(), s, s + std::strlen(s));
-  };
-  int id = 1;
-  for (const Terrain& t : terrains) {
-    b.push_back(static_cast<unsigned char>(id++));
-    text(t.name);
-    text(t.description);
-    text(t.name);
-    for (int v : {0, 0, 0, t.food, 1, t.cost, t.scrap, 0}) b.push_back(static_cast<unsigned char>(v));
-  }
-  return b;
-}
+using screentest::TerrainTable;
 
 class CellPanes : public ScreenTest {
  protected:
@@ -243,6 +216,75 @@ TEST_F(CellPanes, PressingOnTheTerrainTextFloatsTheWholeDescription) {
   EXPECT_FALSE(dialog->IsShowingDescription());
   EXPECT_FALSE(label.IsWindowVisible());
   EXPECT_EQ(dialog, label.GetParent());
+}
+
+TEST_F(CellPanes, TheSummaryTellsWhatGoesOnAndShowsTheUnusedItemsWithTheirCounts) {
+  StatusServices local{localCache};
+  CCellSummaryWnd pane(&local);
+  Open(pane);
+  CCellSummaryDialog* dialog = pane.GetDialog();
+  ASSERT_NE(nullptr, dialog);
+  const CCellAddress address = Address();
+  pane.SetCell(&address, &cell, nullptr);
+  EXPECT_EQ("Unnamed [3,4,10,20]", Text(dialog->m_title));
+  EXPECT_EQ("Nothing mined. No events.", Text(dialog->m_activity));
+  EXPECT_EQ("Unused items: None", Text(dialog->m_itemsLine));
+
+  // Scrap, two mined deposits and one idle, an epidemic and a battle.
+  CResourceDef iron, gold, salt;
+  int id = 1;
+  for (auto [resource, label] : {std::pair{&iron, "Iron"}, std::pair{&gold, "Gold"}, std::pair{&salt, "Salt"}}) {
+    resource->m_id = id++;
+    resource->m_name = CCollectableString(label);
+  }
+  cell.m_scrapMined = 4;
+  cell.AddDeposit(&iron, 50);
+  cell.AddDeposit(&salt, 50);
+  cell.AddDeposit(&gold, 50);
+  cell.DepositAt(0)->m_workers = 3;
+  cell.DepositAt(2)->m_workers = 1;
+  cell.AddEvent(CCellEventKind::Get(CCellEventKind::EPIDEMIC)->CreateInstance(), CCell::EPIDEMIC);
+  cell.m_flags |= CCell::IN_BATTLE;
+  CItemDef plough, statue;
+  plough.m_id = 1;
+  plough.m_name = CCollectableString("Plough");
+  plough.m_pictureName = CCollectableString("plough");
+  statue.m_id = 2;
+  statue.m_name = CCollectableString("Statue");
+  statue.m_pictureName = CCollectableString("statue");
+  SolidPicture("plough", 32, 32, 249, 0);
+  SolidPicture("statue", 32, 32, 250, 0);
+  cell.AddItem(&plough, 3);
+  cell.AddItem(&statue, 1);
+  const CCollectableString name("Northwatch");
+  pane.SetCell(&address, &cell, &name);
+  EXPECT_EQ("Northwatch", Text(dialog->m_title));
+  EXPECT_EQ("Mining Scrap, Iron, and Gold. Epidemic in progress! Fighting battle!", Text(dialog->m_activity));
+  EXPECT_EQ("Unused items: ", Text(dialog->m_itemsLine));
+  CString shown;
+  dialog->GetDlgItemText(1059, shown);
+  EXPECT_EQ(Text(dialog->m_activity), Text(shown)) << "written into the controls";
+  EXPECT_EQ(3, pane.GetStatistic(0));
+  EXPECT_EQ(1, pane.GetStatistic(1));
+  EXPECT_EQ(0, pane.GetStatistic(2)) << "outside the list";
+  pane.OnCommandHover(1);
+  pane.OnCommandHover(7);
+  EXPECT_EQ((std::vector<std::string>{"Statue", ""}), local.m_texts);
+  ui.PumpUntilIdle();
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0x1f86a1ca430ee5f6ull, "cell_summary"));
+
+  cell.m_scrapMined = 0;
+  cell.DepositAt(2)->m_workers = 0;
+  cell.m_flags &= ~CCell::IN_BATTLE;
+  pane.SetCell(&address, &cell, &name);
+  EXPECT_EQ("Mining Iron. Epidemic in progress!", Text(dialog->m_activity));
+
+  pane.SetCell(nullptr, nullptr, nullptr);
+  EXPECT_EQ("No cell selected", Text(dialog->m_title));
+  EXPECT_EQ("", Text(dialog->m_activity));
+  EXPECT_EQ("", Text(dialog->m_itemsLine));
+  EXPECT_EQ(0, pane.GetStatistic(0)) << "the icons went with the cell";
+  cell.Clear(true);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/screen/ScreenFixture.h"
 
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -21,6 +22,34 @@ LOGPALETTE GameLogPalette() {
   const art::PaletteTable& table = art::GamePalette();
   for (int i = 0; i < gfx::kPaletteSize; ++i) log.palPalEntry[i] = PALETTEENTRY{table[i].r, table[i].g, table[i].b, 0};
   return log;
+}
+
+std::vector<unsigned char> TerrainTable() {
+  struct Terrain {
+    const char* name;
+    const char* description;
+    int food, cost, scrap;
+  };
+  const Terrain terrains[] = {
+      {"Plains", "Open grassland where farmers thrive and settling is cheap.", 4, 10, 2},
+      {"Hills", "Rolling hills with scrap in the ground.", 2, 20, 6},
+      {"Marsh", "Wet lowland.", 1, 2, 0},
+      {"Ice", "A frozen waste.", 0, 40, 0},
+  };
+  std::vector<unsigned char> b = {0x24, 0, 4};
+  auto text = [&b](const char* s) {
+    b.push_back(static_cast<unsigned char>(std::strlen(s)));
+    b.insert(b.end(), s, s + std::strlen(s));
+  };
+  int id = 1;
+  for (const Terrain& t : terrains) {
+    b.push_back(static_cast<unsigned char>(id++));
+    text(t.name);
+    text(t.description);
+    text(t.name);
+    for (int v : {0, 0, 0, t.food, 1, t.cost, t.scrap, 0}) b.push_back(static_cast<unsigned char>(v));
+  }
+  return b;
 }
 
 int IndexOf(COLORREF colour) { return gfx::ColorToIndex(gfx::ToKitPalette(GameLogPalette()), colour); }

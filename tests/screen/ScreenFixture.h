@@ -29,6 +29,9 @@ std::string DataFolder();
 LOGPALETTE GameLogPalette();
 // The palette index of a colour in the game palette.
 int IndexOf(COLORREF colour);
+// The terrain table as the server sends it: 1 Plains (food 4, scrap 2, settling 10), 2 Hills
+// (2, 6, 20), 3 Marsh (1, 0, 2) and 4 Ice (0, 0, 40); the largest figures are 4, 6 and 40.
+std::vector<unsigned char> TerrainTable();
 
 // Loads pictures through the cache the way the screen does; a required picture that is
 // missing is counted.
