@@ -21,6 +21,8 @@ class CellManager {
   virtual void SetCurrentCell(const CCellAddress& cell) = 0;
   // Invalidates the view's whole window (erasing) and repaints it at once; from any thread.
   virtual void RepaintNow() = 0;
+  // Marks the cell for repainting; from any thread.
+  virtual void InvalidateCell(const CCellAddress& /*cell*/, int /*erase*/) {}
   // Appends new copies (the list owns them) of up to n neighbours of the cell, in direction
   // order, whose claimed bit is set (wantOwn 1) or clear (0), whose terrain the nation can
   // settle when settleableOnly is 1, and that the player is not claiming; answers how many.

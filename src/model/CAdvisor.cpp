@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "app/CComponentWiring.h"
 #include "model/CGoodsInfo.h"
@@ -11,8 +12,11 @@
 #include "model/CScienceDef.h"
 #include "model/CStockRecord.h"
 #include "model/CTrendMonitor.h"
-#include "model/ModelEventRecords.h"
 #include "model/SimMath.h"
+#include "panels/NoticeRecords.h"
+#include "screen/CGameScreen.h"
+#include "screen/CImage.h"
+#include "screen/CNewsTickerWnd.h"
 
 namespace {
 
@@ -29,10 +33,23 @@ int* NewArray(const int (&values)[n]) {
   return array;
 }
 
+// A picture that is there can be drawn once its bitmap is loaded; no picture waits for nothing.
+bool IsPictureLoaded(const CImage* picture) { return !picture || picture->GetBitmap(); }
+
+bool ArePicturesLoaded(const std::vector<CImage*>& pictures) {
+  return std::all_of(pictures.begin(), pictures.end(), IsPictureLoaded);
+}
+
 }  // namespace
 
+CAdvisor::CAdvisor() = default;
+CAdvisor::~CAdvisor() = default;
+
 void CAdvisor::SetWiring(const CComponentWiring& wiring) {
+  m_screen = wiring.gameScreen;
+  m_rules = wiring.rulesTables;
   m_nation = wiring.nation;
+  m_cellManager = wiring.cellManager;
   CTrendMonitor* monitor = wiring.trendMonitor;
   if (!monitor) return;
   // Rises and drops of resource points, food and population in per cent over a period.
@@ -51,10 +68,123 @@ void CAdvisor::SetWiring(const CComponentWiring& wiring) {
                     NewArray({0, 50, 0, 50, 0}), NewArray({49, 89, 49, 89, 0}), NewArray({30, 120, 30, 120, 30}));
 }
 
-// Until the advice reactions are built, events are released unanswered.
-int CAdvisor::OnModelEvent(int code, std::intptr_t value) {
-  DeleteModelEventValue(code, value);
-  return 0;
+// ---- The queue and the advice notice ----
+
+void CAdvisor::Tick() {
+  CAdviceEntry shown;
+  {
+    CLockScope scope(m_lock);
+    if (m_showing || m_queue.empty()) return;
+    m_current = m_queue.front();
+    m_currentKey = m_keys.front();
+    m_showing = true;
+    RemoveQueuedAdvice(0);
+    shown = m_current;
+  }
+  // Posting takes the screen's lock, which lies outside the advisor's.
+  PostAdviceNotice(shown);
+}
+
+void CAdvisor::QueueAdvice(const CAdviceEntry& entry, int key) {
+  CLockScope scope(m_lock);
+  if (key != kNoKey && m_showing && key == m_currentKey) return;
+  if (key != kNoKey) {
+    auto same = std::find(m_keys.begin(), m_keys.end(), key);
+    if (same != m_keys.end()) {
+      // Newer advice of a kind already queued takes the older one's place.
+      m_queue[static_cast<size_t>(same - m_keys.begin())] = entry;
+      return;
+    }
+  }
+  m_queue.push_back(entry);
+  m_keys.push_back(key);
+}
+
+void CAdvisor::RemoveQueuedAdvice(int index) {
+  CLockScope scope(m_lock);
+  if (index < 0 || index >= static_cast<int>(m_queue.size())) return;
+  m_queue.erase(m_queue.begin() + index);
+  m_keys.erase(m_keys.begin() + index);
+}
+
+void CAdvisor::PostAdviceNotice(const CAdviceEntry& entry) {
+  if (!m_screen) return;
+  auto record = std::make_unique<AdviceData>();
+  record->eventText = entry.m_message.Text().str();
+  record->adviceText = entry.m_detail.Text().str();
+  record->pictureName = entry.m_picture.Text().str();
+  record->sound = entry.m_sound;
+  // A picture that does not load is logged by the screen; the advice shows without one.
+  if (!record->pictureName.empty()) record->picture = m_screen->LoadRequiredImage(record->pictureName.c_str(), false);
+  record->cell = std::make_unique<CCellAddress>(entry.m_cell);
+  m_screen->PostNotice(NT_ADVICE, record.release(), this);
+}
+
+void CAdvisor::AnnounceAdvice(const CAdviceEntry& entry, int key, COLORREF colour) {
+  AnnounceAdvice(entry, key, colour, entry.m_message.Text());
+}
+
+void CAdvisor::AnnounceAdvice(const CAdviceEntry& entry, int key, COLORREF colour, const CString& tickerText,
+                              int seconds) {
+  // Announcements while the player is busy with something else are lost.
+  if (!m_screen || (m_nation && m_nation->IsSimulationSuspended())) return;
+  CNewsTickerWnd* ticker = m_screen->GetNewsTicker();
+  if (ticker) {
+    const CCollectableString text(tickerText);
+    ticker->AddMessage(&text, colour, seconds, this, new CAdviceTickerRecord{entry, key});
+  }
+  m_screen->PlaySound(entry.m_sound);
+}
+
+bool CAdvisor::OnEvent(void* record) {
+  std::unique_ptr<CAdviceTickerRecord> announced(static_cast<CAdviceTickerRecord*>(record));
+  if (announced) QueueAdvice(announced->entry, announced->key);
+  return true;
+}
+
+void CAdvisor::ReleaseEvent(void* record) { delete static_cast<CAdviceTickerRecord*>(record); }
+
+void CAdvisor::OnNoticeReply(int type, void* result) {
+  // The advice notice answers no result; any other notice without one ended unanswered and
+  // is gone already.
+  if (m_screen && (result || type == NT_ADVICE)) m_screen->CloseNotice(type);
+  if (type == NT_ADVICE) {
+    CLockScope scope(m_lock);
+    m_showing = false;
+    m_current = CAdviceEntry();
+    m_currentKey = kNoKey;
+  } else if (type == NT_ENCYCLOPEDIA && m_nation) {
+    // The encyclopedia was opened with the simulation suspended.
+    m_nation->ResumeSimulation();
+  }
+}
+
+bool CAdvisor::IsReadyForNotice(int type, void* data) {
+  if (!data) return true;
+  if (type == NT_ADVICE) return IsPictureLoaded(static_cast<AdviceData*>(data)->picture);
+  if (type != NT_ENCYCLOPEDIA) return true;
+  const auto* encyclopedia = static_cast<EncyclopediaData*>(data);
+  for (const auto& page : encyclopedia->infoPages) {
+    if (page && !ArePicturesLoaded(page->pictures)) return false;
+  }
+  return !encyclopedia->helpTopics || ArePicturesLoaded(encyclopedia->helpTopics->pictures);
+}
+
+int CAdvisor::GetQueuedCount() {
+  CLockScope scope(m_lock);
+  return static_cast<int>(m_queue.size());
+}
+
+CAdviceEntry CAdvisor::GetQueuedAdvice(int index, int* key) {
+  CLockScope scope(m_lock);
+  if (index < 0 || index >= static_cast<int>(m_queue.size())) return CAdviceEntry();
+  if (key) *key = m_keys[static_cast<size_t>(index)];
+  return m_queue[static_cast<size_t>(index)];
+}
+
+int CAdvisor::GetCurrentKey() {
+  CLockScope scope(m_lock);
+  return m_showing ? m_currentKey : kNoKey;
 }
 
 // ---- Valuation ----

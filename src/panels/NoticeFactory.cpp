@@ -1,9 +1,11 @@
 #include "panels/NoticeFactory.h"
 
 #include "panels/CAdviceNotice.h"
+#include "panels/CEncyclopediaNotice.h"
 #include "panels/CInfoTextNotice.h"
 #include "panels/CLoginNotice.h"
 #include "panels/CMessageBoxNotice.h"
+#include "panels/CNewsletterNotice.h"
 #include "panels/COptionsNotice.h"
 #include "panels/CPagedTextNotice.h"
 #include "panels/NoticeRecords.h"
@@ -80,14 +82,14 @@ constexpr NoticeClass kClasses[] = {
     {NT_PAGED_TEXT, WithBackground<CPagedTextNotice, PagedTextData>, Free<PagedTextData>, New<PagedTextData>, 0, nullptr},
     {NT_CELL_TREASURY, nullptr, nullptr, nullptr, 0, nullptr},
     {NT_RECALL_RESULTS, nullptr, nullptr, nullptr, 5, nullptr},
-    {NT_ENCYCLOPEDIA, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_ENCYCLOPEDIA, WithBackground<CEncyclopediaNotice, EncyclopediaData>, Free<EncyclopediaData>, New<EncyclopediaData>, 0, nullptr},
     {NT_MESSAGE_BOX, WithBackground<CMessageBoxNotice, MessageBoxData>, Free<MessageBoxData>, New<MessageBoxData>, 0, nullptr},
     {NT_OPTIONS, WithBackground<COptionsNotice, OptionsData>, Free<OptionsData>, New<OptionsData>, 0, nullptr},
     {NT_SABOTAGE, nullptr, nullptr, nullptr, 0, nullptr},
     {NT_OFFER_GOODS, nullptr, nullptr, nullptr, 0, nullptr},
     {NT_GIFT_OFFER, nullptr, nullptr, nullptr, 0, nullptr},
     {NT_OFFER_ANSWER, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_NEWSLETTER, nullptr, Free<NewsletterData>, New<NewsletterData>, 0, nullptr},
+    {NT_NEWSLETTER, WithBackground<CNewsletterNotice, NewsletterData>, Free<NewsletterData>, New<NewsletterData>, 0, nullptr},
     {NT_CELL_NAME, nullptr, nullptr, nullptr, 0, nullptr},
 };
 // clang-format on

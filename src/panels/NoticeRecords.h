@@ -172,3 +172,37 @@ struct NewsletterData {
   std::vector<CCollectableString> headlines;
   int year = 0;
 };
+
+// ---- Encyclopedia ----
+
+// One information tab: a list of entries, each with a picture (or none), a title, a subtitle
+// (may be empty) and a description. A page without entries holds empty arrays.
+struct InfoPageData {
+  std::vector<CCollectableString> names;  // the list lines
+  std::vector<CImage*> pictures;          // the file cache's; null for none
+  int pictureWidth = 0;
+  int pictureHeight = 0;
+  std::vector<CCollectableString> titles;
+  std::vector<CCollectableString> subtitles;
+  std::vector<CCollectableString> descriptions;
+
+  int Count() const { return static_cast<int>(names.size()); }
+};
+
+// The help tab: topics with a text and a picture (or none).
+struct HelpTopicsData {
+  std::vector<CCollectableString> names;
+  std::vector<CCollectableString> texts;
+  std::vector<CImage*> pictures;  // the file cache's; null for none
+
+  int Count() const { return static_cast<int>(names.size()); }
+};
+
+// Tabs "Terrain", "Invention", "Science", "Resource", "Technology" and "Help"; the notice
+// opens on initialPage.
+struct EncyclopediaData {
+  static constexpr int kInfoPages = 5;
+  std::unique_ptr<InfoPageData> infoPages[kInfoPages];
+  std::unique_ptr<HelpTopicsData> helpTopics;
+  int initialPage = 0;
+};

@@ -80,3 +80,21 @@ constexpr UINT IDC_SUMMARY_ICONS = 1061;
 constexpr UINT IDC_PANE_PICTURE_FIRST = 1063;
 constexpr UINT IDC_PANE_BOX = 1073;
 constexpr UINT IDC_PANE_VALUE_FIRST = 1080;
+
+// Encyclopedia pages.
+constexpr UINT IDD_INFO_PAGE = 167;
+constexpr UINT IDD_HELP_PAGE = 168;
+constexpr UINT IDC_INFO_LIST = 1144;
+constexpr UINT IDC_INFO_PICTURE = 1145;
+constexpr UINT IDC_INFO_TITLE = 1146;
+constexpr UINT IDC_INFO_SUBTITLE = 1147;
+constexpr UINT IDC_INFO_DESCRIPTION = 1148;
+constexpr UINT IDC_HELP_LIST = 1149;
+constexpr UINT IDC_HELP_PICTURE = 1150;
+constexpr UINT IDC_HELP_TEXT = 1151;
+
+// Newsletter.
+constexpr UINT IDD_NEWSLETTER = 174;
+constexpr UINT IDC_NEWSLETTER_TITLE = 1080;
+constexpr UINT IDC_NEWSLETTER_YEAR = 1178;
+constexpr UINT IDC_NEWSLETTER_LINE = 1211;  // the first of fourteen line statics

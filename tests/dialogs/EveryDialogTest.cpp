@@ -11,11 +11,14 @@
 #include "panels/CCellInfoDialog.h"
 #include "panels/CCellStatusDialog.h"
 #include "panels/CCellSummaryDialog.h"
+#include "panels/CDMPropertySheet.h"
 #include "panels/CEconomyFlowDialog.h"
+#include "panels/CEncyclopediaNotice.h"
 #include "panels/CGraphLegendDialog.h"
 #include "panels/CInfoTextNotice.h"
 #include "panels/CLoginNotice.h"
 #include "panels/CMessageBoxNotice.h"
+#include "panels/CNewsletterNotice.h"
 #include "panels/COptionsNotice.h"
 #include "panels/CPagedTextNotice.h"
 #include "panels/PaneDialogs.h"
@@ -44,8 +47,28 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_INFO_TEXT, [](auto&) { return new CInfoTextNotice(new InfoTextData{}); }},
       {IDD_PAGED_TEXT, [](auto&) { return new CPagedTextNotice(nullptr, new PagedTextData{}); }},
       {IDD_ADVICE, [](auto& services) { return new CAdviceNotice(nullptr, &services, new AdviceData{}); }},
+      {IDD_NEWSLETTER, [](auto&) { return new CNewsletterNotice(nullptr, new NewsletterData{}); }},
   };
   return panels;
+}
+
+// A page of a tabbed notice, opened as the notice's first page.
+struct PageOpening {
+  UINT id;
+  std::function<CTabbedNotice*()> notice;
+};
+
+const std::vector<PageOpening>& Pages() {
+  static const std::vector<PageOpening> pages = {
+      {IDD_INFO_PAGE, [] { return new CEncyclopediaNotice(nullptr, new EncyclopediaData{}); }},
+      {IDD_HELP_PAGE,
+       [] {
+         auto* data = new EncyclopediaData{};
+         data->initialPage = 5;
+         return new CEncyclopediaNotice(nullptr, data);
+       }},
+  };
+  return pages;
 }
 
 // A permanent panel of a side pane, opened as its pane opens it; its pane's size comes from the
@@ -110,6 +133,25 @@ class EveryDialog : public paneltest::PanelTest {
     m_walked.insert(opening.id);
   }
 
+  void WalkPage(const PageOpening& opening) {
+    SCOPED_TRACE(testing::Message() << "template " << opening.id);
+    const DialogTemplate* t = plat::ui::FindDialogTemplate(opening.id);
+    ASSERT_NE(nullptr, t);
+    CTabbedNotice* notice = opening.notice();
+    noticeHost.Show(notice, &pane);
+    ui.PumpUntilIdle();
+    ASSERT_NE(nullptr, notice->GetSheet()) << "no sheet made";
+    auto* page = dynamic_cast<CDialog*>(notice->GetSheet()->GetActivePage());
+    ASSERT_NE(nullptr, page) << "no page shown";
+    EXPECT_EQ("", Lines(dmtest::CheckDialog(*t, page)));
+    EXPECT_TRUE(page->UpdateData(FALSE)) << "the empty record does not load";
+    if (m_sheet) m_sheet->Add(ui.CaptureWindow(page));
+    noticeHost.Close();
+    ui.PumpUntilIdle();
+    EXPECT_EQ(nullptr, pane.GetWindow(GW_CHILD)) << "the sheet outlives its notice";
+    m_walked.insert(opening.id);
+  }
+
   void WalkPane(const PaneOpening& opening) {
     SCOPED_TRACE(testing::Message() << "template " << opening.id);
     const DialogTemplate* t = plat::ui::FindDialogTemplate(opening.id);
@@ -159,6 +201,7 @@ TEST_F(EveryDialog, EveryTemplateOpensSoundAndClosesClean) {
   if (sheetPath) m_sheet = std::make_unique<dmtest::ContactSheet>();
   ui.AnswerMessageBoxes(IDOK);
   for (const PanelOpening& opening : Panels()) WalkPanel(opening);
+  for (const PageOpening& opening : Pages()) WalkPage(opening);
   for (const PaneOpening& opening : Panes()) WalkPane(opening);
   for (const ModalOpening& opening : Modals()) WalkModal(opening);
   EXPECT_TRUE(ui.MessageBoxes().empty()) << "a box came up while dialogs opened: " << ui.MessageBoxes().front().text.c_str();

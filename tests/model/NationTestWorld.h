@@ -49,16 +49,20 @@ struct RulesWorld {
     return b;
   }
 
-  static Bytes Terrains() {
-    Bytes b = Table(0x24, 3);
-    const std::vector<std::pair<std::string, int>> terrains = {{"Plains", 10}, {"Hills", 20}, {"Ice", 40}};
+  struct Terrain {
+    std::string name;
+    int food, travel, cost, scrap;
+  };
+  static Bytes TerrainTable(const std::vector<Terrain>& terrains) {
+    Bytes b = Table(0x24, static_cast<int>(terrains.size()));
     int id = 1;
-    for (const auto& [name, cost] : terrains) {
-      b.U8(id++).Text8(name).Text8("").Text8(name).U8(0).U8(0).U8(0);
-      b.U8(/*food*/ 4).U8(/*travel*/ 1).U8(cost).U8(/*scrap*/ 2).U8(0);
+    for (const Terrain& t : terrains) {
+      b.U8(id++).Text8(t.name).Text8("").Text8(t.name).U8(0).U8(0).U8(0);
+      b.U8(t.food).U8(t.travel).U8(t.cost).U8(t.scrap).U8(0);
     }
     return b;
   }
+  static Bytes Terrains() { return TerrainTable({{"Plains", 4, 1, 10, 2}, {"Hills", 4, 1, 20, 2}, {"Ice", 4, 1, 40, 2}}); }
   static Bytes Sciences() {
     Bytes b = Table(0x25, 5);
     b.U8(1).Text8("Farming").Text8("").U8(1).Counted({1, 3}).Counted({}).Counted({3}).Pairs({});
@@ -90,13 +94,15 @@ struct RulesWorld {
     int profession, operators;
   };
   static Bytes Items() {
-    const std::vector<Item> items = {
+    return ItemTable({
         {1, "Plough", 30, 2, {{1, 1}}, {{1, 3, 2}}, 1, 2},
         {2, "Irrigation", 100, 1, {{2, 1}}, {{1, 5, 4}, {11, 1, 2}}, 0, 0},
         {3, "Sword", 20, 2, {{3, 1}}, {{4, 2, 1}}, 6, 1},
         {4, "Roads", 50, 1, {{5, 0}}, {{8, 3, 2}}, 0, 0},
         {5, "Statue", 10, 0, {}, {}, 0, 0},
-    };
+    });
+  }
+  static Bytes ItemTable(const std::vector<Item>& items) {
     Bytes b = Table(0x28, static_cast<int>(items.size()));
     for (const Item& item : items) {
       b.U8(item.id).Text8(item.name).Text8("").BE16(item.cost).BE16(0).U8(item.flags).Text8("");
@@ -164,6 +170,7 @@ struct RecordingCellManager : CellManager {
     nationLockFree = FreeForOtherThreads(NationLock, pending);
   }
   void RepaintNow() override { ++repaints; }
+  void InvalidateCell(const CCellAddress& cell, int) override { invalidated.push_back(cell.Format().str()); }
   int FindFreeNeighbours(const CCellAddress&, int, int, RWOrdered&, int) override { return 0; }
   void ClearCellFlags(const CCellAddress&) override {}
   int OnCellData(const unsigned char*, int, int) override { return 0; }
@@ -178,6 +185,7 @@ struct RecordingCellManager : CellManager {
   std::string current;
   bool nationLockFree = false;  // when the current cell was last set
   int repaints = 0;
+  std::vector<std::string> invalidated;
 };
 
 // Keeps the events; releases the records they carry.

@@ -17,8 +17,10 @@ TEST(NoticeFactory, EveryTypeIsMadeWithItsPanelHeightOrAnsweredAsNotMade) {
                                       {NT_ADVICE, 140},
                                       {NT_CELLS_INFO_TEXT, 70},
                                       {NT_PAGED_TEXT, CNotice::kWholeView},
+                                      {NT_ENCYCLOPEDIA, 185},
                                       {NT_MESSAGE_BOX, 70},
-                                      {NT_OPTIONS, 140}};
+                                      {NT_OPTIONS, 140},
+                                      {NT_NEWSLETTER, CNotice::kWholeView}};
   for (int type = 0; type <= NT_LAST + 1; ++type) {
     SCOPED_TRACE(type);
     NoticeInputs inputs;
