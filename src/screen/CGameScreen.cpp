@@ -107,6 +107,7 @@ CGameScreen::CGameScreen(CWnd* parent, SIZE size) : m_parent(parent), m_size(siz
 CGameScreen::~CGameScreen() {
   if (CPanelEventSink::s_dialogSink == this) CPanelEventSink::s_dialogSink = nullptr;
   if (CPanelEventSink::s_pageSink == this) CPanelEventSink::s_pageSink = nullptr;
+  ClearNoticeQueue();
   // The animation threads go before the windows they draw into.
   m_busyPanel.DestroyIndicator();
   m_ticker.StopThread();

@@ -14,9 +14,12 @@
 // Locks: the screen lock (notices, panes, tick, reset) comes first in the lock order; the
 // status, message-count and clock locks are leaves.
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "panels/CNotice.h"
 #include "panels/CPanelEventSink.h"
 #include "platform/gfx/Color.h"
 #include "platform/sys/CString.h"
@@ -196,8 +199,8 @@ class CGameScreen : public CPanelEventSink,
   // Notices: the notice takes the data record over; the sink gets the answer.
   virtual void PostNotice(int type, void* data, CScreenListener* sink);
   virtual void CloseNotice(int type);
-  // The shown notice of that type takes further answers after its sink had one; no effect when
-  // another type is shown.
+  // Sets the shown notice of that type open again after its sink had an answer, so that it stays
+  // and takes further answers; no effect when another type is shown.
   virtual void ReopenNotice(int type);
   virtual int GetCurrentNoticeType();
   virtual bool IsNoticeQueued(int type);
@@ -295,6 +298,20 @@ class CGameScreen : public CPanelEventSink,
   void EndAllBusy();
   void SwitchTopPanel(int mode);
   void ResetNotices();
+  void QueueNotice(int type, void* data, CScreenListener* sink);
+  bool CheckNoticeReady(CScreenListener* sink, int type, void* data, bool counting);
+  void CreateNotice(int type, void* data, CScreenListener* sink);
+  void ShowInDialogPane(CNotice* notice, int type, CScreenListener* sink);
+  void ActivateNotice(int type, bool show);
+  bool IsNextNoticeReady();
+  void ReleaseNotice(bool nextFollows);
+  void ClearNoticeQueue();
+  bool IsNoticeShowing() const;
+  bool IsShownNotice(int type);
+  void ShowMessagesNotice(bool show);
+  void StopNoticeMusic(int type);
+  void DropNotice(int type, CScreenListener* sink);
+  void AnswerDroppedNotices();
   // The kept messages notice's lists (0 messages, 1 contacts), and the shown nations notice.
   void RefreshMessagesNotice(int kind);
   void RefreshNationsNotice();
@@ -310,8 +327,24 @@ class CGameScreen : public CPanelEventSink,
   CWnd* m_parent;
   SIZE m_size;
 
-  // Notices: the type shown in the dialog pane (0: none).
+  // Notices, under the screen lock: the one shown in the dialog pane (type 0: none), its sink,
+  // the messages notice kept from its first post, and the posts that wait.
+  struct NoticeQueueEntry {
+    int type;
+    void* data;  // the poster's record, freed with the entry only when the queue is cleared
+    CScreenListener* sink;
+  };
+  std::unique_ptr<CNotice> m_currentNotice;
   int m_currentNoticeType = 0;
+  CScreenListener* m_currentSink = nullptr;
+  std::unique_ptr<CNotice> m_messagesNotice;
+  std::deque<NoticeQueueEntry> m_noticeQueue;
+  // Refusals of the first waiting entry's sink, one count for the whole queue.
+  int m_noticeRefusals = 0;
+  // A pane notice is being built: posts made meanwhile wait behind it.
+  bool m_buildingNotice = false;
+  // Sinks of notices that could not be made, answered once the screen lock is given up.
+  std::vector<std::pair<CScreenListener*, int>> m_droppedNotices;
 
   // Windows of the left column, the dialog pane and the messages window's pane.
   CGamePanelWnd m_topPanel;
