@@ -124,6 +124,21 @@ struct CellMessageResult {
   int send = 0;  // nonzero when the player pressed Send
 };
 
+// The name of one of the nation's cells and whether it is the capital; the answer names it
+// (empty: unnamed) and may make it the capital.
+struct CellNameData {
+  std::string label;
+  std::string currentName;
+  CCellAddress cell;
+  int isCapital = 0;
+};
+struct CellNameResult {
+  int accepted = 0;
+  std::string name;  // at most 31 characters
+  CCellAddress cell;
+  int makeCapital = 0;
+};
+
 // An advisor's message with its picture; "Go there" shows the cell. The screen plays the sound
 // (0: none) once the notice is made. No result.
 struct AdviceData {
@@ -205,4 +220,47 @@ struct EncyclopediaData {
   std::unique_ptr<InfoPageData> infoPages[kInfoPages];
   std::unique_ptr<HelpTopicsData> helpTopics;
   int initialPage = 0;
+};
+
+// ---- Assigning people ----
+
+// A pool of people spread over categories: the professions of the selected cells (type 5), the
+// miners of a cell (type 7), the nation's scientists and producers (economy pages). `items`
+// comes back unchanged in the result; the notice deletes the collection, never its members.
+struct AssignData {
+  std::vector<std::string> labels;
+  std::vector<int> counts;  // one per label; negative counts are taken as 0
+  int available = 0;        // people in no category; negative is taken as 0
+  std::string separator;    // between a label and its count in a row
+  std::unique_ptr<RWOrdered> items;
+  std::vector<std::string> descriptions;  // one per label, may be empty
+  std::string unit;                       // the word beside the available count
+  int spreadRest = 0;                     // 1: the people left over are spread when it is answered
+};
+
+struct AssignResult {
+  std::vector<int> counts;
+  int available = 0;
+  RWOrdered* items = nullptr;  // the notice's; valid until the notice is closed
+  int accepted = 0;
+  int n = 0;
+};
+
+// ---- Item pick ----
+
+// The items that can be built, one entry each in list order, and how many to build at first.
+struct ItemPickData {
+  int initialQuantity = 0;
+  std::vector<int> itemIds;
+  std::vector<std::string> names;
+  std::vector<std::string> descriptions;
+  std::vector<std::string> costs;
+  std::vector<CImage*> pictures;  // the file cache's; null for none
+};
+
+struct ItemPickResult {
+  int accepted = 0;
+  int itemId = -1;  // -1 when no line is selected
+  unsigned quantity = 0;
+  int forTrade = 0;
 };

@@ -8,6 +8,9 @@
 
 #include "panels/CAboutDialog.h"
 #include "panels/CAdviceNotice.h"
+#include "panels/CAssignPeopleNotice.h"
+#include "panels/CCellNameNotice.h"
+#include "panels/CItemPickNotice.h"
 #include "panels/CCellInfoDialog.h"
 #include "panels/CCellStatusDialog.h"
 #include "panels/CCellSummaryDialog.h"
@@ -48,6 +51,10 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_PAGED_TEXT, [](auto&) { return new CPagedTextNotice(nullptr, new PagedTextData{}); }},
       {IDD_ADVICE, [](auto& services) { return new CAdviceNotice(nullptr, &services, new AdviceData{}); }},
       {IDD_NEWSLETTER, [](auto&) { return new CNewsletterNotice(nullptr, new NewsletterData{}); }},
+      {IDD_ASSIGN_PEOPLE, [](auto&) { return new CAssignPeopleNotice(nullptr, new AssignData{}); }},
+      {IDD_ITEM_PICK, [](auto&) { return new CItemPickNotice(nullptr, new ItemPickData{}); }},
+      {IDD_CELL_NAME, [](auto&) { return new CCellNameNotice(nullptr, new CellNameData{}); }},
+      {IDD_CELL_MESSAGE, [](auto&) { return new CCellMessageNotice(new CellMessageData{}); }},
   };
   return panels;
 }
@@ -67,6 +74,7 @@ const std::vector<PageOpening>& Pages() {
          data->initialPage = 5;
          return new CEncyclopediaNotice(nullptr, data);
        }},
+      {IDD_ASSIGN_PAGE, [] { return new paneltest::SinglePageNotice(new CAssignPageNotice(nullptr, new AssignData{})); }},
   };
   return pages;
 }

@@ -12,6 +12,7 @@
 
 #include "panels/CNotice.h"
 #include "panels/CPanelEventSink.h"
+#include "panels/CTabbedNotice.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWinApp.h"
 #include "screen/CFileCache.h"
@@ -45,6 +46,25 @@ class NoticeHost : public CPanelEventSink {
  private:
   std::unique_ptr<CNotice> m_notice;
   CWnd* m_pane = nullptr;
+};
+
+// A tabbed notice of one page, for page notices whose own sheet is not at hand.
+class SinglePageNotice : public CTabbedNotice {
+ public:
+  explicit SinglePageNotice(CNotice* page) : CTabbedNotice(0), m_page(page) {}
+  SIZE* GetPanelSize(SIZE* out) override {
+    *out = SIZE{0, 185};
+    return out;
+  }
+
+ protected:
+  void CreatePages(CNotice* pages[]) override { pages[0] = m_page; }
+  int GetPageCount() override { return 1; }
+  const CString* GetTabNames() override { return &m_name; }
+
+ private:
+  CNotice* m_page;
+  CString m_name{"Page"};
 };
 
 // A window of the pane's size under a popup host at (0, 0).
