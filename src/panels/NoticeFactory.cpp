@@ -1,7 +1,9 @@
 #include "panels/NoticeFactory.h"
 
 #include "panels/CAdviceNotice.h"
+#include "panels/CCellSpyInfoNotice.h"
 #include "panels/CEncyclopediaNotice.h"
+#include "panels/CGoalsNotice.h"
 #include "panels/CInfoTextNotice.h"
 #include "panels/CLoginNotice.h"
 #include "panels/CMessageBoxNotice.h"
@@ -52,6 +54,10 @@ CNotice* WithServices(const NoticeInputs& in, void* data) {
   return new Notice(in.background, in.services, static_cast<Record*>(data));
 }
 
+CNotice* CellSpyInfo(const NoticeInputs& in, void* data) {
+  return new CCellSpyInfoNotice(static_cast<CellSpyInfoData*>(data), in.services);
+}
+
 // Types without a row (2, 3, 4, 8, 11, 36) have no class and no record.
 // clang-format off
 constexpr NoticeClass kClasses[] = {
@@ -71,8 +77,8 @@ constexpr NoticeClass kClasses[] = {
     {NT_ADVICE, WithServices<CAdviceNotice, AdviceData>, Free<AdviceData>, New<AdviceData>, 0, SoundOf<AdviceData>},
     {NT_MESSAGES, nullptr, nullptr, nullptr, 0, nullptr},
     {NT_CELL_MESSAGE, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_GOALS, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_CELL_SPY_INFO, nullptr, nullptr, nullptr, 22, nullptr},
+    {NT_GOALS, WithBackground<CGoalsNotice, GoalsData>, Free<GoalsData>, New<GoalsData>, 0, nullptr},
+    {NT_CELL_SPY_INFO, CellSpyInfo, Free<CellSpyInfoData>, New<CellSpyInfoData>, 22, nullptr},
     {NT_NATIONS, nullptr, nullptr, nullptr, 0, nullptr},
     {NT_NEGOTIATION_DEMAND, nullptr, nullptr, nullptr, 0, nullptr},
     {NT_OFFER, nullptr, nullptr, nullptr, 0, nullptr},
