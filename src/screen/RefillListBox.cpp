@@ -1,6 +1,6 @@
 #include "screen/RefillListBox.h"
 
-#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,32 +9,27 @@
 #include "platform/ui/CListBox.h"
 
 void RefillListBox(CListBox* list, COwningList* texts) {
-  if (!list) return;
-  std::vector<std::string> selected;
-  const int count = list->GetSelCount();
-  if (count > 0) {
-    std::vector<int> indexes(static_cast<size_t>(count));
-    const int got = list->GetSelItems(count, indexes.data());
-    for (int i = 0; i < got; ++i) {
+  if (!list || !list->m_hWnd || !texts) return;
+  std::set<std::string> chosen;
+  const int selected = list->GetSelCount();
+  if (selected > 0) {
+    std::vector<int> lines(static_cast<size_t>(selected));
+    const int n = list->GetSelItems(selected, lines.data());
+    for (int i = 0; i < n; ++i) {
       CString text;
-      list->GetText(indexes[static_cast<size_t>(i)], text);
-      selected.emplace_back(text.c_str());
+      list->GetText(lines[static_cast<size_t>(i)], text);
+      chosen.insert(text.str());
     }
   }
   list->SetRedraw(FALSE);
   list->ResetContent();
-  if (texts) {
-    CIterator* walk = texts->BeginIteration();
-    while (walk->HasMore()) {
-      const auto* text = static_cast<const CCollectableString*>(walk->Next());
-      if (text) list->AddString(text->Text().c_str());
-    }
-  }
-  if (!selected.empty()) {
-    for (int i = 0; i < list->GetCount(); ++i) {
+  for (RWCollectable* member : *texts) list->AddString(static_cast<CCollectableString*>(member)->Text());
+  if (!chosen.empty()) {
+    const int count = list->GetCount();
+    for (int i = 0; i < count; ++i) {
       CString text;
       list->GetText(i, text);
-      if (std::find(selected.begin(), selected.end(), std::string(text.c_str())) != selected.end()) list->SetSel(i, TRUE);
+      if (chosen.count(text.str())) list->SetSel(i, TRUE);
     }
   }
   list->SetRedraw(TRUE);

@@ -18,6 +18,10 @@
 #include "panels/CEconomyFlowDialog.h"
 #include "panels/CEncyclopediaNotice.h"
 #include "panels/CGraphLegendDialog.h"
+#include "panels/CCellSpyInfoNotice.h"
+#include "panels/CGoalsNotice.h"
+#include "panels/CMessagesNotice.h"
+#include "panels/CNationsNotice.h"
 #include "panels/CInfoTextNotice.h"
 #include "panels/CLoginNotice.h"
 #include "panels/CMessageBoxNotice.h"
@@ -55,6 +59,10 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_ITEM_PICK, [](auto&) { return new CItemPickNotice(nullptr, new ItemPickData{}); }},
       {IDD_CELL_NAME, [](auto&) { return new CCellNameNotice(nullptr, new CellNameData{}); }},
       {IDD_CELL_MESSAGE, [](auto&) { return new CCellMessageNotice(new CellMessageData{}); }},
+      {IDD_GOALS, [](auto&) { return new CGoalsNotice(nullptr, new GoalsData{}); }},
+      {IDD_MESSAGES, [](auto& services) { return new CMessagesNotice(&services, nullptr); }},
+      {IDD_NATIONS, [](auto& services) { return new CNationsNotice(nullptr, new NationsData{}, &services, nullptr, nullptr); }},
+      {IDD_CELL_SPY_INFO, [](auto& services) { return new CCellSpyInfoNotice(new CellSpyInfoData{}, &services); }},
   };
   return panels;
 }
