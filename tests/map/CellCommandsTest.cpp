@@ -294,6 +294,7 @@ TEST_F(CellCommands, ProfessionsGoThroughTheAssignNoticeAndItsAnswer) {
 TEST_F(CellCommands, BuildingGoesRoundTheSelectedCells) {
   Select({At(0, 0), At(2, 0)});
   Nation().AddResourcePoints(100000);
+  Nation().AddDiplomacyPoints(100000);
   for (int id = 1; id <= 4; ++id) Nation().AddResourceStock(components.rules.GetResource(id), 1000);
   CItemDef* item = components.rules.GetItem(1);
   ASSERT_NE(nullptr, item);
