@@ -83,7 +83,9 @@ void CellManager::AbandonCell(const CCellAddress& cell, bool lost) {
   m_nation->SuspendSimulation();
   CCellAddress target(cell.m_a, cell.m_b, cell.m_c, cell.m_d);
   int state = GetCellState(target);
-  bool isCapital = false;
+  // The view's lock comes before the nation's: the capital is read first.
+  const CCellAddress capital = GetCapital();
+  const bool isCapital = capital.m_c >= 0 && capital.isEqual(&target);
   {
     CNationAndWorldScope locks;
     CCell* record = m_nation->FindCell(target);
@@ -92,8 +94,6 @@ void CellManager::AbandonCell(const CCellAddress& cell, bool lost) {
       return;
     }
     record->m_flags &= ~CCell::CAPITAL;
-    const CCellAddress capital = GetCapital();
-    isCapital = capital.m_c >= 0 && capital.isEqual(&target);
     if (isCapital) m_nation->LootTreasury(0.5, record);
   }
   if (isCapital) {
