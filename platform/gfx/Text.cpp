@@ -47,12 +47,15 @@ void Fill(Context& ctx, const Rect& r, int color) {
 void DrawGlyph(Context& ctx, const Glyph& g, int penX, int baseline, int color) {
   const Rect box{penX + g.left, baseline - g.top, penX + g.left + g.width, baseline - g.top + g.rows};
   const Rect visible = Intersect(box, ctx.GetClipRect());
+  ctx.MarkDrawn(visible);
   const auto index = static_cast<std::uint8_t>(color);
   for (int y = visible.top; y < visible.bottom; ++y) {
     const std::uint8_t* on = g.coverage.data() + static_cast<std::size_t>(y - box.top) * g.width - box.left;
     std::uint8_t* row = ctx.Row(y);
+    // Chosen by a mask, not a branch: a glyph's pixels follow no pattern a processor predicts.
     for (int x = visible.left; x < visible.right; ++x) {
-      if (on[x]) row[x] = index;
+      const auto mask = static_cast<std::uint8_t>(-on[x]);
+      row[x] = static_cast<std::uint8_t>((row[x] & ~mask) | (index & mask));
     }
   }
 }
