@@ -101,9 +101,13 @@ TEST(DrawnArea, EveryDrawingCallIsKeptSoThatPuttingBackUndoesIt) {
       {"level line", [](gfx::Context& c) { c.Line(35, 12, 10, 12); }},
       {"pixel set", [&](gfx::Context& c) { c.PutPixels(30, 20, hexagon); }},
       {"put", [&](gfx::Context& c) { c.PutBitmap(0, 0, board); }},
-      {"transparent section", [&](gfx::Context& c) { c.PutBitmapSectionTransparent(2, 1, 11, 9, 30, 24, board, 0xee); }},
+      {"transparent section",
+       [&](gfx::Context& c) { c.PutBitmapSectionTransparent(2, 1, 11, 9, 30, 24, board, 0xee); }},
       {"blit", [&](gfx::Context& c) { c.Blit(*other, 5, 5, 15, 12, 20, 22); }},
-      {"text", [&](gfx::Context& c) { gfx::TextOut(c, *font, 8, 6, "Wavy", 4, gfx::TextStyle{5, 0, false}); }},
+      {"text",
+       [&](gfx::Context& c) {
+         gfx::TextOut(c, *font, 8, 6, "Wavy", 4, gfx::TextStyle{5, 0, false});
+       }},
   };
   const ContextPtr layer = PatternLayer();
   for (const auto& [name, draw] : calls) {
