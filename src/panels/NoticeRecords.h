@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "model/CCellAddress.h"
+#include "model/CCellInfo.h"
 #include "model/CCollectableString.h"
 #include "platform/coll/RWOrdered.h"
 
+class CDefinition;
 class CImage;
 
 enum NoticeType {
@@ -205,4 +207,49 @@ struct EncyclopediaData {
   std::unique_ptr<InfoPageData> infoPages[kInfoPages];
   std::unique_ptr<HelpTopicsData> helpTopics;
   int initialPage = 0;
+};
+
+// ---- Nations, goals and spies ----
+
+// The nations notice: the nation to select first (-1 for none) and the nation's diplomacy and
+// resource points when it was posted.
+struct NationsData {
+  int preselectedPlayerId = -1;
+  int diplomacyPoints = 0;
+  int resourcePoints = 0;
+};
+
+enum NationsAction { NA_SPY = 0, NA_SABOTAGE = 1, NA_OFFER = 2, NA_NONE = 3 };
+
+struct NationsResult {
+  int action = NA_NONE;
+  RWOrdered* selected = nullptr;  // RWCollectableInt nation ids, the notice's; valid until closed
+};
+
+// The scenario's goal: texts, up to five pictures (the file cache's) with a check and a caption
+// each, and the conditions, each "goal|current value". No result.
+struct GoalsData {
+  static constexpr int kMaxPictures = 5;
+  std::string name;
+  std::string description;
+  std::string score;
+  std::vector<CImage*> pictures;
+  std::vector<int> checks;
+  std::vector<CCollectableString> captions;
+  std::vector<CCollectableString> conditions;
+};
+
+// What spies found in a foreign cell: a copy of the report, the professions (the rules') with
+// the people of each, and the items in the cell with their units.
+struct CellSpyInfoData {
+  std::unique_ptr<CCellInfo> report;
+  std::vector<CDefinition*> professions;
+  std::vector<int> professionCounts;
+  std::vector<CDefinition*> items;
+  std::vector<int> itemCounts;
+};
+
+struct CellSpyInfoResult {
+  int spyAgain = 0;
+  CCellAddress cell;  // the report's cell when spyAgain is 1
 };
