@@ -118,9 +118,11 @@ int CWorldLink::Dispatch(unsigned char code, const unsigned char* data, int leng
     case NR_CLAIM_RESULT:
       return m_claimManager ? m_claimManager->OnClaimResult(data, 1, length - 1) : RC_NONE;
     case NR_MARKET:
+      return OnMarketData(data, 1, length - 1);
     case NR_MARKET_1:
     case NR_MARKET_2:
     case NR_MARKET_3:
+      return OnTradeResults(code, data, 1, length - 1);
     case NR_ATTACK_ORDER:
     case NR_CLAIM_NOTICE:
     case NR_BATTLE:
@@ -256,6 +258,11 @@ void CWorldLink::OnNoticeReply(int type, void* result) {
     case NT_PAGED_TEXT:
     case NT_NEWSLETTER:
       // Opened with the simulation suspended; also when it ended without an answer.
+      if (m_nation) m_nation->ResumeSimulation();
+      break;
+    case NT_MARKET:
+      // Also when it ended without an answer: the market data suspended the simulation.
+      SubmitMarketOrders(static_cast<const TabbedResult*>(result));
       if (m_nation) m_nation->ResumeSimulation();
       break;
     case NT_MESSAGE_BOX:
