@@ -49,6 +49,7 @@ void CWorldLink::Reset() {
   SetPlayerName("");
   StopDataWait();
   ResetMessages();
+  m_outstanding.Reset();
 }
 
 void CWorldLink::Tick() {
@@ -117,6 +118,14 @@ int CWorldLink::Dispatch(unsigned char code, const unsigned char* data, int leng
       return m_claimManager ? m_claimManager->OnClaimData(data, 1, length - 1) : RC_NONE;
     case NR_CLAIM_RESULT:
       return m_claimManager ? m_claimManager->OnClaimResult(data, 1, length - 1) : RC_NONE;
+    case NR_SPY_CELL:
+      return m_cellManager ? m_cellManager->OnForeignSpy(data, 1, length - 1) : RC_NONE;
+    case NR_SPY_OUTCOME:
+      return m_cellManager ? m_cellManager->OnSpyResult(data, 1, length - 1) : RC_NONE;
+    case NR_SPY_NATION:
+      return OnNationSpied(data, 1, length - 1);
+    case NR_SPY_REPORT:
+      return OnSpyReport(data, 1, length - 1);
     case NR_MARKET:
       return OnMarketData(data, 1, length - 1);
     case NR_MARKET_1:
@@ -126,12 +135,8 @@ int CWorldLink::Dispatch(unsigned char code, const unsigned char* data, int leng
     case NR_ATTACK_ORDER:
     case NR_CLAIM_NOTICE:
     case NR_BATTLE:
-    case NR_SPY_CELL:
-    case NR_SPY_OUTCOME:
     case NR_NEGOTIATE:
     case NR_NEGOTIATE_REPLY:
-    case NR_SPY_NATION:
-    case NR_SPY_REPORT:
     case NR_SABOTAGE:
     case NR_SABOTAGE_RESULT:
     case NR_OFFER:
@@ -269,6 +274,9 @@ void CWorldLink::OnNoticeReply(int type, void* result) {
       if (m_gameScreen) m_gameScreen->CloseNotice(type);
       OnMessageBoxAnswer(static_cast<const MessageBoxResult*>(result));
       return;
+    case NT_NATIONS:
+      OnNationsAnswer(static_cast<const NationsResult*>(result));
+      break;
     case NT_CELL_MESSAGE:
       if (auto* answer = static_cast<const CellMessageResult*>(result); answer && answer->send) {
         SendCellMessage(&answer->cell, &answer->text);
@@ -289,10 +297,17 @@ void CWorldLink::OnMessageBoxAnswer(const MessageBoxResult* result) {
 bool CWorldLink::OnEvent(void* record) {
   auto* event = static_cast<TickerEvent*>(record);
   if (event && event->code == TE_NEWS) return OnNewsEvent(event);
+  if (event && event->code == TE_NATION) {
+    // A spy report clicked: the chooser with its nation selected.
+    const int nation = event->parameter;
+    delete event;
+    OpenNationChooser(nation);
+    return true;
+  }
   return false;
 }
 
 void CWorldLink::ReleaseEvent(void* record) {
   auto* event = static_cast<TickerEvent*>(record);
-  if (event && event->code == TE_NEWS) delete event;
+  if (event && (event->code == TE_NEWS || event->code == TE_NATION)) delete event;
 }

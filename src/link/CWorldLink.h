@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <string>
 
+#include "link/COutstandingActions.h"
 #include "model/CCollectableString.h"
 #include "model/COwningList.h"
 #include "net/CRequestHandler.h"
+#include "platform/gfx/Color.h"
 #include "platform/sys/Clock.h"
 #include "runtime/CLock.h"
 #include "runtime/CTickListener.h"
@@ -41,6 +43,7 @@ struct CComponentWiring;
 struct LoginResult;
 struct MessageBoxResult;
 struct TabbedResult;
+struct NationsResult;
 
 class CWorldLink : public CTickListener,
                    public CScreenListener,
@@ -223,9 +226,36 @@ class CWorldLink : public CTickListener,
   void ShowNationDestroyed(const char* conqueror);
   int OnShowEvent(const unsigned char* data, int offset, int length);
   int OnNationNote(const unsigned char* data, int offset, int length);
-  // The name of a nation by its id: "Unknown" for a negative id, "Outlander" for one that is
-  // not among the contacts.
+  // The name of a nation by its id, under the contact-list lock: "Unknown" for a negative id,
+  // "Outlander" for one that is not among the contacts.
   CCollectableString GetNationName(int id);
+
+  // ---- Spies and the nation chooser ----
+  // Each pays 1000 resource points, then 100 diplomacy points (what is paid stays paid when the
+  // second falls short) and sends the spy, outstanding until its result comes. 0 when sent or
+  // refused for lack of points, 1 when it could not be queued.
+  int SpyOnCell(const CCellAddress& cell);
+  virtual int SendSpyToCell(const CCellAddress& cell, int rating);
+  int SpyOnNation(int id, int rating);
+  // Request 0x39 in: another nation's spy investigates ours; answers with our report.
+  int OnNationSpied(const unsigned char* data, int offset, int length);
+  // Our nation's report block at the level (0..3; empty for 4..7), sent as request 0x3A.
+  int SendNationReport(int about, int to, int flag, int level);
+  int SendSpyReport(int about, int to, int flag, int level, const unsigned char* block, int length);
+  // Request 0x3A in: taken only for an investigation of ours or a capture we answered.
+  int OnSpyReport(const unsigned char* data, int offset, int length);
+  // Posts the nations notice (type 24) with the nation to select first, or -1.
+  void OpenNationChooser(int id);
+  // Opened by the nations notice for its one chosen nation.
+  virtual void OpenSabotagePanel(int id);
+  virtual void OpenOfferPanel(int id);
+  // What the player sent that another player's client answers, awaiting its result.
+  COutstandingActions& GetOutstandingActions() { return m_outstanding; }
+
+  // ---- Chat commands ----
+  // The messages notice's text when no recipient is chosen: 1 when it was a command word of
+  // the [ChatCommands] settings (and acted), 0 otherwise.
+  int RunChatCommand(const char* text);
 
   // ---- Mail, news and the contact list ----
   // Codes of the records of the ticker messages the world link is the sink of.
@@ -328,6 +358,9 @@ class CWorldLink : public CTickListener,
   // that come back (or are bought) are added; a science by levels, up to 255.
   int TakeGoods(CDefinition* definition, int kind, int count);
   void AddGoods(CDefinition* definition, int kind, int count);
+  bool PaySpy();
+  void OnNationsAnswer(const NationsResult* answer);
+  void AnnounceSpyReport(const std::string& text, COLORREF colour, TickerEvent* record);
 
   CLock m_lock;
   CRequestProcessor* m_requestProcessor = nullptr;
@@ -356,6 +389,10 @@ class CWorldLink : public CTickListener,
   std::atomic<int> m_clockRunning{0};
 
   int m_unreadCount = 0;  // under m_messageLock
+
+  COutstandingActions m_outstanding;
+  // Taken around the update of a nation spy record, before the view's record lock.
+  CLock m_spyReportLock;
 
   // Request processor's thread only.
   std::array<bool, 256> m_unhandledLogged{};

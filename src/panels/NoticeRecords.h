@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "model/CCellAddress.h"
+#include "model/CCellInfo.h"
 #include "model/CCollectableString.h"
 #include "platform/coll/RWOrdered.h"
 
 class CBudgetNode;
+class CDefinition;
 class CImage;
 
 enum NoticeType {
@@ -274,4 +276,49 @@ struct TechnologyResult {
 // The nation's budget tree; the nation's own, neither copied nor deleted by the notice.
 struct BudgetData {
   CBudgetNode* root = nullptr;
+};
+
+// ---- Nations, goals and spies ----
+
+// The nations notice: the nation to select first (-1 for none) and the nation's diplomacy and
+// resource points when it was posted.
+struct NationsData {
+  int preselectedPlayerId = -1;
+  int diplomacyPoints = 0;
+  int resourcePoints = 0;
+};
+
+enum NationsAction { NA_SPY = 0, NA_SABOTAGE = 1, NA_OFFER = 2, NA_NONE = 3 };
+
+struct NationsResult {
+  int action = NA_NONE;
+  RWOrdered* selected = nullptr;  // RWCollectableInt nation ids, the notice's; valid until closed
+};
+
+// The scenario's goal: texts, up to five pictures (the file cache's) with a check and a caption
+// each, and the conditions, each "goal|current value". No result.
+struct GoalsData {
+  static constexpr int kMaxPictures = 5;
+  std::string name;
+  std::string description;
+  std::string score;
+  std::vector<CImage*> pictures;
+  std::vector<int> checks;
+  std::vector<CCollectableString> captions;
+  std::vector<CCollectableString> conditions;
+};
+
+// What spies found in a foreign cell: a copy of the report, the professions (the rules') with
+// the people of each, and the items in the cell with their units.
+struct CellSpyInfoData {
+  std::unique_ptr<CCellInfo> report;
+  std::vector<CDefinition*> professions;
+  std::vector<int> professionCounts;
+  std::vector<CDefinition*> items;
+  std::vector<int> itemCounts;
+};
+
+struct CellSpyInfoResult {
+  int spyAgain = 0;
+  CCellAddress cell;  // the report's cell when spyAgain is 1
 };

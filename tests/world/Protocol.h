@@ -68,11 +68,14 @@ enum RequestCode : std::uint8_t {
   NR_CONTACTS = 0x2E,
   NR_CELL_MESSAGE = 0x2F,
   NR_NATION_DATA = 0x30,
+  NR_SPY_CELL = 0x31,
   NR_SPY_OUTCOME = 0x32,
   NR_SHOW_EVENT = 0x35,
   NR_MARKET_3 = 0x36,        // orders recalled
   NR_MARKET_ORDER_3 = 0x37,  // recall order
   NR_NATION_DESTROYED = 0x38,
+  NR_SPY_NATION = 0x39,
+  NR_SPY_REPORT = 0x3A,
   NR_WORLD_TIME = 0x3F,
   NR_CLAIM = 0x40,
   NR_CELL_LIST = 0x41,
