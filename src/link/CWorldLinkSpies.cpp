@@ -342,17 +342,17 @@ void CWorldLink::OpenNationChooser(int id) {
 
 void CWorldLink::OnNationsAnswer(const NationsResult* answer) {
   int target = -1;
-  const int action = answer ? answer->action : NA_NONE;
-  if (answer && answer->selected && !answer->selected->isEmpty()) {
+  const int action = answer ? answer->action : NationsResult::ACTION_NONE;
+  if (answer && !answer->nations.empty()) {
     CLockScope scope(m_contactLock);
-    target = static_cast<RWCollectableInt*>(answer->selected->first())->value();
-    if (action == NA_SPY) {
+    target = answer->nations.front();
+    if (action == NationsResult::ACTION_SPY) {
       const int rating = m_nation ? m_nation->GetStatistic(CStatisticSource::STAT_DIPLOMACY_RATING) : 0;
-      for (RWCollectable* id : *answer->selected) SpyOnNation(static_cast<RWCollectableInt*>(id)->value(), rating);
+      for (int id : answer->nations) SpyOnNation(id, rating);
     }
   }
-  if (target >= 0 && action == NA_SABOTAGE) OpenSabotagePanel(target);
-  if (target >= 0 && action == NA_OFFER) OpenOfferPanel(target);
+  if (target >= 0 && action == NationsResult::ACTION_SABOTAGE) OpenSabotagePanel(target);
+  if (target >= 0 && action == NationsResult::ACTION_OFFER) OpenOfferPanel(target);
   if (m_nation) m_nation->ResumeSimulation();
 }
 

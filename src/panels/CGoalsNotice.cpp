@@ -39,10 +39,10 @@ void CGoalsNotice::CreatePanel(CWnd* pane, CFont* font) {
   CGoalsDialog& d = *m_dialog;
   d.m_name = m_data->name.c_str();
   d.m_description = m_data->description.c_str();
-  d.m_score = m_data->score.c_str();
+  d.m_score = m_data->score;
   d.UpdateData(FALSE);
 
-  const int pictures = std::min<int>(static_cast<int>(m_data->pictures.size()), GoalsData::kMaxPictures);
+  const int pictures = std::min<int>(static_cast<int>(m_data->pictures.size()), kMaxPictures);
   for (int i = 0; i < pictures; ++i) {
     const UINT n = static_cast<UINT>(i);
     if (CWnd* place = d.GetDlgItem(IDC_PANE_PICTURE_FIRST + n)) {
@@ -55,11 +55,11 @@ void CGoalsNotice::CreatePanel(CWnd* pane, CFont* font) {
         m_pictures[i].SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
       }
     }
-    const bool owned = i < static_cast<int>(m_data->checks.size()) && m_data->checks[n];
+    const bool owned = i < static_cast<int>(m_data->owned.size()) && m_data->owned[n];
     d.CheckDlgButton(static_cast<int>(IDC_GOAL_CHECK_FIRST + n), owned ? BST_CHECKED : BST_UNCHECKED);
     if (CWnd* check = d.GetDlgItem(IDC_GOAL_CHECK_FIRST + n)) check->ShowWindow(SW_SHOWNA);
     if (CWnd* caption = d.GetDlgItem(IDC_GOAL_CAPTION_FIRST + n)) {
-      caption->SetWindowText(i < static_cast<int>(m_data->captions.size()) ? m_data->captions[n].Text().c_str() : "");
+      caption->SetWindowText(i < static_cast<int>(m_data->itemNames.size()) ? m_data->itemNames[n].Text().c_str() : "");
       caption->ShowWindow(SW_SHOWNA);
     }
   }
@@ -73,7 +73,7 @@ void CGoalsNotice::CreatePanel(CWnd* pane, CFont* font) {
   list.InsertColumn(0, "Goal", LVCFMT_LEFT, client.Width() / 2);
   list.InsertColumn(1, "Current value", LVCFMT_LEFT, client.Width() / 2);
   int row = 0;
-  for (const CCollectableString& condition : m_data->conditions) {
+  for (const CCollectableString& condition : m_data->texts) {
     const auto [goal, value] = SplitCondition(condition);
     list.InsertItem(row, goal.c_str());
     list.SetItemText(row, 1, value.c_str());

@@ -13,6 +13,8 @@ class CGoalsDialog;
 
 class CGoalsNotice : public CNotice {
  public:
+  static constexpr int kMaxPictures = 5;
+
   // Takes the record over.
   CGoalsNotice(CImage* background, GoalsData* data);
   ~CGoalsNotice() override;
@@ -27,7 +29,7 @@ class CGoalsNotice : public CNotice {
 
  private:
   CFont* m_font = nullptr;
-  CPictureWnd m_pictures[GoalsData::kMaxPictures];
+  CPictureWnd m_pictures[kMaxPictures];
   std::unique_ptr<GoalsData> m_data;
   CGoalsDialog* m_dialog = nullptr;
 };

@@ -45,7 +45,7 @@ CNationsNotice::CNationsNotice(CImage*, NationsData* data, CScreenServices* serv
     : m_services(services), m_worldLink(worldLink), m_cellManager(cellManager) {
   std::unique_ptr<NationsData> record(data);
   if (!record) return;
-  m_preselected = record->preselectedPlayerId;
+  m_preselected = record->selected;
   m_diplomacyPoints = record->diplomacyPoints;
   m_resourcePoints = record->resourcePoints;
 }
@@ -198,7 +198,7 @@ bool CNationsNotice::OnPanelEvent(const PanelEvent* event) {
       } else if (n == 0) {
         Refuse("No player has been selected to spy on");
       } else {
-        m_result.action = NA_SPY;
+        m_result.action = NationsResult::ACTION_SPY;
         m_state = STATE_ACCEPTED;
       }
       break;
@@ -208,7 +208,7 @@ bool CNationsNotice::OnPanelEvent(const PanelEvent* event) {
       } else if (n == 0) {
         Refuse("No player has been selected to sabotage");
       } else {
-        m_result.action = NA_SABOTAGE;
+        m_result.action = NationsResult::ACTION_SABOTAGE;
         m_state = STATE_ACCEPTED;
       }
       break;
@@ -218,7 +218,7 @@ bool CNationsNotice::OnPanelEvent(const PanelEvent* event) {
       } else if (n == 0) {
         Refuse("No player has been selected to offer goods to");
       } else {
-        m_result.action = NA_OFFER;
+        m_result.action = NationsResult::ACTION_OFFER;
         m_state = STATE_ACCEPTED;
       }
       break;
@@ -244,7 +244,8 @@ void CNationsNotice::Refuse(const char* text) {
 }
 
 void* CNationsNotice::GetResult() {
-  m_result.selected = &m_selected;
+  m_result.nations.clear();
+  for (RWCollectable* id : m_selected) m_result.nations.push_back(static_cast<RWCollectableInt*>(id)->value());
   return &m_result;
 }
 

@@ -283,29 +283,29 @@ struct BudgetData {
 // The nations notice: the nation to select first (-1 for none) and the nation's diplomacy and
 // resource points when it was posted.
 struct NationsData {
-  int preselectedPlayerId = -1;
+  int selected = -1;
   int diplomacyPoints = 0;
   int resourcePoints = 0;
 };
 
-enum NationsAction { NA_SPY = 0, NA_SABOTAGE = 1, NA_OFFER = 2, NA_NONE = 3 };
-
+// The act chosen ("Done" chooses none) and the chosen nations' ids, in the panel's order.
 struct NationsResult {
-  int action = NA_NONE;
-  RWOrdered* selected = nullptr;  // RWCollectableInt nation ids, the notice's; valid until closed
+  enum Action { ACTION_SPY = 0, ACTION_SABOTAGE = 1, ACTION_OFFER = 2, ACTION_NONE = 3 };
+  int action = ACTION_NONE;
+  std::vector<int> nations;
 };
 
-// The scenario's goal: texts, up to five pictures (the file cache's) with a check and a caption
-// each, and the conditions, each "goal|current value". No result.
+// The scenario's objectives: its title, the score, the goal items (at most five shown) with
+// their pictures (the file cache's) and whether they are owned, and the goal texts, each
+// "goal|current value". No result.
 struct GoalsData {
-  static constexpr int kMaxPictures = 5;
   std::string name;
   std::string description;
-  std::string score;
+  CString score;  // "%d of 100"
   std::vector<CImage*> pictures;
-  std::vector<int> checks;
-  std::vector<CCollectableString> captions;
-  std::vector<CCollectableString> conditions;
+  std::vector<int> owned;
+  std::vector<CCollectableString> texts;
+  std::vector<CCollectableString> itemNames;
 };
 
 // What spies found in a foreign cell: a copy of the report, the professions (the rules') with

@@ -280,7 +280,7 @@ TEST_F(SpiesTest, AReportIsTakenOnlyForAnInvestigationOfOursAndFillsTheRecord) {
   ASSERT_TRUE(m_screen.Ticker().Click(0));
   const std::vector<Notice> notices = m_screen.Notices();
   ASSERT_TRUE(notices.back().nations);
-  EXPECT_EQ(notices.back().nations->preselectedPlayerId, kArvenia);
+  EXPECT_EQ(notices.back().nations->selected, kArvenia);
   EXPECT_EQ(notices.back().sink, &m_link);
 }
 
@@ -378,12 +378,7 @@ TEST_F(SpiesTest, TheChooserSpiesOnEachNationItPaysForAndResumes) {
   SetPoints(2500, 500);
   m_link.OpenNationChooser(-1);
   EXPECT_TRUE(m_nation.IsSimulationSuspended());
-  RWOrdered chosen;
-  RWCollectableInt a(kArvenia), b(kBorell), c(kArvenia);
-  chosen.append(&a);
-  chosen.append(&b);
-  chosen.append(&c);
-  NationsResult answer{NA_SPY, &chosen};
+  NationsResult answer{NationsResult::ACTION_SPY, {kArvenia, kBorell, kArvenia}};
   m_link.OnNoticeReply(NT_NATIONS, &answer);
   EXPECT_EQ(Sent().size(), 2u);  // the third could not be paid
   EXPECT_EQ(m_screen.Errors().back(), "Not enough resource points to pay spy.");
@@ -392,8 +387,7 @@ TEST_F(SpiesTest, TheChooserSpiesOnEachNationItPaysForAndResumes) {
 
   // An empty answer only resumes and closes.
   m_link.OpenNationChooser(-1);
-  RWOrdered none;
-  NationsResult empty{NA_SPY, &none};
+  NationsResult empty{NationsResult::ACTION_SPY, {}};
   m_link.OnNoticeReply(NT_NATIONS, &empty);
   EXPECT_TRUE(Sent().empty());
   EXPECT_FALSE(m_nation.IsSimulationSuspended());

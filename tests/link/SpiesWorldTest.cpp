@@ -19,8 +19,8 @@ constexpr std::uint16_t kGuestNation = 1, kArveniaNation = 2, kColdmarchNation =
 class SpiesWorldTest : public TwoPlayersTest {
  protected:
   void SetUp() override {
-    TwoPlayersTest::SetUp();
     for (Player* player : {&m_guest, &m_arvenia}) player->map.SetWiring(player->wiring);
+    TwoPlayersTest::SetUp();
     // Coldmarch has no session: a bot answers for it.
     testworld::BotNation bot;
     bot.id = kColdmarchNation;

@@ -57,8 +57,7 @@ class NationsNotice : public PanelTest {
     noticeHost.onAnswer = [this](void* result) {
       auto* answer = static_cast<NationsResult*>(result);
       action = answer->action;
-      chosen.clear();
-      for (RWCollectable* id : *answer->selected) chosen.push_back(static_cast<RWCollectableInt*>(id)->value());
+      chosen = answer->nations;
       return true;
     };
     return Show(new CNationsNotice(nullptr, new NationsData{preselected, diplomacy, resources}, &services, &link, &view));
@@ -134,14 +133,14 @@ TEST_F(NationsNotice, SpyingOnThreeNeedsThreeTimesThePoints) {
             services.errors);
   // Done after a refusal spies on no one.
   panel.Click(IDOK);
-  EXPECT_EQ(NA_NONE, action);
+  EXPECT_EQ(NationsResult::ACTION_NONE, action);
 
   Open(-1, 300, 3000);
   dmtest::ControlDriver again(ui, Panel());
   again.SelectRow(IDC_NATION_LIST, 1, VK_CONTROL);
   again.SelectRow(IDC_NATION_LIST, 2, VK_CONTROL);
   again.Click(IDC_NATION_SPY);
-  EXPECT_EQ(NA_SPY, action);
+  EXPECT_EQ(NationsResult::ACTION_SPY, action);
   EXPECT_EQ((std::vector<int>{7, 9, 11}), chosen);
 }
 
@@ -156,7 +155,7 @@ TEST_F(NationsNotice, SabotageAndOfferTakeExactlyOneNation) {
             services.errors);
   panel.SelectRow(IDC_NATION_LIST, 1);
   panel.Click(IDC_NATION_OFFER);
-  EXPECT_EQ(NA_OFFER, action);
+  EXPECT_EQ(NationsResult::ACTION_OFFER, action);
   EXPECT_EQ(std::vector<int>{9}, chosen);
 }
 
@@ -168,7 +167,7 @@ TEST_F(NationsNotice, ARefreshKeepsTheChosenNamesChosen) {
   EXPECT_EQ(4u, panel.Read(IDC_NATION_LIST).rows.size());
   EXPECT_EQ(std::vector<int>{3}, Selected(panel));
   panel.Click(IDC_NATION_SABOTAGE);
-  EXPECT_EQ(NA_SABOTAGE, action);
+  EXPECT_EQ(NationsResult::ACTION_SABOTAGE, action);
   EXPECT_EQ(std::vector<int>{11}, chosen);
 }
 

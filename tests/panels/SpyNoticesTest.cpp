@@ -27,10 +27,10 @@ class GoalsNotice : public PanelTest {
     data->score = "40 of 100";
     for (int i = 0; i < pictures; ++i) {
       data->pictures.push_back(services.LoadRequiredImage("ItemPlough", false));
-      data->checks.push_back(i % 2);
-      data->captions.emplace_back(("Plough " + std::to_string(i)).c_str());
+      data->owned.push_back(i % 2);
+      data->itemNames.emplace_back(("Plough " + std::to_string(i)).c_str());
     }
-    data->conditions = std::move(conditions);
+    data->texts = std::move(conditions);
     return Show(new CGoalsNotice(nullptr, data));
   }
 };
