@@ -27,15 +27,7 @@ class MessagesNotice : public PanelTest {
     wiring.nation = &nation;
     link.SetWiring(wiring);
   }
-  void SetContacts(const std::vector<std::pair<int, std::string>>& contacts) {
-    CLockScope scope(link.m_contactLock);
-    link.m_contactIds.clearAndDestroy();
-    link.m_contactNames.clearAndDestroy();
-    for (const auto& [id, name] : contacts) {
-      link.m_contactIds.append(new RWCollectableInt(id));
-      link.m_contactNames.append(new CCollectableString(name.c_str()));
-    }
-  }
+  void SetContacts(const std::vector<std::pair<int, std::string>>& contacts) { paneltest::SetContacts(link, contacts); }
   void Receive(int id, const std::string& name, const std::string& text) {
     CLockScope scope(link.m_messageLock);
     link.m_senderIds.append(new RWCollectableInt(id));

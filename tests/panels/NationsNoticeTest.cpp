@@ -44,15 +44,7 @@ class NationsNotice : public PanelTest {
       record.m_items.append(item);
     });
   }
-  void SetContacts(const std::vector<std::pair<int, std::string>>& contacts) {
-    CLockScope scope(link.m_contactLock);
-    link.m_contactIds.clearAndDestroy();
-    link.m_contactNames.clearAndDestroy();
-    for (const auto& [id, name] : contacts) {
-      link.m_contactIds.append(new RWCollectableInt(id));
-      link.m_contactNames.append(new CCollectableString(name.c_str()));
-    }
-  }
+  void SetContacts(const std::vector<std::pair<int, std::string>>& contacts) { paneltest::SetContacts(link, contacts); }
   dmtest::ControlDriver Open(int preselected, int diplomacy = 1000, int resources = 10000) {
     noticeHost.onAnswer = [this](void* result) {
       auto* answer = static_cast<NationsResult*>(result);

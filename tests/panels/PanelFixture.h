@@ -21,6 +21,8 @@
 #include "tests/support/InstantClock.h"
 #include "tests/support/UiDriver.h"
 
+class CWorldLink;
+
 namespace paneltest {
 
 // Shows one notice in a pane and routes the panel events to it.
@@ -117,5 +119,8 @@ class PanelTest : public ::testing::Test {
 };
 
 std::string DataFolder();
+
+// Replaces the world link's contact list (nation id, name), as a contacts request does.
+void SetContacts(CWorldLink& link, const std::vector<std::pair<int, std::string>>& contacts);
 
 }  // namespace paneltest

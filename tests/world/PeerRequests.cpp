@@ -1,22 +1,12 @@
 #include "PeerRequests.h"
 
+#include "ClientRequests.h"
 #include "Protocol.h"
 #include "RequestWriter.h"
 #include "net/CWireReader.h"
 
 namespace testworld {
 namespace {
-
-CellAddr ReadCellAddr(CWireReader& r) {
-  CellAddr cell;
-  cell.a = r.U8();
-  cell.b = r.U8();
-  cell.c = r.U8();
-  cell.d = r.U8();
-  return cell;
-}
-
-bool Whole(const CWireReader& r) { return r.Ok() && r.Remaining() == 0; }
 
 void ReadReportPairs(CWireReader& r, std::vector<std::pair<std::int32_t, std::int32_t>>& out) {
   const size_t n = r.CapCount(r.BE32(), 8);
@@ -37,9 +27,9 @@ std::optional<SpyCellRequest> ReadSpyCell(const std::vector<std::uint8_t>& reque
   CWireReader r(request.data(), request.size());
   if (r.U8() != NR_SPY_CELL) return std::nullopt;
   SpyCellRequest spy;
-  spy.cell = ReadCellAddr(r);
+  spy.cell = ReadAddr(r);
   spy.rating = r.I32();
-  if (!Whole(r)) return std::nullopt;
+  if (!Complete(r)) return std::nullopt;
   return spy;
 }
 
@@ -70,7 +60,7 @@ std::optional<SpyFindingsBlock> ReadSpyFindings(const std::vector<std::uint8_t>&
     const size_t n = r.CapCount(r.BE32(), 4);
     for (size_t i = 0; i < n; ++i) f.resources.push_back(r.BE32());
   }
-  if (!Whole(r)) return std::nullopt;
+  if (!Complete(r)) return std::nullopt;
   return f;
 }
 
@@ -81,7 +71,7 @@ std::optional<SpyNationRequest> ReadSpyNation(const std::vector<std::uint8_t>& r
   spy.sender = r.BE16();
   spy.target = r.BE16();
   spy.rating = r.I32();
-  if (!Whole(r)) return std::nullopt;
+  if (!Complete(r)) return std::nullopt;
   return spy;
 }
 
@@ -101,7 +91,7 @@ std::optional<NationReport> ReadNationReport(const std::vector<std::uint8_t>& re
     if (report.level >= 2) ReadReportPairs(r, report.resources);
     if (report.level >= 3) ReadReportPairs(r, report.items);
   }
-  if (!Whole(r)) return std::nullopt;
+  if (!Complete(r)) return std::nullopt;
   return report;
 }
 
