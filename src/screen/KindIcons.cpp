@@ -13,12 +13,9 @@ int GetKindImageIndex(int kind) {
 }
 
 void AddKindImages(CImageList* images) {
-  if (!images) return;
-  images->Create(16, 16, ILC_COLOR, 0, 1);
+  if (!images || !images->Create(16, 16, ILC_COLOR, 0, 1)) return;
   for (const KindIcon& icon : KindIconTable) {
     CBitmap bitmap;
-    if (!bitmap.LoadBitmap(static_cast<UINT>(icon.bitmapId))) continue;
-    images->Add(&bitmap, RGB(0, 0, 0));
-    bitmap.DeleteObject();
+    if (bitmap.LoadBitmap(static_cast<UINT>(icon.bitmapId))) images->Add(&bitmap, RGB(0, 0, 0));
   }
 }

@@ -11,6 +11,7 @@
 #include "panels/CAssignPeopleNotice.h"
 #include "panels/CCellNameNotice.h"
 #include "panels/CItemPickNotice.h"
+#include "panels/CBudgetNotice.h"
 #include "panels/CCellInfoDialog.h"
 #include "panels/CCellStatusDialog.h"
 #include "panels/CCellSummaryDialog.h"
@@ -24,10 +25,14 @@
 #include "panels/CNationsNotice.h"
 #include "panels/CInfoTextNotice.h"
 #include "panels/CLoginNotice.h"
+#include "panels/CMarketNotice.h"
 #include "panels/CMessageBoxNotice.h"
 #include "panels/CNewsletterNotice.h"
 #include "panels/COptionsNotice.h"
 #include "panels/CPagedTextNotice.h"
+#include "panels/CProductionReportNotice.h"
+#include "panels/CTechnologyNotice.h"
+#include "panels/CTradeResultsNotice.h"
 #include "panels/PaneDialogs.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CDialog.h"
@@ -59,6 +64,7 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_ITEM_PICK, [](auto&) { return new CItemPickNotice(nullptr, new ItemPickData{}); }},
       {IDD_CELL_NAME, [](auto&) { return new CCellNameNotice(nullptr, new CellNameData{}); }},
       {IDD_CELL_MESSAGE, [](auto&) { return new CCellMessageNotice(new CellMessageData{}); }},
+      {IDD_TRADE_RESULTS, [](auto&) { return new CTradeResultsNotice(NT_SALE_RESULTS, new TradeResultsData{}); }},
       {IDD_GOALS, [](auto&) { return new CGoalsNotice(nullptr, new GoalsData{}); }},
       {IDD_MESSAGES, [](auto& services) { return new CMessagesNotice(&services, nullptr); }},
       {IDD_NATIONS, [](auto& services) { return new CNationsNotice(nullptr, new NationsData{}, &services, nullptr, nullptr); }},
@@ -82,7 +88,13 @@ const std::vector<PageOpening>& Pages() {
          data->initialPage = 5;
          return new CEncyclopediaNotice(nullptr, data);
        }},
-      {IDD_ASSIGN_PAGE, [] { return new paneltest::SinglePageNotice(new CAssignPageNotice(nullptr, new AssignData{})); }},
+      {IDD_ASSIGN_PAGE, [] { return new paneltest::COnePageNotice([] { return new CAssignPageNotice(nullptr, new AssignData{}); }); }},
+      {IDD_TRADE_PAGE, [] { return new CMarketNotice(nullptr, nullptr, nullptr, new MarketData{}); }},
+      {IDD_PRODUCTION_PAGE,
+       [] { return new paneltest::COnePageNotice([] { return new CProductionReportNotice(new ProductionData{}); }); }},
+      {IDD_TECHNOLOGY_PAGE,
+       [] { return new paneltest::COnePageNotice([] { return new CTechnologyNotice(new TechnologyData{}); }); }},
+      {IDD_BUDGET_PAGE, [] { return new paneltest::COnePageNotice([] { return new CBudgetNotice(new BudgetData{}); }); }},
   };
   return pages;
 }

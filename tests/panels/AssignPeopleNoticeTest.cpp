@@ -174,7 +174,7 @@ TEST_F(AssignPeopleNotice, AsAPageItFillsWhenShownAndAnswersForThePage) {
     accepted = answer->accepted;
     return true;
   };
-  dmtest::ControlDriver sheet = Show(new paneltest::SinglePageNotice(page));
+  dmtest::ControlDriver sheet = Show(new paneltest::COnePageNotice([page] { return page; }));
   dmtest::ControlState list = sheet.Read(IDC_ASSIGN_LIST);
   ASSERT_EQ(2u, list.rows.size());
   EXPECT_EQ("Physics [2]: 1", list.rows[0].texts[0]);

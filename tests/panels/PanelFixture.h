@@ -50,23 +50,20 @@ class NoticeHost : public CPanelEventSink {
   CWnd* m_pane = nullptr;
 };
 
-// A tabbed notice of one page, for page notices whose own sheet is not at hand.
-class SinglePageNotice : public CTabbedNotice {
+// One page notice in a sheet of its own, as a tabbed notice shows each of its pages.
+class COnePageNotice : public CTabbedNotice {
  public:
-  explicit SinglePageNotice(CNotice* page) : CTabbedNotice(0), m_page(page) {}
-  SIZE* GetPanelSize(SIZE* out) override {
-    *out = SIZE{0, 185};
-    return out;
-  }
+  explicit COnePageNotice(std::function<CNotice*()> make) : CTabbedNotice(0), m_make(std::move(make)) {}
+  ~COnePageNotice() override;
+  SIZE* GetPanelSize(SIZE* out) override;
 
  protected:
-  void CreatePages(CNotice* pages[]) override { pages[0] = m_page; }
+  void CreatePages(CNotice* pages[]) override { pages[0] = m_make(); }
   int GetPageCount() override { return 1; }
-  const CString* GetTabNames() override { return &m_name; }
+  const CString* GetTabNames() override;
 
  private:
-  CNotice* m_page;
-  CString m_name{"Page"};
+  std::function<CNotice*()> m_make;
 };
 
 // A window of the pane's size under a popup host at (0, 0).
