@@ -50,6 +50,7 @@ void CWorldLink::Reset() {
   SetPlayerName("");
   StopDataWait();
   ResetMessages();
+  m_outstanding.Reset();
 }
 
 // ---- Dispatch ----
@@ -113,6 +114,14 @@ int CWorldLink::Dispatch(unsigned char code, const unsigned char* data, int leng
       return m_claimManager ? m_claimManager->OnClaimData(data, 1, length - 1) : RC_NONE;
     case NR_CLAIM_RESULT:
       return m_claimManager ? m_claimManager->OnClaimResult(data, 1, length - 1) : RC_NONE;
+    case NR_SPY_CELL:
+      return m_cellManager ? m_cellManager->OnForeignSpy(data, 1, length - 1) : RC_NONE;
+    case NR_SPY_OUTCOME:
+      return m_cellManager ? m_cellManager->OnSpyResult(data, 1, length - 1) : RC_NONE;
+    case NR_SPY_NATION:
+      return OnNationSpied(data, 1, length - 1);
+    case NR_SPY_REPORT:
+      return OnSpyReport(data, 1, length - 1);
     case NR_MARKET:
     case NR_MARKET_1:
     case NR_MARKET_2:
@@ -120,12 +129,8 @@ int CWorldLink::Dispatch(unsigned char code, const unsigned char* data, int leng
     case NR_ATTACK_ORDER:
     case NR_CLAIM_NOTICE:
     case NR_BATTLE:
-    case NR_SPY_CELL:
-    case NR_SPY_OUTCOME:
     case NR_NEGOTIATE:
     case NR_NEGOTIATE_REPLY:
-    case NR_SPY_NATION:
-    case NR_SPY_REPORT:
     case NR_SABOTAGE:
     case NR_SABOTAGE_RESULT:
     case NR_OFFER:
@@ -253,6 +258,9 @@ void CWorldLink::OnNoticeReply(int type, void* result) {
       if (m_gameScreen) m_gameScreen->CloseNotice(type);
       OnMessageBoxAnswer(static_cast<const MessageBoxResult*>(result));
       return;
+    case NT_NATIONS:
+      OnNationsAnswer(static_cast<const NationsResult*>(result));
+      break;
     case NT_CELL_MESSAGE:
       if (auto* answer = static_cast<const CellMessageResult*>(result); answer && answer->send) {
         SendCellMessage(&answer->cell, &answer->text);
@@ -260,9 +268,6 @@ void CWorldLink::OnNoticeReply(int type, void* result) {
       break;
     case NT_INFO_TEXT:
       m_serverLostWaiting = false;
-      break;
-    case NT_NATIONS:
-      OnNationsAnswer(static_cast<const NationsResult*>(result));
       break;
     // Each of these was opened with the simulation suspended: the answer resumes it once, also
     // when the notice ended without an answer.
@@ -295,24 +300,6 @@ void CWorldLink::OnNoticeReply(int type, void* result) {
       break;
   }
   if (m_gameScreen) m_gameScreen->CloseNotice(type);
-}
-
-void CWorldLink::OnNationsAnswer(const NationsResult* result) {
-  if (!result || result->nations.empty()) {
-    if (m_nation) m_nation->ResumeSimulation();
-    return;
-  }
-  const int first = result->nations.front();
-  if (result->action == NationsResult::ACTION_SPY) {
-    const int strength = m_nation ? m_nation->GetStatistic(CStatisticSource::STAT_DIPLOMACY_RATING) : 0;
-    CLockScope contacts(m_contactLock);
-    for (int nation : result->nations) SpyOnNation(nation, strength, strength);
-  } else if (result->action == NationsResult::ACTION_SABOTAGE) {
-    OpenSabotagePanel(first);
-  } else if (result->action == NationsResult::ACTION_OFFER) {
-    OpenOfferPanel(first);
-  }
-  if (m_nation) m_nation->ResumeSimulation();
 }
 
 void CWorldLink::OnMessageBoxAnswer(const MessageBoxResult* result) {

@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <string>
 
+#include "link/COutstandingActions.h"
 #include "model/CCollectableString.h"
 #include "model/COwningList.h"
 #include "net/CRequestHandler.h"
+#include "platform/gfx/Color.h"
 #include "platform/sys/Clock.h"
 #include "runtime/CLock.h"
 #include "runtime/CTickListener.h"
@@ -228,9 +230,36 @@ class CWorldLink : public CTickListener,
   void ShowNationDestroyed(const char* conqueror);
   int OnShowEvent(const unsigned char* data, int offset, int length);
   int OnNationNote(const unsigned char* data, int offset, int length);
-  // The name of a nation by its id: "Unknown" for a negative id, "Outlander" for one that is
-  // not among the contacts.
+  // The name of a nation by its id, under the contact-list lock: "Unknown" for a negative id,
+  // "Outlander" for one that is not among the contacts.
   CCollectableString GetNationName(int id);
+
+  // ---- Spies and the nation chooser ----
+  // Each pays 1000 resource points, then 100 diplomacy points (what is paid stays paid when the
+  // second falls short) and sends the spy, outstanding until its result comes. 0 when sent or
+  // refused for lack of points, 1 when it could not be queued.
+  int SpyOnCell(const CCellAddress& cell);
+  virtual int SendSpyToCell(const CCellAddress& cell, int rating);
+  int SpyOnNation(int id, int rating);
+  // Request 0x39 in: another nation's spy investigates ours; answers with our report.
+  int OnNationSpied(const unsigned char* data, int offset, int length);
+  // Our nation's report block at the level (0..3; empty for 4..7), sent as request 0x3A.
+  int SendNationReport(int about, int to, int flag, int level);
+  int SendSpyReport(int about, int to, int flag, int level, const unsigned char* block, int length);
+  // Request 0x3A in: taken only for an investigation of ours or a capture we answered.
+  int OnSpyReport(const unsigned char* data, int offset, int length);
+  // Posts the nations notice (type 24) with the nation to select first, or -1.
+  void OpenNationChooser(int id);
+  // Opened by the nations notice for its one chosen nation.
+  virtual void OpenSabotagePanel(int id);
+  virtual void OpenOfferPanel(int id);
+  // What the player sent that another player's client answers, awaiting its result.
+  COutstandingActions& GetOutstandingActions() { return m_outstanding; }
+
+  // ---- Chat commands ----
+  // The messages notice's text when no recipient is chosen: 1 when it was a command word of
+  // the [ChatCommands] settings (and acted), 0 otherwise.
+  int RunChatCommand(const char* text);
 
   // ---- Mail, news and the contact list ----
   // Codes of the records of the ticker messages the world link is the sink of.
@@ -264,18 +293,12 @@ class CWorldLink : public CTickListener,
   // The economy notice's answer (a TabbedResult), when the sheet was accepted.
   void ApplyEconomyAnswer(const TabbedResult* result);
 
-  // ---- Operations of the parts still to come: the market, the nation chooser, spies,
-  // sabotage and offerings. Until they stand these do nothing visible. ----
+  // ---- Operations of the parts still to come: the market, sabotage and offerings. Until they
+  // stand these do nothing visible. ----
   // Asks the global market for its orders; 0 when queued.
   virtual int SendMarketRequest();
-  // Opens the nations chooser with the nation selected (-1: none).
-  virtual void OpenNationChooser(int nation);
   // The market notice's answer turned into orders.
   virtual void SubmitMarketOrders(const TabbedResult* result);
-  // Sends a spy to the nation.
-  virtual void SpyOnNation(int nation, int strength, int rating);
-  virtual void OpenSabotagePanel(int nation);
-  virtual void OpenOfferPanel(int nation);
   // The sabotage notice's answer, the player's offering, and the answer to another nation's
   // offering.
   virtual void SendSaboteurs(const void* result);
@@ -326,6 +349,9 @@ class CWorldLink : public CTickListener,
   // A news line clicked: its full text in an info-text notice.
   bool OnNewsEvent(TickerEvent* record);
   void ResetMessages();
+  bool PaySpy();
+  void OnNationsAnswer(const NationsResult* answer);
+  void AnnounceSpyReport(const std::string& text, COLORREF colour, TickerEvent* record);
 
   CLock m_lock;
   CRequestProcessor* m_requestProcessor = nullptr;
@@ -356,7 +382,6 @@ class CWorldLink : public CTickListener,
     int m_after;
     bool Fire();
   };
-  void OnNationsAnswer(const NationsResult* result);
 
   // The tick thread's only; the reset leaves them as they are.
   Countdown m_pollCountdown{0, 24};
@@ -373,6 +398,10 @@ class CWorldLink : public CTickListener,
   std::atomic<int> m_clockRunning{0};
 
   int m_unreadCount = 0;  // under m_messageLock
+
+  COutstandingActions m_outstanding;
+  // Taken around the update of a nation spy record, before the view's record lock.
+  CLock m_spyReportLock;
 
   // Request processor's thread only.
   std::array<bool, 256> m_unhandledLogged{};

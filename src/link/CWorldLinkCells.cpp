@@ -97,10 +97,6 @@ int CWorldLink::SendNationDestroyed(int conquerorId) {
   return result;
 }
 
-CCollectableString CWorldLink::GetNationName(int id) {
-  return CCollectableString(id < 0 ? "Unknown" : "Outlander");
-}
-
 // ---- Handlers ----
 
 int CWorldLink::OnNationDestroyed(const unsigned char* data, int offset, int length) {

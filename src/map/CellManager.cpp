@@ -416,7 +416,9 @@ void CellManager::OnCommandHover(int command) {
 
 void CellManager::OnCommand(int, int) {}
 
-void CellManager::OnNoticeReply(int type, void*) {
+void CellManager::OnNoticeReply(int type, void* result) {
+  // The result belongs to the notice: read before it is closed.
+  if (type == NT_CELL_SPY_INFO) OnCellSpyInfoReply(result);
   if (m_gameScreen) m_gameScreen->CloseNotice(type);
 }
 

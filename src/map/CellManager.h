@@ -14,6 +14,8 @@
 // threads is posted to the user-interface thread (WM_USER + 2).
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -34,6 +36,8 @@
 
 class CCell;
 class CCellClaimManager;
+class CCellInfo;
+class CNationSpyRecord;
 class CFileCache;
 class CGameScreen;
 class CGfxContext;
@@ -261,6 +265,27 @@ class CellManager : public CView,
   void OnNoticeOpening(int type, void* data) override;
   bool IsReadyForNotice(int type, void* data) override;
 
+  // ---- Spies (both sides of a spy mission into a cell) and what spies know of nations ----
+  // Command 23: the report of the current cell when there is one, else a new spy into it.
+  void SpyOnCurrentCell();
+  // Request 0x31 in: another nation's spy arrives in one of the player's cells.
+  virtual int OnForeignSpy(const unsigned char* buffer, int offset, int length);
+  // Request 0x32 in: the outcome of a spy of ours, applied only while one is outstanding there.
+  virtual int OnSpyResult(const unsigned char* buffer, int offset, int length);
+  // Posts the spy information notice with a copy of the report.
+  void ShowCellSpyReport(const CCellInfo& report);
+  // The answer of the spy information notice: "Spy again" sends another spy into its cell.
+  void OnCellSpyInfoReply(const void* result);
+  // A copy of the cell's report, or null when spies never went there.
+  std::unique_ptr<CCellInfo> CopySpyReport(const CCellAddress& cell);
+  // Runs `update` on the nation's record (made empty on first need) under the record lock; the
+  // update only moves data in.
+  void UpdateNationSpyRecord(const char* name, const std::function<void(CNationSpyRecord&)>& update);
+  // Copies of the records of the named nations (CCollectableString), in their order, made empty
+  // for a name seen the first time; `out` owns the copies.
+  void GetNationSpyRecords(const RWOrdered& names, RWOrdered& out);
+  std::unique_ptr<CNationSpyRecord> CopyNationSpyRecord(const char* name);
+
   // ---- Window ----
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void OnInitialUpdate() override;
@@ -333,6 +358,11 @@ class CellManager : public CView,
   void ApplyPaneUpdate(int pass, const PaneUpdate& update);
   void SetCurrentCellLocked(const CCellAddress& cell);
   void CheckGoals();
+  // Caller holds the lock of the store searched.
+  CCellInfo* FindSpyReport(const CCellAddress& cell, bool create);
+  CNationSpyRecord* FindNationSpyRecord(const char* name);
+  // The findings of a spy into the cell at the level, for the spy's side; empty on failure.
+  bool BuildSpyFindings(const CCellAddress& cell, int level, std::vector<unsigned char>& block);
 
   // Components from the wiring record (not owned).
   CGameScreen* m_gameScreen = nullptr;
@@ -430,4 +460,15 @@ class CellManager : public CView,
   std::vector<CImage*> m_terrainPictures;
   CImage* m_routePictures[kRouteCodes] = {};
   std::atomic<bool> m_mapReady{false};
+
+  // A list that destroys its members with it.
+  struct OwnedRecords : COwningList {
+    ~OwnedRecords() { clearAndDestroy(); }
+  };
+  // Spy reports of foreign cells (CCellInfo) and what spies know of nations (CNationSpyRecord),
+  // each under a leaf lock of its own; neither is ever trimmed.
+  CLock m_spyReportLock;
+  OwnedRecords m_spyReports;
+  CLock m_nationRecordLock;
+  OwnedRecords m_nationSpyRecords;
 };

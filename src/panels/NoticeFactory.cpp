@@ -1,10 +1,14 @@
 #include "panels/NoticeFactory.h"
 
 #include "panels/CAdviceNotice.h"
+#include "panels/CCellSpyInfoNotice.h"
 #include "panels/CEncyclopediaNotice.h"
+#include "panels/CGoalsNotice.h"
 #include "panels/CInfoTextNotice.h"
 #include "panels/CLoginNotice.h"
 #include "panels/CMessageBoxNotice.h"
+#include "panels/CMessagesNotice.h"
+#include "panels/CNationsNotice.h"
 #include "panels/CNewsletterNotice.h"
 #include "panels/COptionsNotice.h"
 #include "panels/CPagedTextNotice.h"
@@ -52,6 +56,19 @@ CNotice* WithServices(const NoticeInputs& in, void* data) {
   return new Notice(in.background, in.services, static_cast<Record*>(data));
 }
 
+CNotice* CellSpyInfo(const NoticeInputs& in, void* data) {
+  return new CCellSpyInfoNotice(static_cast<CellSpyInfoData*>(data), in.services);
+}
+
+CNotice* Messages(const NoticeInputs& in, void*) {
+  // Built without a record: the world link keeps the messages.
+  return new CMessagesNotice(in.services, in.worldLink);
+}
+
+CNotice* Nations(const NoticeInputs& in, void* data) {
+  return new CNationsNotice(in.background, static_cast<NationsData*>(data), in.services, in.worldLink, in.cellManager);
+}
+
 // Types without a row (2, 3, 4, 8, 11, 36) have no class and no record.
 // clang-format off
 constexpr NoticeClass kClasses[] = {
@@ -69,11 +86,11 @@ constexpr NoticeClass kClasses[] = {
     {NT_CELL_DEFENDED, nullptr, nullptr, nullptr, 7, nullptr},
     {NT_INFO_TEXT, Plain<CInfoTextNotice, InfoTextData>, Free<InfoTextData>, New<InfoTextData>, 0, SoundOf<InfoTextData>},
     {NT_ADVICE, WithServices<CAdviceNotice, AdviceData>, Free<AdviceData>, New<AdviceData>, 0, SoundOf<AdviceData>},
-    {NT_MESSAGES, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_MESSAGES, Messages, nullptr, nullptr, 0, nullptr},
     {NT_CELL_MESSAGE, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_GOALS, nullptr, Free<GoalsData>, nullptr, 0, nullptr},
-    {NT_CELL_SPY_INFO, nullptr, nullptr, nullptr, 22, nullptr},
-    {NT_NATIONS, nullptr, Free<NationsData>, nullptr, 0, nullptr},
+    {NT_GOALS, WithBackground<CGoalsNotice, GoalsData>, Free<GoalsData>, New<GoalsData>, 0, nullptr},
+    {NT_CELL_SPY_INFO, CellSpyInfo, Free<CellSpyInfoData>, New<CellSpyInfoData>, 22, nullptr},
+    {NT_NATIONS, Nations, Free<NationsData>, New<NationsData>, 0, nullptr},
     {NT_NEGOTIATION_DEMAND, nullptr, nullptr, nullptr, 0, nullptr},
     {NT_OFFER, nullptr, nullptr, nullptr, 0, nullptr},
     {NT_ITEM_LIST, nullptr, nullptr, nullptr, 0, nullptr},

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "model/CCellAddress.h"
+#include "model/CCellInfo.h"
 #include "model/CCollectableString.h"
 #include "platform/coll/RWOrdered.h"
 #include "platform/sys/CString.h"
 
+class CDefinition;
 class CImage;
 
 enum NoticeType {
@@ -157,20 +159,6 @@ struct OptionsResult {
   int musicOn = 0;
 };
 
-// ---- Goals ----
-
-// The scenario's objectives: its title, the score, the goal items (at most five) with their
-// pictures (the file cache's) and whether they are owned, and the goal texts. No result.
-struct GoalsData {
-  std::string name;
-  std::string description;
-  CString score;  // "%d of 100"
-  std::vector<CImage*> pictures;
-  std::vector<int> owned;
-  std::vector<CCollectableString> texts;
-  std::vector<CCollectableString> itemNames;
-};
-
 // ---- Tabbed notices ----
 
 // One result per page in tab order, and whether the sheet was accepted.
@@ -259,20 +247,6 @@ struct TechnologiesResult {
   RWOrdered* known = nullptr;
 };
 
-// ---- Nations chooser ----
-
-struct NationsData {
-  int selected = -1;  // the nation chosen at first, -1 for none
-  int diplomacyPoints = 0;
-  int resourcePoints = 0;
-};
-
-struct NationsResult {
-  enum Action { ACTION_SPY = 0, ACTION_SABOTAGE = 1, ACTION_OFFER = 2 };
-  int action = ACTION_SPY;
-  std::vector<int> nations;  // the chosen nations' ids, in the panel's order
-};
-
 // ---- Newsletter ----
 
 // One line per history kind 0..7 (kind 0 unused) under its heading.
@@ -314,4 +288,49 @@ struct EncyclopediaData {
   std::unique_ptr<InfoPageData> infoPages[kInfoPages];
   std::unique_ptr<HelpTopicsData> helpTopics;
   int initialPage = 0;
+};
+
+// ---- Nations, goals and spies ----
+
+// The nations notice: the nation to select first (-1 for none) and the nation's diplomacy and
+// resource points when it was posted.
+struct NationsData {
+  int selected = -1;
+  int diplomacyPoints = 0;
+  int resourcePoints = 0;
+};
+
+// The act chosen ("Done" chooses none) and the chosen nations' ids, in the panel's order.
+struct NationsResult {
+  enum Action { ACTION_SPY = 0, ACTION_SABOTAGE = 1, ACTION_OFFER = 2, ACTION_NONE = 3 };
+  int action = ACTION_NONE;
+  std::vector<int> nations;
+};
+
+// The scenario's objectives: its title, the score, the goal items (at most five shown) with
+// their pictures (the file cache's) and whether they are owned, and the goal texts, each
+// "goal|current value". No result.
+struct GoalsData {
+  std::string name;
+  std::string description;
+  CString score;  // "%d of 100"
+  std::vector<CImage*> pictures;
+  std::vector<int> owned;
+  std::vector<CCollectableString> texts;
+  std::vector<CCollectableString> itemNames;
+};
+
+// What spies found in a foreign cell: a copy of the report, the professions (the rules') with
+// the people of each, and the items in the cell with their units.
+struct CellSpyInfoData {
+  std::unique_ptr<CCellInfo> report;
+  std::vector<CDefinition*> professions;
+  std::vector<int> professionCounts;
+  std::vector<CDefinition*> items;
+  std::vector<int> itemCounts;
+};
+
+struct CellSpyInfoResult {
+  int spyAgain = 0;
+  CCellAddress cell;  // the report's cell when spyAgain is 1
 };

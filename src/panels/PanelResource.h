@@ -98,3 +98,56 @@ constexpr UINT IDD_NEWSLETTER = 174;
 constexpr UINT IDC_NEWSLETTER_TITLE = 1080;
 constexpr UINT IDC_NEWSLETTER_YEAR = 1178;
 constexpr UINT IDC_NEWSLETTER_LINE = 1211;  // the first of fourteen line statics
+
+// Messages.
+constexpr UINT IDD_MESSAGES = 156;
+constexpr UINT IDC_MESSAGE_LIST = 1123;
+constexpr UINT IDC_MESSAGE_EDIT = 1124;
+constexpr UINT IDC_PLAYER_LIST = 1125;
+constexpr UINT IDC_SEND = 1126;
+constexpr UINT IDC_MESSAGE_WRAP = 1127;
+
+// Cell spy information.
+constexpr UINT IDD_CELL_SPY_INFO = 153;
+constexpr UINT IDC_SPY_AGAIN = 1099;
+constexpr UINT IDC_SPY_HISTORY = 1100;
+constexpr UINT IDC_SPY_OWNER = 1101;
+constexpr UINT IDC_SPY_POPULATION = 1102;
+constexpr UINT IDC_SPY_MORALE = 1103;
+constexpr UINT IDC_SPY_PROTECTION = 1104;
+constexpr UINT IDC_SPY_FOOD = 1105;
+constexpr UINT IDC_SPY_SCRAP = 1106;
+constexpr UINT IDC_SPY_RESOURCES = 1108;
+constexpr UINT IDC_CONTENTS_PLACE = 1109;  // hidden; where a notice's option list goes
+
+// Goals.
+constexpr UINT IDD_GOALS = 166;
+constexpr UINT IDC_GOAL_NAME = 1138;
+constexpr UINT IDC_GOAL_SCORE = 1139;
+constexpr UINT IDC_GOAL_DESCRIPTION = 1140;
+constexpr UINT IDC_GOAL_CONDITIONS = 1141;
+constexpr UINT IDC_GOAL_CHECK_FIRST = 1142;
+constexpr UINT IDC_GOAL_CAPTION_FIRST = 1147;
+
+// Nations.
+constexpr UINT IDD_NATIONS = 169;
+constexpr UINT IDC_NATION_SPY = 1099;
+constexpr UINT IDC_NATION_SABOTAGE = 1100;
+constexpr UINT IDC_NATION_OFFER = 1101;
+constexpr UINT IDC_NATION_POPULATION = 1102;
+constexpr UINT IDC_NATION_MORALE = 1103;
+constexpr UINT IDC_NATION_FOOD = 1105;
+constexpr UINT IDC_NATION_SCRAP = 1106;
+constexpr UINT IDC_NATION_POINTS = 1107;
+constexpr UINT IDC_NATION_RESOURCES = 1108;
+constexpr UINT IDC_NATION_DIPLOMACY = 1110;
+constexpr UINT IDC_NATION_LIST = 1125;
+constexpr UINT IDC_NATION_CELLS = 1152;
+constexpr UINT IDC_NATION_TERRITORY = 1168;
+constexpr UINT IDC_NATION_AGE = 1169;
+
+// Reserve bitmaps of the panels.
+constexpr UINT IDB_RESERVE_POINTS = 154;
+constexpr UINT IDB_RESERVE_SCRAP = 155;
+constexpr UINT IDB_RESERVE_FOOD = 156;
+constexpr UINT IDB_RESERVE_DIPLOMACY = 159;

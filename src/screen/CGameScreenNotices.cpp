@@ -5,6 +5,8 @@
 // take their own locks there, and posters hold those while they post.
 #include <utility>
 
+#include "panels/CMessagesNotice.h"
+#include "panels/CNationsNotice.h"
 #include "panels/CNotice.h"
 #include "panels/NoticeFactory.h"
 #include "runtime/LogWriter.h"
@@ -358,6 +360,13 @@ void CGameScreen::ResetNotices() {
   }
 }
 
-void CGameScreen::RefreshMessagesNotice(int) {}
+void CGameScreen::RefreshMessagesNotice(int kind) {
+  auto* messages = dynamic_cast<CMessagesNotice*>(m_messagesNotice.get());
+  if (!messages) return;
+  if (kind == 0) messages->Refresh();
+  if (kind == 1) messages->ReloadContacts();
+}
 
-void CGameScreen::RefreshNationsNotice() {}
+void CGameScreen::RefreshNationsNotice() {
+  if (auto* nations = dynamic_cast<CNationsNotice*>(m_currentNotice.get())) nations->Refresh();
+}

@@ -68,6 +68,7 @@ class COptionListCtrl : public CCanvasWnd {
 
   int GetListStyle() const { return m_style; }
   COLORREF GetBorderColour() const { return m_borderColour; }
+  void SetBorderColour(COLORREF colour) { m_borderColour = colour; }
   CScrollButtonPair& GetScrollStrip() { return m_scrollStrip; }
   int GetColumns() const { return m_columns; }
   int GetTotalRows() const { return m_totalRows; }

@@ -15,6 +15,10 @@
 #include "panels/CEconomyFlowDialog.h"
 #include "panels/CEncyclopediaNotice.h"
 #include "panels/CGraphLegendDialog.h"
+#include "panels/CCellSpyInfoNotice.h"
+#include "panels/CGoalsNotice.h"
+#include "panels/CMessagesNotice.h"
+#include "panels/CNationsNotice.h"
 #include "panels/CInfoTextNotice.h"
 #include "panels/CLoginNotice.h"
 #include "panels/CMessageBoxNotice.h"
@@ -48,6 +52,10 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_PAGED_TEXT, [](auto&) { return new CPagedTextNotice(nullptr, new PagedTextData{}); }},
       {IDD_ADVICE, [](auto& services) { return new CAdviceNotice(nullptr, &services, new AdviceData{}); }},
       {IDD_NEWSLETTER, [](auto&) { return new CNewsletterNotice(nullptr, new NewsletterData{}); }},
+      {IDD_GOALS, [](auto&) { return new CGoalsNotice(nullptr, new GoalsData{}); }},
+      {IDD_MESSAGES, [](auto& services) { return new CMessagesNotice(&services, nullptr); }},
+      {IDD_NATIONS, [](auto& services) { return new CNationsNotice(nullptr, new NationsData{}, &services, nullptr, nullptr); }},
+      {IDD_CELL_SPY_INFO, [](auto& services) { return new CCellSpyInfoNotice(new CellSpyInfoData{}, &services); }},
   };
   return panels;
 }

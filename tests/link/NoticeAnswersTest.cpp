@@ -1,6 +1,6 @@
 // What the world link does with the answers of its notices and with its ticker lines clicked or
 // gone: the economy notice opened on the tab asked for and its answer, the suspensions undone
-// once, message boxes that end the game, and the nations chooser's actions.
+// once, and message boxes that end the game.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,21 +12,7 @@ using namespace linktest;
 
 namespace {
 
-// The world link with the actions of the nations chooser recorded.
-class ChooserLink : public CWorldLink {
- public:
-  void SpyOnNation(int nation, int, int) override { calls.push_back("spy " + std::to_string(nation)); }
-  void OpenSabotagePanel(int nation) override { calls.push_back("sabotage " + std::to_string(nation)); }
-  void OpenOfferPanel(int nation) override { calls.push_back("offer " + std::to_string(nation)); }
-  void OpenNationChooser(int nation) override { calls.push_back("chooser " + std::to_string(nation)); }
-  std::vector<std::string> calls;
-};
-
-class NoticeAnswers : public LinkFixture {
- protected:
-  NoticeAnswers() { m_chooser.SetWiring(m_wiring); }
-  ChooserLink m_chooser;
-};
+class NoticeAnswers : public LinkFixture {};
 
 }  // namespace
 
@@ -77,10 +63,6 @@ TEST_F(NoticeAnswers, TickerLinesOpenTheirNoticesWhenClickedAndAreFreedWhenTheyL
   EXPECT_EQ(m_screen.Notices().back().box->text, "Your spy was seen.");
   EXPECT_EQ(m_screen.Notices().back().box->purpose, CWorldLink::BOX_ESPIONAGE);
 
-  auto* nation = new CWorldLink::TickerEvent{CWorldLink::TE_NATION, 7, {}};
-  EXPECT_TRUE(m_chooser.OnEvent(nation));
-  EXPECT_EQ(m_chooser.calls, std::vector<std::string>{"chooser 7"});
-
   CWorldLink::TickerEvent unknown{99, 0, {}};
   EXPECT_FALSE(m_link.OnEvent(&unknown)) << "neither handled nor freed";
   m_link.ReleaseEvent(&unknown);
@@ -103,28 +85,6 @@ TEST_F(NoticeAnswers, MessageBoxesOfTheGamesEndExitAfterTheyAreClosed) {
     m_link.OnNoticeReply(NT_MESSAGE_BOX, &answer);
     EXPECT_EQ(m_screen.Closed().back(), NT_MESSAGE_BOX);
     EXPECT_EQ(m_app.Commands().size() - before, c.exits ? 1u : 0u);
-  }
-}
-
-TEST_F(NoticeAnswers, TheNationsChooserSpiesOnEveryNationChosenOrActsOnTheFirst) {
-  const struct {
-    int action;
-    std::vector<int> nations;
-    std::vector<std::string> calls;
-  } cases[] = {
-      {NationsResult::ACTION_SPY, {2, 3, 4}, {"spy 2", "spy 3", "spy 4"}},
-      {NationsResult::ACTION_SABOTAGE, {3, 2}, {"sabotage 3"}},
-      {NationsResult::ACTION_OFFER, {4}, {"offer 4"}},
-      {NationsResult::ACTION_SPY, {}, {}},
-  };
-  for (const auto& c : cases) {
-    m_chooser.calls.clear();
-    m_nation.SuspendSimulation();
-    NationsResult answer{c.action, c.nations};
-    m_chooser.OnNoticeReply(NT_NATIONS, &answer);
-    EXPECT_EQ(m_chooser.calls, c.calls);
-    EXPECT_EQ(m_nation.GetSuspendCount(), 0) << "resumed once";
-    EXPECT_EQ(m_screen.Closed().back(), NT_NATIONS);
   }
 }
 

@@ -14,6 +14,10 @@ TEST(NoticeFactory, EveryTypeIsMadeWithItsPanelHeightOrAnsweredAsNotMade) {
   // record is freed (the sanitizers watch).
   const std::map<int, int> heights = {{NT_WORLD_ENTRY, 100},
                                       {NT_INFO_TEXT, 70},
+                                      {NT_MESSAGES, 140},
+                                      {NT_GOALS, 185},
+                                      {NT_NATIONS, 185},
+                                      {NT_CELL_SPY_INFO, 185},
                                       {NT_ADVICE, 140},
                                       {NT_CELLS_INFO_TEXT, 70},
                                       {NT_PAGED_TEXT, CNotice::kWholeView},

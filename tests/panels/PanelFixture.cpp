@@ -1,6 +1,7 @@
 #include "tests/panels/PanelFixture.h"
 
 #include "assets/generator/Resources.h"
+#include "link/CWorldLink.h"
 #include "model/CCellAddress.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/DesktopSurface.h"
@@ -10,6 +11,16 @@
 namespace paneltest {
 
 std::string DataFolder() { return DM_DATA_DIR; }
+
+void SetContacts(CWorldLink& link, const std::vector<std::pair<int, std::string>>& contacts) {
+  CLockScope scope(link.m_contactLock);
+  link.m_contactIds.clearAndDestroy();
+  link.m_contactNames.clearAndDestroy();
+  for (const auto& [id, name] : contacts) {
+    link.m_contactIds.append(new RWCollectableInt(id));
+    link.m_contactNames.append(new CCollectableString(name.c_str()));
+  }
+}
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include "tests/support/InstantClock.h"
 #include "tests/support/UiDriver.h"
 
+class CWorldLink;
+
 namespace paneltest {
 
 // Shows one notice in a pane and routes the panel events to it.
@@ -57,16 +59,20 @@ class CPaneWnd : public CWnd {
 class RecordingServices : public CScreenServices {
  public:
   explicit RecordingServices(CFileCache& cache) : m_cache(cache) {}
-  void ShowError(const char*) override {}
+  void ShowError(const char* text) override { errors.push_back(text ? text : ""); }
   void ShowErrorWithCode(const char*, int) override {}
   void ShowResultCode(int) override {}
-  void SetStatusText(const char*, bool) override {}
-  void LoadImages(CImage*[], const char* const[], int) override {}
+  void SetStatusText(const char* text, bool) override { statuses.push_back(text ? text : ""); }
+  void LoadImages(CImage* out[], const char* const names[], int count) override {
+    for (int i = 0; i < count; ++i) out[i] = LoadRequiredImage(names[i], false);
+  }
   CImage* GetSkinImage(int) override { return nullptr; }
   CImage* LoadRequiredImage(const char* name, bool required) override;
   void GoToCell(const CCellAddress& cell, int flag) override;
 
   std::vector<std::string> goTo;
+  std::vector<std::string> errors;
+  std::vector<std::string> statuses;
 
  private:
   CFileCache& m_cache;
@@ -96,5 +102,8 @@ class PanelTest : public ::testing::Test {
 };
 
 std::string DataFolder();
+
+// Replaces the world link's contact list (nation id, name), as a contacts request does.
+void SetContacts(CWorldLink& link, const std::vector<std::pair<int, std::string>>& contacts);
 
 }  // namespace paneltest

@@ -4,7 +4,6 @@
 #include "net/CWireReader.h"
 
 namespace testworld {
-namespace {
 
 CellAddr ReadAddr(CWireReader& r) {
   CellAddr cell;
@@ -15,8 +14,9 @@ CellAddr ReadAddr(CWireReader& r) {
   return cell;
 }
 
-// Reads what remains as a whole request: anything short or left over makes it malformed.
 bool Complete(const CWireReader& r) { return r.Ok() && r.Remaining() == 0; }
+
+namespace {
 
 // A list of a count byte and records of `recordBytes` each, read by `readOne`; the count is
 // capped by the bytes that remain.

@@ -9,7 +9,14 @@
 
 #include "WorldDescription.h"
 
+class CWireReader;
+
 namespace testworld {
+
+// A cell's four address bytes.
+CellAddr ReadAddr(CWireReader& r);
+// Whether a request was read whole: anything short or left over makes it malformed.
+bool Complete(const CWireReader& r);
 
 // 0x0B (create a player) or 0x0C (connect a player).
 struct LoginRequest {

@@ -201,4 +201,9 @@ void TestWorld::WithWorld(const std::function<void(WorldDescription&)>& f) {
   f(m_server->World());
 }
 
+void TestWorld::WithPeers(const std::function<void(PeerRelay&)>& f) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  f(m_server->Peers());
+}
+
 }  // namespace testworld

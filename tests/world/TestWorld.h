@@ -90,6 +90,8 @@ class TestWorld {
 
   // Runs `f` on the world under the server's lock (to read or change the map, accounts ...).
   void WithWorld(const std::function<void(WorldDescription&)>& f);
+  // Runs `f` on the peer side under the server's lock (bots, requests to a nation).
+  void WithPeers(const std::function<void(PeerRelay&)>& f);
 
  private:
   void Serve();

@@ -48,8 +48,14 @@ const char* RequestName(std::uint8_t code) {
       return "NR_CELL_MESSAGE";
     case NR_CLAIM:
       return "NR_CLAIM";
+    case NR_SPY_CELL:
+      return "NR_SPY_CELL";
     case NR_SPY_OUTCOME:
       return "NR_SPY_OUTCOME";
+    case NR_SPY_NATION:
+      return "NR_SPY_NATION";
+    case NR_SPY_REPORT:
+      return "NR_SPY_REPORT";
     case NR_NATION_DESTROYED:
       return "NR_NATION_DESTROYED";
     case NR_CELL_LIST:
@@ -128,6 +134,14 @@ std::optional<std::uint8_t> WorldServer::ForcedResult(std::uint8_t code) const {
 const Session* WorldServer::SessionOf(const NetAddress& peer) const {
   auto it = m_sessions.find(peer);
   return it == m_sessions.end() ? nullptr : &it->second;
+}
+
+std::vector<NetAddress> WorldServer::PeersOf(std::uint16_t nation) const {
+  std::vector<NetAddress> peers;
+  for (const auto& [peer, session] : m_sessions) {
+    if (session.loggedIn && session.nation == nation && nation != 0) peers.push_back(peer);
+  }
+  return peers;
 }
 
 std::uint16_t WorldServer::ViewerOf(const NetAddress& peer) const {
@@ -248,6 +262,7 @@ void WorldServer::OnRequest(RecordedRequest&& request) {
 void WorldServer::Answer(const NetAddress& from, std::uint8_t code,
                          const std::vector<std::uint8_t>& bytes) {
   if (m_ignored.count(code)) return;
+  if (code != NR_SPY_OUTCOME && m_peers.Relay(from, code, bytes)) return;
   switch (code) {
     case NR_CREATE_PLAYER:
     case NR_CONNECT_PLAYER:
@@ -279,7 +294,7 @@ void WorldServer::Answer(const NetAddress& from, std::uint8_t code,
     case NR_CELL_LIST:
       return OnCellList(bytes);
     case NR_SPY_OUTCOME:
-      return OnSpyOutcome(bytes);
+      return OnSpyOutcome(from, bytes);
     case NR_NATION_DESTROYED:
       return OnNationDestroyed(from, bytes);
     case NR_HISTORY_REPORT:
@@ -519,8 +534,9 @@ void WorldServer::OnCellList(const std::vector<std::uint8_t>& bytes) {
   if (!ReadCellList(bytes)) Log("  malformed cell list");
 }
 
-void WorldServer::OnSpyOutcome(const std::vector<std::uint8_t>& bytes) {
-  if (!ReadSpyOutcome(bytes)) Log("  malformed spy outcome");
+void WorldServer::OnSpyOutcome(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {
+  if (!ReadSpyOutcome(bytes)) return Log("  malformed spy outcome");
+  m_peers.Relay(from, NR_SPY_OUTCOME, bytes);
 }
 
 void WorldServer::OnNationDestroyed(const NetAddress& from, const std::vector<std::uint8_t>& bytes) {

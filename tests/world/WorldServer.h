@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ClientRequests.h"
+#include "PeerRelay.h"
 #include "RequestRecord.h"
 #include "ServerTransport.h"
 #include "WorldDescription.h"
@@ -57,6 +58,11 @@ class WorldServer {
   std::optional<NetAddress> LastClient() const { return m_lastClient; }
   const Session* SessionOf(const NetAddress& peer) const;
   WorldDescription& World() { return m_world; }
+  // The nation of a logged-in peer (0 for none), and the logged-in peers of a nation.
+  std::uint16_t NationOf(const NetAddress& peer) const { return ViewerOf(peer); }
+  std::vector<NetAddress> PeersOf(std::uint16_t nation) const;
+  // The spy exchanges between players and the bot nations.
+  PeerRelay& Peers() { return m_peers; }
 
  private:
   void Log(const std::string& line);
@@ -77,7 +83,7 @@ class WorldServer {
   void OnStatusUpload(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void OnCellText(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void OnCellList(const std::vector<std::uint8_t>& bytes);
-  void OnSpyOutcome(const std::vector<std::uint8_t>& bytes);
+  void OnSpyOutcome(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void OnNationDestroyed(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void OnHistoryReport(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void OnHistoryRequest(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
@@ -104,6 +110,7 @@ class WorldServer {
   std::set<std::uint8_t> m_ignored;
   std::set<std::uint8_t> m_startupSkipped;
   std::optional<NetAddress> m_lastClient;
+  PeerRelay m_peers{*this};
   plat::Tick m_clockStart;  // when the world's time was worldTime
   // What the request being handled was answered with, for its log line.
   struct {

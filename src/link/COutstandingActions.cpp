@@ -1,0 +1,37 @@
+#include "link/COutstandingActions.h"
+
+#include "model/CCellAddress.h"
+
+std::uint32_t COutstandingActions::CellKey(const CCellAddress& cell) {
+  return (static_cast<std::uint32_t>(cell.m_a & 0xFF) << 24) | (static_cast<std::uint32_t>(cell.m_b & 0xFF) << 16) |
+         (static_cast<std::uint32_t>(cell.m_c & 0xFF) << 8) | static_cast<std::uint32_t>(cell.m_d & 0xFF);
+}
+
+void COutstandingActions::Record(int kind, std::uint32_t target, int value) {
+  if (kind < 0 || kind >= KIND_COUNT) return;
+  CLockScope scope(m_lock);
+  std::deque<int>& entries = m_entries[{kind, target}];
+  entries.push_back(value);
+  while (entries.size() > kMaxPerTarget) entries.pop_front();
+}
+
+bool COutstandingActions::Consume(int kind, std::uint32_t target, int* value) {
+  CLockScope scope(m_lock);
+  auto it = m_entries.find({kind, target});
+  if (it == m_entries.end() || it->second.empty()) return false;
+  if (value) *value = it->second.front();
+  it->second.pop_front();
+  if (it->second.empty()) m_entries.erase(it);
+  return true;
+}
+
+int COutstandingActions::Count(int kind, std::uint32_t target) {
+  CLockScope scope(m_lock);
+  auto it = m_entries.find({kind, target});
+  return it == m_entries.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+void COutstandingActions::Reset() {
+  CLockScope scope(m_lock);
+  m_entries.clear();
+}

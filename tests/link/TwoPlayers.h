@@ -1,0 +1,161 @@
+#pragma once
+// Two players in one test world, each a whole client side (transport, request processor, world
+// link, nation, claim manager) on the in-memory network in stepped time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "LinkDoubles.h"
+#include "app/CComponentWiring.h"
+#include "link/CWorldLink.h"
+#include "model/CCell.h"
+#include "model/CCellAddress.h"
+#include "model/CCellClaimManager.h"
+#include "model/CNation.h"
+#include "model/CRulesTables.h"
+#include "net/CNetTransport.h"
+#include "net/CRequestProcessor.h"
+#include "platform/sock/MemoryNetwork.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/Random.h"
+#include "tests/net/NetTestKit.h"
+#include "tests/world/ClientRequests.h"
+#include "tests/world/TestWorld.h"
+#include "tests/world/WorldRequests.h"
+#include "tests/world/Worlds.h"
+
+namespace linktest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t kGuestPort = 1966;
+constexpr std::uint16_t kArveniaPort = 1967;
+
+// One client: its components wired as start-up wires them, its transport on the network.
+struct Player {
+  explicit Player(plat::MemoryNetwork* network) : transport(network) {
+    wiring.gameScreen = &screen;
+    wiring.cellManager = &map;
+    wiring.worldLink = &link;
+    wiring.requestProcessor = &processor;
+    wiring.transport = &transport;
+    wiring.rulesTables = &rules;
+    wiring.nation = &nation;
+    wiring.claimManager = &claims;
+    link.SetWiring(wiring);
+    nation.SetWiring(wiring);
+    claims.SetWiring(wiring);
+    rules.AddListener(&nation);
+    processor.SetWorldLink(&link);
+    processor.SetTransportWake(&transport);
+    transport.SetQueues(processor.Inbound(), processor.Outbound(), &processor);
+  }
+  ~Player() {
+    transport.Stop();
+    processor.Stop();
+    screen.Ticker().ReleaseAll();
+  }
+  std::vector<std::string> Contacts() {
+    CLockScope scope(link.m_contactLock);
+    std::vector<std::string> names;
+    for (RWCollectable* name : link.m_contactNames) names.push_back(static_cast<CCollectableString*>(name)->Text().str());
+    return names;
+  }
+
+  RecordingScreen screen;
+  CRulesTables rules;
+  CNation nation;
+  MapDouble map{&nation};
+  CCellClaimManager claims;
+  CRequestProcessor processor;
+  CNetTransport transport;
+  CWorldLink link;
+  CComponentWiring wiring;
+  LoginResult login;
+};
+
+class TwoPlayersTest : public ::testing::Test {
+ protected:
+  TwoPlayersTest() : m_world(testworld::DefaultWorld(), Options()) { plat::Srand(3); }
+
+  static testworld::TestWorldOptions Options() {
+    testworld::TestWorldOptions options;
+    options.seed = 7;
+    options.transport.keepAlivePeriodMs = 20000;
+    options.transport.resendTimeoutMs = 2000;
+    return options;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(m_world.Start(m_network));
+    Connect(m_guest, kGuestPort, 1);
+    Connect(m_arvenia, kArveniaPort, 2);
+  }
+  void Connect(Player& player, std::uint16_t port, int players) {
+    ASSERT_EQ(player.transport.SetLocalPort(port), 1);
+    ASSERT_EQ(player.transport.SetServer("127.0.0.1", m_world.Port()), 1);
+    ASSERT_EQ(player.transport.Start(), 1);
+    ASSERT_EQ(player.processor.Start(), 1);
+    ASSERT_TRUE(StepUntil([&] { return player.transport.IsConnected() != 0; }, 10000));
+    ASSERT_TRUE(StepUntil([&] { return m_world.Record().Count(testworld::NR_TIMEOUT) == players; }, 10000));
+  }
+  // Moves the clock on in steps, giving the threads a moment at each, until `condition` holds.
+  bool StepUntil(const std::function<bool()>& condition, std::uint32_t limitMs) {
+    for (std::uint32_t passed = 0;; passed += 50) {
+      for (int spin = 0; spin < 20; ++spin) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (passed >= limitMs) return false;
+      m_clock.Advance(50);
+      m_world.Wake();
+    }
+  }
+  // Logs the player in through the world-entry notice, as the user-interface thread does, and
+  // ticks until the start-up data are in.
+  void LogIn(Player& player, const std::string& name, const std::string& password) {
+    player.screen.SetCurrentNotice(NT_WORLD_ENTRY);
+    player.login = LoginResult{0, name, password, -1, 0};
+    std::atomic<bool> done{false};
+    std::thread ui([&] {
+      player.link.OnNoticeReply(NT_WORLD_ENTRY, &player.login);
+      done = true;
+    });
+    ASSERT_TRUE(StepUntil([&] { return done.load(); }, 30000));
+    ui.join();
+    ASSERT_TRUE(StepUntil([&] {
+      return player.link.AreAwaitedCodesReceived() && player.nation.IsAllDataReceived() &&
+             player.map.AreBlocksReceived();
+    }, 10000));
+    player.link.Tick();
+    ASSERT_FALSE(player.link.IsDataWaitRunning());
+    player.screen.SetCurrentNotice(0);
+  }
+  void BothLogIn() {
+    LogIn(m_guest, "Guest", "guest");
+    LogIn(m_arvenia, "Arvenia", "arvenia");
+  }
+  // A request from the world to the guest's client.
+  bool SendToGuest(const Bytes& request) {
+    return m_world.SendRequest(request, true, testworld::NetAddress{0x7F000001u, kGuestPort});
+  }
+
+  struct ClockScope {
+    explicit ClockScope(plat::Clock* clock) { plat::SetClock(clock); }
+    ~ClockScope() { plat::SetClock(nullptr); }
+  };
+  plat::SteppedClock m_clock{100000};
+  ClockScope m_clockScope{&m_clock};
+  nettest::TempLog m_log;
+  plat::MemoryNetwork m_network;
+  testworld::TestWorld m_world;
+  RecordingApp m_app;
+  Player m_guest{&m_network};
+  Player m_arvenia{&m_network};
+};
+
+}  // namespace linktest
