@@ -409,6 +409,7 @@ TEST_F(WorldLinkTest, TheTickPollsAndAnnouncesOnceTheNationHoldsCells) {
   EXPECT_EQ(lines[0].colour, PALETTERGB(0, 255, 0));
   EXPECT_EQ(lines[0].seconds, 10);
   EXPECT_EQ(m_screen.Sounds(), std::vector<int>{14});
+  m_screen.Ticker().ReleaseAll();
 }
 
 TEST_F(WorldLinkTest, WhileTheSimulationIsSuspendedTheCycleAndHistoryStandStill) {
@@ -422,6 +423,7 @@ TEST_F(WorldLinkTest, WhileTheSimulationIsSuspendedTheCycleAndHistoryStandStill)
   EXPECT_TRUE(m_screen.Ticker().Lines().empty()) << "181 counted ticks not reached yet";
   m_link.Tick();
   EXPECT_EQ(m_screen.Ticker().Lines().size(), 1u);
+  m_screen.Ticker().ReleaseAll();
   ASSERT_TRUE(m_rig.StepUntil([&] { return WorldGot(0x43).size() == 1; }, 5000));
 }
 
