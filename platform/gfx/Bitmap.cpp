@@ -32,6 +32,16 @@ const OpaqueRuns& Bitmap::RunsFor(std::uint8_t transparent) const {
   return *m_runs;
 }
 
+const OpaqueRuns& Bitmap::RunsFor(std::uint8_t transparent, int left, int right) const {
+  if (left == 0 && right == width) return RunsFor(transparent);
+  const std::uint8_t* data = pixels.data() + left;
+  std::shared_ptr<const OpaqueRuns>& runs = m_sectionRuns[{left, right, transparent}];
+  if (!runs || !runs->Fits(data, right - left, height, bytesPerLine, transparent)) {
+    runs = std::make_shared<const OpaqueRuns>(data, right - left, height, bytesPerLine, transparent);
+  }
+  return *runs;
+}
+
 std::unique_ptr<Bitmap> DecodeBmp(const std::uint8_t* data, std::size_t size, bool withPalette) {
   if (size < kFileHeaderSize + kInfoHeaderSize || data[0] != 'B' || data[1] != 'M') return BadFormat();
   const std::uint32_t pixelOffset = GetLE32(data + 10);

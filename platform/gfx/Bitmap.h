@@ -1,12 +1,15 @@
 #pragma once
 // Pictures: uncompressed Windows bitmap files read into memory with their rows top first, and
 // 8-bit pictures written as such files (screenshots, the generated art). A picture keeps the
-// opaque runs of the colour it was last put transparently with, for its next transparent puts;
-// like the rest of the kit, it is not for two threads at once.
+// opaque runs of the colour it was last put transparently with, and those of each of its
+// sections put so (the pieces of a strip), for its next transparent puts; like the rest of the
+// kit, it is not for two threads at once.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/gfx/OpaqueRuns.h"
@@ -32,14 +35,20 @@ struct Bitmap {
     return pixels.data() + static_cast<std::size_t>(y) * bytesPerLine;
   }
   // Who writes `pixels` other than through Row() calls this afterwards.
-  void Changed() { m_runs.reset(); }
+  void Changed() {
+    m_runs.reset();
+    m_sectionRuns.clear();
+  }
 
   // The runs of the pixels that are not `transparent`, built when the kept ones do not fit.
   const OpaqueRuns& RunsFor(std::uint8_t transparent) const;
+  // The same for columns left..right-1 (inside the picture) as a picture of their own.
+  const OpaqueRuns& RunsFor(std::uint8_t transparent, int left, int right) const;
 
  private:
   // Shared by copies, which find that the runs do not fit their pixels.
   mutable std::shared_ptr<const OpaqueRuns> m_runs;
+  mutable std::map<std::tuple<int, int, std::uint8_t>, std::shared_ptr<const OpaqueRuns>> m_sectionRuns;
 };
 
 // Reads an uncompressed 8-bit bitmap file, stored bottom-up or top-down. Null on failure, with

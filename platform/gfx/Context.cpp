@@ -1,5 +1,6 @@
 #include "platform/gfx/Context.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -34,14 +35,18 @@ inline void MoveEnds(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) 
   std::memcpy(dst + n - size, src + n - size, size);
 }
 
-// Copies `count` bytes to a buffer that `src` does not overlap, in moves the compiler inlines.
-// Rows go as fast as with the library's copy, but never at the crawl of the string-move
-// instruction that the library uses for long copies and that some processors fall into when the
-// destination lies just past the source within a page; the runs of a picture's row, mostly
-// short, go without a call and in a fixed number of moves.
+// Copies `count` bytes to a buffer that `src` does not overlap. The runs of a picture's row,
+// mostly short, go without a call in a fixed number of moves the compiler inlines; rows of a
+// window's width go through the library's copy, whose wide moves take fewer instructions; long
+// blocks go in inlined moves again, never at the crawl of the string-move instruction that the
+// library uses for them and that some processors fall into when the destination lies just
+// past the source within a page.
 inline void CopyBytes(std::uint8_t* dst, const std::uint8_t* src, int count) {
+  constexpr std::size_t kLibraryCopyBelow = 2048;
   const std::size_t n = static_cast<std::size_t>(count);
-  if (n > 64) {
+  if (n > 128 && n < kLibraryCopyBelow) {
+    std::memcpy(dst, src, n);
+  } else if (n > 64) {
     std::size_t i = 0;
     for (; i + 64 <= n; i += 64) std::memcpy(dst + i, src + i, 64);
     if (i < n) std::memcpy(dst + n - 64, src + n - 64, 64);
@@ -192,6 +197,7 @@ void Context::SetClipRect(const Rect& clip) { m_clip = Intersect(clip, m_bounds)
 void Context::FillRect(int left, int top, int right, int bottom) {
   if (ThroughBinding([&] { FillRect(left, top, right, bottom); })) return;
   const Rect r = Intersect(Rect{left, top, right, bottom}, m_clip);
+  MarkDrawn(r);
   for (int y = r.top; y < r.bottom; ++y) {
     std::memset(Row(y) + r.left, m_color, static_cast<std::size_t>(r.Width()));
   }
@@ -205,13 +211,51 @@ void Context::FrameRect(int left, int top, int right, int bottom) {
   FillRect(right - 1, top + 1, right, bottom - 1);
 }
 
-void Context::Plot(int x, int y) {
-  if (m_clip.Contains(x, y)) Row(y)[x] = m_color;
-}
-
 void Context::Line(int x1, int y1, int x2, int y2) {
   if (ThroughBinding([&] { Line(x1, y1, x2, y2); })) return;
-  WalkLine(x1, y1, x2, y2, [this](int x, int y) { Plot(x, y); });
+  const Rect box{x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, (x1 > x2 ? x1 : x2) + 1, (y1 > y2 ? y1 : y2) + 1};
+  const Rect drawn = Intersect(box, m_clip);
+  if (drawn.IsEmpty()) return;
+  MarkDrawn(drawn);
+  if (y1 == y2) {
+    std::memset(Row(y1) + drawn.left, m_color, static_cast<std::size_t>(drawn.Width()));
+    return;
+  }
+  // Copies of the members: a byte store could alias them, and reloading them for every pixel
+  // costs more than the walk.
+  std::uint8_t* const surface = m_surface;
+  const std::ptrdiff_t pitch = m_pitch;
+  const int originX = m_originX, originY = m_originY;
+  const std::uint8_t color = m_color;
+  auto plot = [=](int x, int y) { surface[(y + originY) * pitch + (x + originX)] = color; };
+  if (drawn == box) {
+    WalkLine(x1, y1, x2, y2, plot);
+    return;
+  }
+  WalkLine(x1, y1, x2, y2, [&](int x, int y) {
+    if (drawn.Contains(x, y)) plot(x, y);
+  });
+}
+
+void Context::PutPixels(int x, int y, const PixelSet& pixels) {
+  if (ThroughBinding([&] { PutPixels(x, y, pixels); })) return;
+  const Rect& extent = pixels.Extent();
+  const Rect box{extent.left + x, extent.top + y, extent.right + x, extent.bottom + y};
+  const Rect drawn = Intersect(box, m_clip);
+  if (drawn.IsEmpty()) return;
+  MarkDrawn(drawn);
+  const std::uint8_t color = m_color;
+  if (drawn == box) {
+    // All inside the clip: no pixel needs testing. Locals, since a byte store could alias the
+    // members.
+    std::uint8_t* const surface = m_surface;
+    const std::ptrdiff_t at = (y + m_originY) * static_cast<std::ptrdiff_t>(m_pitch) + (x + m_originX);
+    for (const std::ptrdiff_t distance : pixels.Distances(m_pitch)) surface[at + distance] = color;
+    return;
+  }
+  for (const PixelSet::Offset& offset : pixels.Offsets()) {
+    if (drawn.Contains(x + offset.x, y + offset.y)) Row(y + offset.y)[x + offset.x] = color;
+  }
 }
 
 void Context::CopyFrom(const PixelSource& source, Rect section, int dstX, int dstY, const OpaqueRuns* runs) {
@@ -224,6 +268,7 @@ void Context::CopyFrom(const PixelSource& source, Rect section, int dstX, int ds
   const Rect wanted{dstX, dstY, dstX + inSource.Width(), dstY + inSource.Height()};
   const Rect dst = Intersect(wanted, m_clip);
   if (dst.IsEmpty()) return;
+  MarkDrawn(dst);
   const int srcX = inSource.left + (dst.left - dstX);
   const int srcY = inSource.top + (dst.top - dstY);
   const int rows = dst.Height();
@@ -238,8 +283,15 @@ void Context::CopyFrom(const PixelSource& source, Rect section, int dstX, int ds
     CopyRow(Row(dst.top) + dst.left, source.At(srcX, srcY), rows * width, sameSurface);
     return;
   }
+  if (!sameSurface) {
+    std::uint8_t* const to = Row(dst.top) + dst.left;
+    const std::uint8_t* const from = source.At(srcX, srcY);
+    const std::ptrdiff_t toPitch = m_pitch, fromPitch = source.pitch;
+    for (int i = 0; i < rows; ++i) CopyBytes(to + i * toPitch, from + i * fromPitch, width);
+    return;
+  }
   // A blit within one surface that moves down must copy its bottom row first.
-  const bool bottomUp = sameSurface && dst.top + m_originY > srcY + source.originY;
+  const bool bottomUp = dst.top + m_originY > srcY + source.originY;
   for (int i = 0; i < rows; ++i) {
     const int row = bottomUp ? rows - 1 - i : i;
     CopyRow(Row(dst.top + row) + dst.left, source.At(srcX, srcY + row), width, sameSurface);
@@ -269,14 +321,34 @@ void Context::PutBitmapTransparent(int x, int y, const Bitmap& bitmap, int trans
 
 void Context::PutBitmapSectionTransparent(int left, int top, int right, int bottom, int dstX, int dstY,
                                           const Bitmap& bitmap, int transparent) {
-  const OpaqueRuns& runs = bitmap.RunsFor(static_cast<std::uint8_t>(transparent & 0xFF));
-  CopyFrom(SourceOf(bitmap), Rect{left, top, right, bottom}, dstX, dstY, &runs);
+  // The section's columns inside the picture are put as a picture of their own, with runs of
+  // their own: no row's runs need searching for the section's.
+  const int first = std::clamp(left, 0, bitmap.width), last = std::clamp(right, 0, bitmap.width);
+  if (first >= last) return;
+  const OpaqueRuns& runs = bitmap.RunsFor(static_cast<std::uint8_t>(transparent & 0xFF), first, last);
+  const PixelSource columns{bitmap.pixels.data() + first, bitmap.bytesPerLine, 0, 0,
+                            Rect{0, 0, last - first, bitmap.height}};
+  CopyFrom(columns, Rect{0, top, last - first, bottom}, dstX + (first - left), dstY, &runs);
 }
 
 void Context::Blit(const Context& source, int left, int top, int right, int bottom, int dstX, int dstY,
                    int /*mode: replace is the only write mode*/) {
   const PixelSource from{source.m_surface, source.m_pitch, source.m_originX, source.m_originY, source.m_bounds};
   CopyFrom(from, Rect{left, top, right, bottom}, dstX, dstY, nullptr);
+}
+
+void Context::Restore(const Context& source, const DrawnArea& area, const Rect& within) {
+  if (ThroughBinding([&] { Restore(source, area, within); })) return;
+  const Rect limit = Intersect(Intersect(within, m_clip), source.m_bounds);
+  const int top = limit.top > area.Top() ? limit.top : area.Top();
+  const int bottom = limit.bottom < area.Bottom() ? limit.bottom : area.Bottom();
+  const bool sameSurface = source.m_surface == m_surface;
+  for (int y = top; y < bottom; ++y) {
+    const DrawnArea::Span& span = area.Of(y);
+    const int left = span.left > limit.left ? span.left : limit.left;
+    const int right = span.right < limit.right ? span.right : limit.right;
+    if (left < right) CopyRow(Row(y) + left, source.Row(y) + left, right - left, sameSurface);
+  }
 }
 
 }  // namespace gfx

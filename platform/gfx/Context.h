@@ -10,7 +10,9 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Color.h"
+#include "platform/gfx/DrawnArea.h"
 #include "platform/gfx/Palette.h"
+#include "platform/gfx/PixelSet.h"
 #include "platform/gfx/Rect.h"
 
 namespace gfx {
@@ -93,12 +95,21 @@ class Context {
   // it. Drawing calls do this themselves; use it around text or a run of calls.
   void Draw(const std::function<void()>& draw);
 
+  // While `area` is set, every drawing call, text included, adds the part of the context it
+  // wrote to it (null: none kept). Whoever writes rows itself adds them with MarkDrawn.
+  void KeepDrawnArea(DrawnArea* area) { m_drawnArea = area; }
+  void MarkDrawn(const Rect& rect) {
+    if (m_drawnArea) m_drawnArea->Add(rect);
+  }
+
   // Primitives in the current colour.
   void FillRect(int left, int top, int right, int bottom);
   // The one-pixel outline just inside the rectangle.
   void FrameRect(int left, int top, int right, int bottom);
   // Both end points are drawn.
   void Line(int x1, int y1, int x2, int y2);
+  // The pixels of the set, each moved by (x, y).
+  void PutPixels(int x, int y, const PixelSet& pixels);
 
   // Puts in replace mode: the whole bitmap at (x, y), or the section left..right, top..bottom of
   // it at (dstX, dstY).
@@ -111,6 +122,9 @@ class Context {
   // Copies left..right, top..bottom of `source` to (dstX, dstY); the write mode is replace.
   void Blit(const Context& source, int left, int top, int right, int bottom, int dstX, int dstY,
             int mode = kReplace);
+  // Puts back from `source` the drawn columns of `area` that lie inside `within`, each at the
+  // same place; putting back is not drawing, so no drawn area kept grows.
+  void Restore(const Context& source, const DrawnArea& area, const Rect& within);
 
  private:
   Context() = default;
@@ -119,7 +133,6 @@ class Context {
   // Runs `draw` through the binding when there is one and no drawing is under way.
   template <typename DrawCall>
   bool ThroughBinding(const DrawCall& draw);
-  void Plot(int x, int y);
 
   std::vector<std::uint8_t> m_owned;
   std::uint8_t* m_surface = nullptr;
@@ -135,6 +148,7 @@ class Context {
   Palette m_realized{};
   std::unique_ptr<ContextAttachment> m_attachment;
   SurfaceBinding* m_binding = nullptr;
+  DrawnArea* m_drawnArea = nullptr;
   bool m_drawing = false;
 };
 

@@ -77,6 +77,7 @@ Glyph Render(FT_Face face, unsigned char c) {
       g.coverage[static_cast<std::size_t>(y) * g.width + x] = on ? 1 : 0;
     }
   }
+  g.runs = std::make_shared<const OpaqueRuns>(g.coverage.data(), g.width, g.rows, g.width, std::uint8_t{0});
   return g;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/OpaqueRuns.h"
+
 namespace gfx {
 
 constexpr int kNormalWeight = 400;
@@ -50,6 +52,7 @@ struct Glyph {
   int rows = 0;
   int advance = 0;
   std::vector<std::uint8_t> coverage;  // rows x width, 1 where the glyph is drawn
+  std::shared_ptr<const OpaqueRuns> runs;  // the drawn pixels as runs, row by row
 };
 
 class Font {

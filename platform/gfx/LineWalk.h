@@ -12,18 +12,17 @@ void WalkLine(int x1, int y1, int x2, int y2, Plot&& plot) {
   const int sx = x1 < x2 ? 1 : -1;
   const int sy = y1 < y2 ? 1 : -1;
   int error = dx + dy;
+  // The steps are chosen without branches: on a slanted line they follow no pattern that a
+  // processor could predict.
   for (;;) {
     plot(x1, y1);
     if (x1 == x2 && y1 == y2) return;
     const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x1 += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y1 += sy;
-    }
+    const bool stepX = twice >= dy;
+    const bool stepY = twice <= dx;
+    error += (stepX ? dy : 0) + (stepY ? dx : 0);
+    x1 += stepX ? sx : 0;
+    y1 += stepY ? sy : 0;
   }
 }
 

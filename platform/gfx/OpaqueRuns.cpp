@@ -23,8 +23,11 @@ OpaqueRuns::OpaqueRuns(const std::uint8_t* pixels, int width, int height, int pi
 
 std::span<const OpaqueRuns::Run> OpaqueRuns::Within(int y, int left, int right) const {
   const std::span<const Run> row = Of(y);
-  const Run* first = std::partition_point(row.data(), row.data() + row.size(), [left](const Run& r) { return r.end <= left; });
-  const Run* last = std::partition_point(first, row.data() + row.size(), [right](const Run& r) { return r.begin < right; });
+  const Run* const end = row.data() + row.size();
+  const Run* first = std::partition_point(row.data(), end, [left](const Run& r) { return r.end <= left; });
+  // The section of a strip is narrow: its runs are few.
+  const Run* last = first;
+  while (last != end && last->begin < right) ++last;
   return {first, last};
 }
 

@@ -1,5 +1,6 @@
 #include "platform/gfx/Text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -47,12 +48,18 @@ void Fill(Context& ctx, const Rect& r, int color) {
 void DrawGlyph(Context& ctx, const Glyph& g, int penX, int baseline, int color) {
   const Rect box{penX + g.left, baseline - g.top, penX + g.left + g.width, baseline - g.top + g.rows};
   const Rect visible = Intersect(box, ctx.GetClipRect());
+  if (visible.IsEmpty() || !g.runs) return;
+  ctx.MarkDrawn(visible);
   const auto index = static_cast<std::uint8_t>(color);
+  // The glyph's columns that are visible.
+  const int left = visible.left - box.left, right = visible.right - box.left;
+  const bool whole = left == 0 && right == g.width;
   for (int y = visible.top; y < visible.bottom; ++y) {
-    const std::uint8_t* on = g.coverage.data() + static_cast<std::size_t>(y - box.top) * g.width - box.left;
     std::uint8_t* row = ctx.Row(y);
-    for (int x = visible.left; x < visible.right; ++x) {
-      if (on[x]) row[x] = index;
+    const int glyphRow = y - box.top;
+    for (const OpaqueRuns::Run& run : whole ? g.runs->Of(glyphRow) : g.runs->Within(glyphRow, left, right)) {
+      const int begin = std::max<int>(run.begin, left), end = std::min<int>(run.end, right);
+      std::memset(row + box.left + begin, index, static_cast<std::size_t>(end - begin));
     }
   }
 }

@@ -18,6 +18,7 @@ void DrawPixels(CDC& dc, int x, int y, int width, int height,
   if (!dc.m_hDC || width <= 0 || height <= 0) return;
   dc.m_hDC->Draw([&](gfx::Context& ctx, const gfx::Palette& palette) {
     const gfx::Rect clip = gfx::Intersect(ctx.GetClipRect(), gfx::Rect{x, y, x + width, y + height});
+    ctx.MarkDrawn(clip);
     for (int py = clip.top; py < clip.bottom; ++py) {
       std::uint8_t* row = ctx.Row(py);
       for (int px = clip.left; px < clip.right; ++px) {

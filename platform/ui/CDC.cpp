@@ -23,8 +23,9 @@ namespace {
 gfx::TextStyle StyleOf(const DeviceContext& dc, const gfx::Palette& pal) {
   gfx::TextStyle style;
   style.textColor = dc.Resolve(dc.textColor, pal);
-  style.backgroundColor = dc.Resolve(dc.bkColor, pal);
   style.opaque = dc.bkMode == OPAQUE;
+  // Transparent text has no background to look up.
+  if (style.opaque) style.backgroundColor = dc.Resolve(dc.bkColor, pal);
   return style;
 }
 

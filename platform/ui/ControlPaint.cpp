@@ -63,6 +63,7 @@ void FillChecker(CDC& dc, const CRect& rect, COLORREF even, COLORREF odd) {
     const std::uint8_t colors[2] = {static_cast<std::uint8_t>(dc.m_hDC->Resolve(even, palette)),
                                     static_cast<std::uint8_t>(dc.m_hDC->Resolve(odd, palette))};
     const gfx::Rect clip = gfx::Intersect(ctx.GetClipRect(), gfx::Rect{rect.left, rect.top, rect.right, rect.bottom});
+    ctx.MarkDrawn(clip);
     for (int y = clip.top; y < clip.bottom; ++y) {
       std::uint8_t* row = ctx.Row(y);
       for (int x = clip.left; x < clip.right; ++x) row[x] = colors[(x - rect.left + y - rect.top) & 1];
@@ -76,6 +77,7 @@ void DrawFocusDots(CDC& dc, const CRect& rect) {
   dc.m_hDC->Draw([&](gfx::Context& ctx, const gfx::Palette& palette) {
     const auto index = static_cast<std::uint8_t>(dc.m_hDC->Resolve(color, palette));
     const gfx::Rect clip = ctx.GetClipRect();
+    ctx.MarkDrawn(gfx::Intersect(clip, gfx::Rect{rect.left, rect.top, rect.right, rect.bottom}));
     auto dot = [&](int x, int y) {
       if ((x - rect.left + y - rect.top) % 2 == 0 && x >= clip.left && x < clip.right && y >= clip.top &&
           y < clip.bottom) {

@@ -155,6 +155,7 @@ const gfx::Font* DeviceContext::Font() const {
 void DrawIconInto(gfx::Context& ctx, const gfx::Palette& palette, int x, int y, HICON icon, int width, int height) {
   if (!icon || icon->width <= 0 || icon->height <= 0 || width <= 0 || height <= 0) return;
   const gfx::Rect clip = gfx::Intersect(ctx.GetClipRect(), gfx::Rect{x, y, x + width, y + height});
+  ctx.MarkDrawn(clip);
   for (int py = clip.top; py < clip.bottom; ++py) {
     const int sy = (py - y) * icon->height / height;
     std::uint8_t* row = ctx.Row(py);

@@ -28,6 +28,7 @@
 #include "model/COwningList.h"
 #include "model/CStatisticSource.h"
 #include "platform/gfx/Color.h"
+#include "platform/gfx/DrawnArea.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CView.h"
 #include "runtime/CLock.h"
@@ -343,6 +344,8 @@ class CellManager : public CView,
   void ForEachVisibleCell(const std::vector<BlockRect>& parts, int firstRow, int lastRow, int firstColumn,
                           int lastColumn, Visit visit);
   void UpdateTerrainLayer(const std::vector<BlockRect>& parts);
+  // Makes the canvas show the terrain layer inside the update box and on the frame.
+  void PutBackTerrain();
   void DrawTerrain(gfx::Context& kit, int x, int y, int state, int shore);
   void DrawMarks(CGfxContext& context, int x, int y, const CCellAddress& cell, int state);
   int ColourIndex(COLORREF colour);
@@ -387,7 +390,11 @@ class CellManager : public CView,
   gfx::Context* m_terrainLayer = nullptr;
   TerrainKey m_terrainKey;
   bool m_terrainValid = false;
-  // Raised by every change of a state or shore byte and of the terrain pictures.
+  // While set, the canvas shows the terrain layer but where m_drawnOverTerrain says it was
+  // drawn over since; the canvas keeps that area up to date between paints.
+  bool m_canvasShowsTerrain = false;
+  gfx::DrawnArea m_drawnOverTerrain;
+  // Raised by every change of a state or shore byte and of the terrain or frame pictures.
   std::atomic<std::uint32_t> m_mapGeneration{0};
   // Palette indices of the colours drawn, found once per palette.
   std::vector<std::pair<COLORREF, int>> m_colourIndices;

@@ -10,6 +10,7 @@
 #include "model/CCell.h"
 #include "model/CNation.h"
 #include "platform/gfx/KitError.h"
+#include "platform/gfx/LineWalk.h"
 #include "screen/CCanvasWnd.h"
 #include "screen/CGameScreen.h"
 #include "screen/CGfxContext.h"
@@ -43,6 +44,22 @@ COLORREF MoraleColour(int morale) {
 
 int Transparent(const CImage* picture) { return static_cast<int>(picture->GetTransparentColor() & 0xFF); }
 
+// The six sides of a cell's outline from its picture corner, `inset` pixels in.
+gfx::PixelSet OutlinePixels(int k) {
+  const CPoint corners[6] = {{14 + k, k}, {43 - k, k}, {57 - k, 24}, {43 - k, 49 - k}, {14 + k, 49 - k}, {k, 24}};
+  gfx::PixelSet pixels;
+  for (int i = 0; i < 6; ++i) {
+    const CPoint& from = corners[i];
+    const CPoint& to = corners[(i + 1) % 6];
+    gfx::WalkLine(from.x, from.y, to.x, to.y, [&pixels](int x, int y) { pixels.Add(x, y); });
+  }
+  return pixels;
+}
+
+bool HasFrame(CImage* const frames[FRAME_PICTURE_COUNT]) {
+  return std::any_of(frames, frames + FRAME_PICTURE_COUNT, [](CImage* p) { return p; });
+}
+
 // The side opposite to a side of the hexagon.
 int Opposite(int side) { return (side + 2) % 6 + 1; }
 
@@ -72,6 +89,7 @@ void CellManager::LoadPictures() {
   m_gaugeOffsetY = kCellHeight - m_gaugeHeight - 11;
   m_landStrip = m_gameScreen->LoadRequiredImage("landstrip", true);
   if (CImage** frames = GetFramePictures(3)) std::copy(frames, frames + FRAME_PICTURE_COUNT, m_cellFrame);
+  ++m_mapGeneration;  // the terrain layer holds the frame
   // Route pieces: entered by side e (0 at the first cell), left by side x (0 at the last); a
   // turn to a side next to the entry has no piece.
   std::fill(std::begin(m_routePictures), std::end(m_routePictures), nullptr);
@@ -112,6 +130,7 @@ void CellManager::OnSize(UINT nType, int cx, int cy) {
         *canvas = nullptr;
       }
       m_terrainValid = false;
+      m_canvasShowsTerrain = false;
       m_memoryCanvas = gfx::Context::CreateMemory(cx, cy);
       if (!m_memoryCanvas) {
         gfx::TakeLastError();
@@ -148,8 +167,7 @@ void CellManager::OnSize(UINT nType, int cx, int cy) {
 
 void CellManager::PrepareCanvas(CGfxContext& context, bool withFrame) {
   context.Lock(true);
-  const bool framed = std::any_of(std::begin(m_cellFrame), std::end(m_cellFrame), [](CImage* p) { return p; });
-  if (withFrame && framed) DrawFrame(context, 0, 0, m_viewWidth, m_viewHeight, m_cellFrame);
+  if (withFrame && HasFrame(m_cellFrame)) DrawFrame(context, 0, 0, m_viewWidth, m_viewHeight, m_cellFrame);
   context.SetClipRect(FRAME_BORDER_WIDTH, FRAME_BORDER_HEIGHT, m_viewWidth - 2 * FRAME_BORDER_WIDTH,
                       m_viewHeight - 2 * FRAME_BORDER_HEIGHT);
   context.Lock(false);
@@ -174,8 +192,12 @@ void CellManager::OnDraw(CDC* pDC) {
         m_updateBox = box;
         CGfxContext canvas(m_memoryCanvas);
         canvas.Lock(true);
-        PrepareCanvas(canvas, true);
-        // The terrain layer covers the box; without it the box starts black.
+        m_memoryCanvas->KeepDrawnArea(nullptr);
+        // The terrain layer holds the frame and the terrain; without it the frame is drawn here
+        // and the box starts black.
+        const bool layered = m_terrainLayer && m_origin.m_c >= 0 && m_origin.m_d >= 0 && IsMapReady();
+        if (!layered) m_canvasShowsTerrain = false;
+        PrepareCanvas(canvas, !layered);
         if (!m_terrainLayer || m_origin.m_c < 0 || !IsMapReady())
           FillBox(*m_memoryCanvas, box.left, box.top, box.right, box.bottom, kBlack);
         missing = DrawCells(canvas);
@@ -222,8 +244,7 @@ bool CellManager::DrawCells(CGfxContext& context) {
   // the view moved; what belongs to the nation is drawn over it on every paint.
   if (m_terrainLayer) {
     UpdateTerrainLayer(parts);
-    kit.Blit(*m_terrainLayer, m_updateBox.left, m_updateBox.top, m_updateBox.right, m_updateBox.bottom,
-             m_updateBox.left, m_updateBox.top);
+    PutBackTerrain();
   }
   const int firstRow = m_updateBox.top / kCellHeight - 1;
   const int lastRow = firstRow + m_updateBox.Height() / kCellHeight + 1;
@@ -278,7 +299,13 @@ void CellManager::UpdateTerrainLayer(const std::vector<BlockRect>& parts) {
   const TerrainKey key{m_originXY.load(), m_visibleRows, m_visibleColumns, m_mapGeneration.load()};
   if (m_terrainValid && key == m_terrainKey) return;
   gfx::Context& layer = *m_terrainLayer;
-  layer.SetClipRect(m_memoryCanvas->GetClipRect());
+  const gfx::Rect inner = m_memoryCanvas->GetClipRect();
+  if (HasFrame(m_cellFrame)) {
+    layer.SetClipRect(layer.Bounds());
+    CGfxContext frame(&layer);
+    DrawFrame(frame, 0, 0, m_viewWidth, m_viewHeight, m_cellFrame);
+  }
+  layer.SetClipRect(inner);
   layer.SetColor(ColourIndex(kBlack));
   layer.FillRect(0, 0, layer.Width(), layer.Height());
   ForEachVisibleCell(parts, -1, m_visibleRows, -1, m_visibleColumns,
@@ -287,6 +314,37 @@ void CellManager::UpdateTerrainLayer(const std::vector<BlockRect>& parts) {
                      });
   m_terrainKey = key;
   m_terrainValid = true;
+  m_canvasShowsTerrain = false;
+}
+
+void CellManager::PutBackTerrain() {
+  gfx::Context& canvas = *m_memoryCanvas;
+  const gfx::Rect inner = canvas.GetClipRect();
+  const int width = canvas.Width(), height = canvas.Height();
+  // The update box, and the frame, which every paint shows whole.
+  const gfx::Rect parts[] = {{m_updateBox.left, m_updateBox.top, m_updateBox.right, m_updateBox.bottom},
+                             {0, 0, width, inner.top},
+                             {0, inner.bottom, width, height},
+                             {0, inner.top, inner.left, inner.bottom},
+                             {inner.right, inner.top, width, inner.bottom}};
+  canvas.SetClipRect(canvas.Bounds());
+  if (m_canvasShowsTerrain) {
+    // Only what was drawn over the layer since it was last put back differs from it.
+    for (const gfx::Rect& part : parts) {
+      canvas.Restore(*m_terrainLayer, m_drawnOverTerrain, part);
+      m_drawnOverTerrain.Forget(part);
+    }
+  } else {
+    for (const gfx::Rect& part : parts)
+      canvas.Blit(*m_terrainLayer, part.left, part.top, part.right, part.bottom, part.left, part.top);
+    // Outside the box the canvas still shows what it showed before.
+    m_drawnOverTerrain.Reset(height);
+    m_drawnOverTerrain.Add(inner);
+    for (const gfx::Rect& part : parts) m_drawnOverTerrain.Forget(part);
+    m_canvasShowsTerrain = true;
+  }
+  canvas.SetClipRect(inner);
+  canvas.KeepDrawnArea(&m_drawnOverTerrain);
 }
 
 void CellManager::DrawTerrain(gfx::Context& kit, int x, int y, int state, int shore) {
@@ -445,16 +503,15 @@ void CellManager::DrawCellOutline(CGfxContext& context, const CCellAddress& cell
   CLockScope draw(m_drawLock);
   CPoint p;
   CellToScreen(cell, 1, p);
-  const int X = p.x, Y = p.y, k = inset;
-  const CPoint corners[6] = {{X + 14 + k, Y + k},  {X + 43 - k, Y + k},      {X + 57 - k, Y + 24},
-                             {X + 43 - k, Y + 49 - k}, {X + 14 + k, Y + 49 - k}, {X + k, Y + 24}};
   context.Lock(true);
   gfx::Context& kit = *context.GetKitContext();
   kit.SetColor(ColourIndex(colour));
-  for (int i = 0; i < 6; ++i) {
-    const CPoint& from = corners[i];
-    const CPoint& to = corners[(i + 1) % 6];
-    kit.Line(from.x, from.y, to.x, to.y);
+  // The map draws outlines of two insets only, many on every paint.
+  static const gfx::PixelSet kOutlines[2] = {OutlinePixels(0), OutlinePixels(1)};
+  if (inset == 0 || inset == 1) {
+    kit.PutPixels(p.x, p.y, kOutlines[inset]);
+  } else {
+    kit.PutPixels(p.x, p.y, OutlinePixels(inset));
   }
   context.Lock(false);
 }

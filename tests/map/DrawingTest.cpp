@@ -129,5 +129,41 @@ TEST_F(Drawing, ACaravansRoadShowsAPieceOnEveryCellButASharpTurn) {
   EXPECT_TRUE(centreChanged(c));
 }
 
+// A paint puts back only what the last paint drew over the terrain: after the marks, the
+// selection and a caravan changed, and a paint of one cell's box in between, the map shows what
+// a paint over freshly put back terrain shows.
+TEST_F(Drawing, ARepaintShowsWhatAPaintOverFreshTerrainShows) {
+  components.StartWorld(View(), MapWorld(), 1);
+  Record(At(2, 0))->m_flags |= CCell::IN_BATTLE;
+  Record(At(2, 0))->m_battleCasualties = 17;
+  View().SelectCell(At(0, 0), true);
+  RWOrdered path, costs;
+  for (const CCellAddress& cell : {At(-1, 0), At(0, 0), At(1, 0)}) {
+    path.append(new CCellAddress(cell));
+    costs.append(new RWCollectableInt(1));
+  }
+  auto* caravan = new CCaravan(10, 10, 1, 0);
+  caravan->SetPath(path, costs);
+  View().GetCaravans().append(caravan);
+  View().Invalidate(FALSE);
+  const dmtest::Capture before = Capture();
+
+  Record(At(2, 0))->m_flags &= ~CCell::IN_BATTLE;
+  Record(At(1, -1))->m_total = 3;
+  View().GetCaravans().clearAndDestroy();
+  View().SelectCell(At(1, 1), true);
+  View().InvalidateCell(At(0, 0), FALSE);
+  Capture();
+  View().Invalidate(FALSE);
+  const dmtest::Capture repainted = Capture();
+  EXPECT_NE(repainted.IndexHash(), before.IndexHash());
+
+  // Away and back: the terrain is drawn again and put back whole.
+  View().Scroll(0, 1, 0, 0);
+  View().Scroll(1, 1, 0, 0);
+  const dmtest::Capture fresh = Capture();
+  EXPECT_EQ(repainted.IndexHash(), fresh.IndexHash());
+}
+
 }  // namespace
 }  // namespace maptest
