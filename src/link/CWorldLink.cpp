@@ -123,9 +123,11 @@ int CWorldLink::Dispatch(unsigned char code, const unsigned char* data, int leng
     case NR_SPY_REPORT:
       return OnSpyReport(data, 1, length - 1);
     case NR_MARKET:
+      return OnMarketData(data, 1, length - 1);
     case NR_MARKET_1:
     case NR_MARKET_2:
     case NR_MARKET_3:
+      return OnTradeResults(code, data, 1, length - 1);
     case NR_ATTACK_ORDER:
     case NR_CLAIM_NOTICE:
     case NR_BATTLE:
@@ -276,7 +278,8 @@ void CWorldLink::OnNoticeReply(int type, void* result) {
       if (m_nation) m_nation->ResumeSimulation();
       break;
     case NT_MARKET:
-      if (result) SubmitMarketOrders(static_cast<const TabbedResult*>(result));
+      // Also when it ended without an answer: the market data suspended the simulation.
+      SubmitMarketOrders(static_cast<const TabbedResult*>(result));
       if (m_nation) m_nation->ResumeSimulation();
       break;
     case NT_SABOTAGE:

@@ -11,6 +11,7 @@
 // since history reports come with the nation's lock held.
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -41,8 +42,8 @@ class RWOrdered;
 struct CComponentWiring;
 struct LoginResult;
 struct MessageBoxResult;
-struct NationsResult;
 struct TabbedResult;
+struct NationsResult;
 
 class CWorldLink : public CTickListener,
                    public CScreenListener,
@@ -293,17 +294,41 @@ class CWorldLink : public CTickListener,
   // The economy notice's answer (a TabbedResult), when the sheet was accepted.
   void ApplyEconomyAnswer(const TabbedResult* result);
 
-  // ---- Operations of the parts still to come: the market, sabotage and offerings. Until they
-  // stand these do nothing visible. ----
-  // Asks the global market for its orders; 0 when queued.
-  virtual int SendMarketRequest();
-  // The market notice's answer turned into orders.
-  virtual void SubmitMarketOrders(const TabbedResult* result);
+  // ---- Operations of the parts still to come: sabotage and offerings. Until they stand these
+  // do nothing visible. ----
   // The sabotage notice's answer, the player's offering, and the answer to another nation's
   // offering.
   virtual void SendSaboteurs(const void* result);
   virtual void SendOffering(const void* result);
   virtual void SendOfferAnswer(const void* result);
+
+  // ---- The global market ----
+  // Asks the market for its open orders (0x17, critical); 0 when queued, 1 when not.
+  virtual int SendMarketRequest();
+  // The market's open orders: the market notice (type 10) with the simulation suspended until
+  // its answer is handled.
+  int OnMarketData(const unsigned char* data, int offset, int length);
+  // Sales done (0x18), purchases done (0x19) or orders recalled (0x36): applied to the nation
+  // and told in a trade-results notice; postponed (17) until the start-up data are in.
+  int OnTradeResults(int code, const unsigned char* data, int offset, int length);
+  // Sends the entries (CStockEntry) as orders of `code` (0x15, 0x16 or 0x37), at most 255 to a
+  // request. A sales offer takes its goods from the nation as far as they are held and carries
+  // what it took; a request that cannot be queued gives them back. 0 sent, 1 failed, 10 when
+  // there is nothing to send.
+  // `queued` (when given) tells how many entries went out in requests that were queued.
+  int SendMarketOrder(const RWOrdered* list, int code, size_t* queued = nullptr);
+  // The market notice's answer: the purchase first (refused when the resource points do not
+  // cover it, and then nothing is sent), then the sales and the recalls. 1, or 0 when the
+  // purchase was refused.
+  int SubmitMarketOrders(const TabbedResult* answer);
+  // The entries of 0x17 (with order ids) or of a trade result (after its 8-byte header); null
+  // when there are none. Entries of an unknown kind or definition, or of no units, are left out.
+  COwningList* ParseMarketList(int code, const unsigned char* data, int offset, int length);
+  // The player's own open orders go to `recall`, the others to `buy`.
+  void SplitMarketList(RWOrdered& buy, RWOrdered& recall, const RWOrdered* source);
+  // The goods the nation can offer: resources, items, sciences from level 32 (half the levels)
+  // and the food reserve.
+  COwningList* BuildSellList();
 
   // ---- Claims of the non-player side ----
   // The cell claimed with the record (0x40, critical); nonzero when queued, the reverse of the
@@ -349,6 +374,10 @@ class CWorldLink : public CTickListener,
   // A news line clicked: its full text in an info-text notice.
   bool OnNewsEvent(TickerEvent* record);
   void ResetMessages();
+  // A sales offer's goods leave the nation as far as it holds them: the units taken. Goods
+  // that come back (or are bought) are added; a science by levels, up to 255.
+  int TakeGoods(CDefinition* definition, int kind, int count);
+  void AddGoods(CDefinition* definition, int kind, int count);
   bool PaySpy();
   void OnNationsAnswer(const NationsResult* answer);
   void AnnounceSpyReport(const std::string& text, COLORREF colour, TickerEvent* record);

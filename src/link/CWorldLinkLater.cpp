@@ -1,15 +1,7 @@
-// The world link's operations whose parts are still to come (the market, sabotage and
-// offerings): the commands and answers that lead to them are wired, and nothing visible happens
-// until they stand.
+// The world link's operations whose parts are still to come (sabotage and offerings): the
+// answers that lead to them are wired, and nothing visible happens until they stand.
 #include "link/CWorldLink.h"
 #include "runtime/LogWriter.h"
-
-int CWorldLink::SendMarketRequest() {
-  WriteLog("The global market is not available in this client yet");
-  return 1;
-}
-
-void CWorldLink::SubmitMarketOrders(const TabbedResult*) {}
 
 void CWorldLink::SendSaboteurs(const void*) {}
 

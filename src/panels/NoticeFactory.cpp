@@ -6,12 +6,14 @@
 #include "panels/CGoalsNotice.h"
 #include "panels/CInfoTextNotice.h"
 #include "panels/CLoginNotice.h"
+#include "panels/CMarketNotice.h"
 #include "panels/CMessageBoxNotice.h"
 #include "panels/CMessagesNotice.h"
 #include "panels/CNationsNotice.h"
 #include "panels/CNewsletterNotice.h"
 #include "panels/COptionsNotice.h"
 #include "panels/CPagedTextNotice.h"
+#include "panels/CTradeResultsNotice.h"
 #include "panels/NoticeRecords.h"
 
 namespace {
@@ -56,6 +58,14 @@ CNotice* WithServices(const NoticeInputs& in, void* data) {
   return new Notice(in.background, in.services, static_cast<Record*>(data));
 }
 
+CNotice* MakeMarketNotice(const NoticeInputs& in, void* data) {
+  return new CMarketNotice(in.services, in.nation, in.advisor, static_cast<MarketData*>(data));
+}
+
+CNotice* MakeTradeResultsNotice(const NoticeInputs& in, void* data) {
+  return new CTradeResultsNotice(in.type, static_cast<TradeResultsData*>(data));
+}
+
 CNotice* CellSpyInfo(const NoticeInputs& in, void* data) {
   return new CCellSpyInfoNotice(static_cast<CellSpyInfoData*>(data), in.services);
 }
@@ -77,10 +87,10 @@ constexpr NoticeClass kClasses[] = {
     {NT_ITEM_PICK, nullptr, nullptr, nullptr, 0, nullptr},
     {NT_ASSIGN_MINERS, nullptr, nullptr, nullptr, 0, nullptr},
     {NT_ECONOMY, nullptr, Free<EconomyData>, nullptr, 0, nullptr},
-    {NT_MARKET, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_MARKET, MakeMarketNotice, Free<MarketData>, New<MarketData>, 0, nullptr},
     {NT_MOVE_ITEMS, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_PURCHASE_RESULTS, nullptr, nullptr, nullptr, 5, nullptr},
-    {NT_SALE_RESULTS, nullptr, nullptr, nullptr, 5, nullptr},
+    {NT_PURCHASE_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},
+    {NT_SALE_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},
     {NT_CLAIM_FOREIGN_CELL, nullptr, nullptr, nullptr, 7, nullptr},
     {NT_CELL_ATTACKED, nullptr, nullptr, nullptr, 7, nullptr},
     {NT_CELL_DEFENDED, nullptr, nullptr, nullptr, 7, nullptr},
@@ -98,7 +108,7 @@ constexpr NoticeClass kClasses[] = {
     {NT_CELLS_INFO_TEXT, Plain<CInfoTextNotice, InfoTextData>, Free<InfoTextData>, New<InfoTextData>, 0, nullptr},
     {NT_PAGED_TEXT, WithBackground<CPagedTextNotice, PagedTextData>, Free<PagedTextData>, New<PagedTextData>, 0, nullptr},
     {NT_CELL_TREASURY, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_RECALL_RESULTS, nullptr, nullptr, nullptr, 5, nullptr},
+    {NT_RECALL_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},
     {NT_ENCYCLOPEDIA, WithBackground<CEncyclopediaNotice, EncyclopediaData>, Free<EncyclopediaData>, New<EncyclopediaData>, 0, nullptr},
     {NT_MESSAGE_BOX, WithBackground<CMessageBoxNotice, MessageBoxData>, Free<MessageBoxData>, New<MessageBoxData>, 0, nullptr},
     {NT_OPTIONS, WithBackground<COptionsNotice, OptionsData>, Free<OptionsData>, New<OptionsData>, 0, nullptr},

@@ -14,6 +14,7 @@
 #include "platform/coll/RWOrdered.h"
 #include "platform/sys/CString.h"
 
+class CBudgetNode;
 class CDefinition;
 class CImage;
 
@@ -170,6 +171,7 @@ struct TabbedResult {
 // ---- Economy ----
 
 class CBudgetNode;
+struct BudgetData;
 
 // The Industries tab: a row of five texts per good (scrap first, then each resource held: name,
 // stock, gained, converted, points), and the scrap figures of the last cycle.
@@ -213,11 +215,6 @@ struct TechnologiesData {
   RWOrdered invented;
   OwnedList inEffectUpkeep{new RWOrdered};
   OwnedList inventedUpkeep{new RWOrdered};
-};
-
-// The Budget tab: the nation's account totals, read while the notice is open.
-struct BudgetData {
-  CBudgetNode* root = nullptr;
 };
 
 // The economy notice (type 9): tabs Industries, Scientists, Producers, Technologies and Budget,
@@ -288,6 +285,74 @@ struct EncyclopediaData {
   std::unique_ptr<InfoPageData> infoPages[kInfoPages];
   std::unique_ptr<HelpTopicsData> helpTopics;
   int initialPage = 0;
+};
+
+// ---- The global market ----
+
+// The pages of the market notice; the numbers are the pages' kinds.
+enum TradePageKind { TPK_SELL = 0, TPK_BUY = 1, TPK_RECALL = 2 };
+
+// One page's entries (CStockEntry), which the page owns from then on.
+struct TradePageData {
+  OwnedList entries;
+};
+
+// Buy: the other nations' open orders; Sell: the nation's own goods; Recall: its open orders.
+struct MarketData {
+  std::unique_ptr<TradePageData> buy, sell, recall;
+};
+
+// A trade page's answer (the market notice's TabbedResult holds one per page, in the order Buy,
+// Sell, Recall): the orders made on it (CStockEntry, the page's), null when it made none.
+struct TradePageResult {
+  RWOrdered* orders = nullptr;
+  int accepted = 0;  // 1 when the page was ended with Done
+};
+
+// What the market did with the nation's orders (types 13 purchases, 14 sales, 32 recalls).
+struct TradeResultsData {
+  OwnedList entries;  // CStockEntry
+  int diplomacyPoints = 0;
+};
+
+// ---- The economy ----
+
+// Rows of texts: each row a list of CCollectableString; the rows and their texts go together.
+struct DestroyRows {
+  void operator()(RWOrdered* rows) const {
+    if (!rows) return;
+    for (RWCollectable* row : *rows) static_cast<RWOrdered*>(row)->clearAndDestroy();
+    rows->clearAndDestroy();
+    delete rows;
+  }
+};
+using OwnedRows = std::unique_ptr<RWOrdered, DestroyRows>;
+
+// The production report: one row per resource (its name, total, mined, converted to resource
+// points, resource points produced), scrap first, and the scrap of the last cycle.
+struct ProductionData {
+  OwnedRows rows;
+  int scrapMined = 0;      // produced in the last cycle
+  int scrapConverted = 0;  // consumed in the last cycle
+  int scrapStock = 0;
+};
+
+// The technologies in use and those not (the rules' item definitions, not owned), each with its
+// estimated cost per cycle (RWCollectableInt, owned) at the same index of its cost list.
+struct TechnologyData {
+  std::unique_ptr<RWOrdered> used, unused;
+  OwnedList usedCosts, unusedCosts;
+};
+
+// The technologies page's answer: the two lists as edited; the notice's until it is closed.
+struct TechnologyResult {
+  RWOrdered* used = nullptr;
+  RWOrdered* unused = nullptr;
+};
+
+// The nation's budget tree; the nation's own, neither copied nor deleted by the notice.
+struct BudgetData {
+  CBudgetNode* root = nullptr;
 };
 
 // ---- Nations, goals and spies ----

@@ -99,6 +99,40 @@ constexpr UINT IDC_NEWSLETTER_TITLE = 1080;
 constexpr UINT IDC_NEWSLETTER_YEAR = 1178;
 constexpr UINT IDC_NEWSLETTER_LINE = 1211;  // the first of fourteen line statics
 
+// Market notice: the trade page (Buy, Sell, Recall) and the trade results.
+constexpr UINT IDD_TRADE_PAGE = 155;
+constexpr UINT IDD_TRADE_RESULTS = 165;
+constexpr UINT IDC_TRADE_MAKE = 3;    // "-->"
+constexpr UINT IDC_TRADE_UNMAKE = 4;  // "<--"
+constexpr UINT IDC_TRADE_ORDERS = 1114;
+constexpr UINT IDC_TRADE_UNITS = 1115;
+constexpr UINT IDC_TRADE_OFFER = 1116;
+constexpr UINT IDC_TRADE_LIMIT = 1117;
+constexpr UINT IDC_TRADE_ORDERS_LABEL = 1118;
+constexpr UINT IDC_TRADE_AVAILABLE_LABEL = 1119;
+constexpr UINT IDC_TRADE_UNITS_LABEL = 1120;
+constexpr UINT IDC_TRADE_OFFER_LABEL = 1121;
+constexpr UINT IDC_TRADE_LIMIT_LABEL = 1122;
+constexpr UINT IDC_TRADE_AVAILABLE = 1152;
+constexpr UINT IDC_TRADE_RESULTS_TITLE = 1017;
+constexpr UINT IDC_TRADE_RESULTS_LIST = 1137;
+
+// Economy notice: the production report, technology and budget pages.
+constexpr UINT IDD_TECHNOLOGY_PAGE = 135;
+constexpr UINT IDD_BUDGET_PAGE = 136;
+constexpr UINT IDD_PRODUCTION_PAGE = 137;
+constexpr UINT IDC_ECONOMY_REPORT = 1034;  // the production and budget list views
+constexpr UINT IDC_PRODUCTION_ADVICE = 1053;
+constexpr UINT IDC_TECH_UNUSED = 1024;
+constexpr UINT IDC_TECH_USED = 1025;
+constexpr UINT IDC_TECH_USE = 1026;     // "--->"
+constexpr UINT IDC_TECH_UNUSE = 1027;   // "<---"
+constexpr UINT IDC_TECH_UNUSED_TEXT = 1028;
+constexpr UINT IDC_TECH_UNUSED_COSTS = 1029;
+constexpr UINT IDC_TECH_USED_TEXT = 1030;
+constexpr UINT IDC_TECH_USED_COSTS = 1031;
+constexpr UINT IDC_TECH_EXTRA_TEXT = 1203;
+
 // Messages.
 constexpr UINT IDD_MESSAGES = 156;
 constexpr UINT IDC_MESSAGE_LIST = 1123;

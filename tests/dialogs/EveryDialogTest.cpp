@@ -8,6 +8,7 @@
 
 #include "panels/CAboutDialog.h"
 #include "panels/CAdviceNotice.h"
+#include "panels/CBudgetNotice.h"
 #include "panels/CCellInfoDialog.h"
 #include "panels/CCellStatusDialog.h"
 #include "panels/CCellSummaryDialog.h"
@@ -21,10 +22,14 @@
 #include "panels/CNationsNotice.h"
 #include "panels/CInfoTextNotice.h"
 #include "panels/CLoginNotice.h"
+#include "panels/CMarketNotice.h"
 #include "panels/CMessageBoxNotice.h"
 #include "panels/CNewsletterNotice.h"
 #include "panels/COptionsNotice.h"
 #include "panels/CPagedTextNotice.h"
+#include "panels/CProductionReportNotice.h"
+#include "panels/CTechnologyNotice.h"
+#include "panels/CTradeResultsNotice.h"
 #include "panels/PaneDialogs.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CDialog.h"
@@ -52,6 +57,7 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_PAGED_TEXT, [](auto&) { return new CPagedTextNotice(nullptr, new PagedTextData{}); }},
       {IDD_ADVICE, [](auto& services) { return new CAdviceNotice(nullptr, &services, new AdviceData{}); }},
       {IDD_NEWSLETTER, [](auto&) { return new CNewsletterNotice(nullptr, new NewsletterData{}); }},
+      {IDD_TRADE_RESULTS, [](auto&) { return new CTradeResultsNotice(NT_SALE_RESULTS, new TradeResultsData{}); }},
       {IDD_GOALS, [](auto&) { return new CGoalsNotice(nullptr, new GoalsData{}); }},
       {IDD_MESSAGES, [](auto& services) { return new CMessagesNotice(&services, nullptr); }},
       {IDD_NATIONS, [](auto& services) { return new CNationsNotice(nullptr, new NationsData{}, &services, nullptr, nullptr); }},
@@ -75,6 +81,12 @@ const std::vector<PageOpening>& Pages() {
          data->initialPage = 5;
          return new CEncyclopediaNotice(nullptr, data);
        }},
+      {IDD_TRADE_PAGE, [] { return new CMarketNotice(nullptr, nullptr, nullptr, new MarketData{}); }},
+      {IDD_PRODUCTION_PAGE,
+       [] { return new paneltest::COnePageNotice([] { return new CProductionReportNotice(new ProductionData{}); }); }},
+      {IDD_TECHNOLOGY_PAGE,
+       [] { return new paneltest::COnePageNotice([] { return new CTechnologyNotice(new TechnologyData{}); }); }},
+      {IDD_BUDGET_PAGE, [] { return new paneltest::COnePageNotice([] { return new CBudgetNotice(new BudgetData{}); }); }},
   };
   return pages;
 }

@@ -47,6 +47,8 @@ struct Notice {
   std::shared_ptr<NewsletterData> newsletter;
   std::shared_ptr<InfoTextData> info;
   std::shared_ptr<CellMessageData> cellMessage;
+  std::shared_ptr<MarketData> market;
+  std::shared_ptr<TradeResultsData> trades;
   std::shared_ptr<NationsData> nations;
   std::shared_ptr<CellSpyInfoData> spyInfo;
   std::shared_ptr<EconomyData> economy;
@@ -141,13 +143,17 @@ class RecordingScreen final : public CGameScreen {
   CFont* GetBoldTextFont() override { return nullptr; }
   int GetTextHeight() override { return 0; }
   void PostNotice(int type, void* data, CScreenListener* sink) override {
-    Notice notice{type, sink, {}, {}, {}, {}, {}, {}, {}, {}};
+    Notice notice{type, sink, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     switch (type) {
       case NT_MESSAGE_BOX: notice.box.reset(static_cast<MessageBoxData*>(data)); break;
       case NT_PAGED_TEXT: notice.paged.reset(static_cast<PagedTextData*>(data)); break;
       case NT_NEWSLETTER: notice.newsletter.reset(static_cast<NewsletterData*>(data)); break;
       case NT_INFO_TEXT: notice.info.reset(static_cast<InfoTextData*>(data)); break;
       case NT_CELL_MESSAGE: notice.cellMessage.reset(static_cast<CellMessageData*>(data)); break;
+      case NT_MARKET: notice.market.reset(static_cast<MarketData*>(data)); break;
+      case NT_PURCHASE_RESULTS:
+      case NT_SALE_RESULTS:
+      case NT_RECALL_RESULTS: notice.trades.reset(static_cast<TradeResultsData*>(data)); break;
       case NT_NATIONS: notice.nations.reset(static_cast<NationsData*>(data)); break;
       case NT_CELL_SPY_INFO: notice.spyInfo.reset(static_cast<CellSpyInfoData*>(data)); break;
       case NT_ECONOMY: notice.economy.reset(static_cast<EconomyData*>(data)); break;

@@ -24,7 +24,11 @@ TEST(NoticeFactory, EveryTypeIsMadeWithItsPanelHeightOrAnsweredAsNotMade) {
                                       {NT_ENCYCLOPEDIA, 185},
                                       {NT_MESSAGE_BOX, 70},
                                       {NT_OPTIONS, 140},
-                                      {NT_NEWSLETTER, CNotice::kWholeView}};
+                                      {NT_NEWSLETTER, CNotice::kWholeView},
+                                      {NT_MARKET, 140},
+                                      {NT_PURCHASE_RESULTS, 100},
+                                      {NT_SALE_RESULTS, 100},
+                                      {NT_RECALL_RESULTS, 100}};
   for (int type = 0; type <= NT_LAST + 1; ++type) {
     SCOPED_TRACE(type);
     NoticeInputs inputs;

@@ -69,6 +69,20 @@ bool NoticeHost::OnPanelEvent(CWnd* pane, const PanelEvent* event, int) {
   return true;
 }
 
+COnePageNotice::~COnePageNotice() {
+  if (GetSheet()) DestroyPanel();
+}
+
+SIZE* COnePageNotice::GetPanelSize(SIZE* out) {
+  *out = SIZE{0, 140};
+  return out;
+}
+
+const CString* COnePageNotice::GetTabNames() {
+  static const CString kName[] = {"Page"};
+  return kName;
+}
+
 BOOL CPaneWnd::OnEraseBkgnd(CDC* pDC) {
   CRect client;
   GetClientRect(client);

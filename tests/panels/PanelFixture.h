@@ -12,6 +12,7 @@
 
 #include "panels/CNotice.h"
 #include "panels/CPanelEventSink.h"
+#include "panels/CTabbedNotice.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWinApp.h"
 #include "screen/CFileCache.h"
@@ -47,6 +48,22 @@ class NoticeHost : public CPanelEventSink {
  private:
   std::unique_ptr<CNotice> m_notice;
   CWnd* m_pane = nullptr;
+};
+
+// One page notice in a sheet of its own, as a tabbed notice shows each of its pages.
+class COnePageNotice : public CTabbedNotice {
+ public:
+  explicit COnePageNotice(std::function<CNotice*()> make) : CTabbedNotice(0), m_make(std::move(make)) {}
+  ~COnePageNotice() override;
+  SIZE* GetPanelSize(SIZE* out) override;
+
+ protected:
+  void CreatePages(CNotice* pages[]) override { pages[0] = m_make(); }
+  int GetPageCount() override { return 1; }
+  const CString* GetTabNames() override;
+
+ private:
+  std::function<CNotice*()> m_make;
 };
 
 // A window of the pane's size under a popup host at (0, 0).

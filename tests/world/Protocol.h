@@ -44,6 +44,11 @@ enum RequestCode : std::uint8_t {
   NR_REPLY = 0x0F,
   NR_REGION = 0x13,
   NR_PLAYER_LOGOFF = 0x14,
+  NR_MARKET_ORDER_1 = 0x15,  // sales offer
+  NR_MARKET_ORDER_2 = 0x16,  // purchase offer
+  NR_MARKET = 0x17,
+  NR_MARKET_1 = 0x18,  // sales done
+  NR_MARKET_2 = 0x19,  // purchases done
   NR_NOP = 0x1A,
   NR_NATION_UPDATE = 0x1F,
   NR_EXPLORE_RESULT = 0x20,
@@ -66,6 +71,8 @@ enum RequestCode : std::uint8_t {
   NR_SPY_CELL = 0x31,
   NR_SPY_OUTCOME = 0x32,
   NR_SHOW_EVENT = 0x35,
+  NR_MARKET_3 = 0x36,        // orders recalled
+  NR_MARKET_ORDER_3 = 0x37,  // recall order
   NR_NATION_DESTROYED = 0x38,
   NR_SPY_NATION = 0x39,
   NR_SPY_REPORT = 0x3A,

@@ -182,6 +182,11 @@ void TestWorld::SetStartupSkipped(std::uint8_t code, bool skipped) {
   m_server->SetStartupSkipped(code, skipped);
 }
 
+void TestWorld::QueueTradeResult(const std::string& account, const Payload& payload) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_server->QueueTradeResult(account, payload);
+}
+
 std::optional<StatusUpload> TestWorld::LastUpload(std::optional<NetAddress> from) const {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   auto target = Target(from);

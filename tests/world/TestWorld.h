@@ -81,6 +81,8 @@ class TestWorld {
   void SetReplyResult(std::uint8_t code, std::optional<std::uint8_t> result);
   void SetIgnored(std::uint8_t code, bool ignored);
   void SetStartupSkipped(std::uint8_t code, bool skipped);
+  // A trade result kept for the account's next log-in, sent ahead of its start-up data.
+  void QueueTradeResult(const std::string& account, const Payload& payload);
   // The world's clock (see WorldServer).
   std::int32_t WorldTime() const;
   void SetWorldTime(std::int32_t seconds);

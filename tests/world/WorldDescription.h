@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CellAddr.h"
+#include "Market.h"
 
 namespace testworld {
 
@@ -179,6 +180,9 @@ struct WorldDescription {
   std::vector<CellAddr> startCells;  // tried in order; the first free one is taken
   CellRecord newCellRecord;
   NationData newNationData;
+  // The global market's open orders, and the id the next one gets.
+  std::vector<MarketOrder> market;
+  std::int32_t nextOrderId = 1;
 
   MapCell* FindCell(const CellAddr& cell);
   const MapCell* FindCell(const CellAddr& cell) const;

@@ -66,6 +66,14 @@ const char* RequestName(std::uint8_t code) {
       return "NR_HISTORY";
     case NR_CELL_TEXT:
       return "NR_CELL_TEXT";
+    case NR_MARKET:
+      return "NR_MARKET";
+    case NR_MARKET_ORDER_1:
+      return "NR_MARKET_ORDER_1";
+    case NR_MARKET_ORDER_2:
+      return "NR_MARKET_ORDER_2";
+    case NR_MARKET_ORDER_3:
+      return "NR_MARKET_ORDER_3";
     default:
       return "request";
   }
@@ -230,6 +238,12 @@ std::string WorldServer::Summary(const RecordedRequest& request) const {
       auto report = ReadHistoryReport(bytes);
       return report ? "kind " + std::to_string(report->kind) : "malformed";
     }
+    case NR_MARKET_ORDER_1:
+    case NR_MARKET_ORDER_2:
+    case NR_MARKET_ORDER_3: {
+      auto orders = ReadOrderRequest(bytes);
+      return orders ? std::to_string(orders->entries.size()) + " orders" : "malformed";
+    }
     case NR_HISTORY: {
       auto range = ReadHistoryRequest(bytes);
       return range ? "from " + std::to_string(range->from) + " to " + std::to_string(range->to)
@@ -301,6 +315,13 @@ void WorldServer::Answer(const NetAddress& from, std::uint8_t code,
       return OnHistoryReport(from, bytes);
     case NR_HISTORY:
       return OnHistoryRequest(from, bytes);
+    case NR_MARKET:
+      SendTo(from, EncodeMarket(m_world.market));
+      return;
+    case NR_MARKET_ORDER_1:
+    case NR_MARKET_ORDER_2:
+    case NR_MARKET_ORDER_3:
+      return OnMarketOrders(from, bytes);
     default:
       return;
   }
@@ -337,6 +358,7 @@ void WorldServer::OnLogin(const NetAddress& from, std::uint8_t code,
   session.account = account->name;
   session.nation = account->nation;
   session.loggedIn = true;
+  SendPendingResults(from, account->name);
   SendStartupData(from, *account);
 }
 

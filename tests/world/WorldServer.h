@@ -50,6 +50,10 @@ class WorldServer {
   std::int32_t WorldTime() const;
   void SetWorldTime(std::int32_t seconds);
 
+  // Keeps a trade result for the account's next log-in, where it goes ahead of the start-up
+  // data (as for a seller who was away when its goods sold).
+  void QueueTradeResult(const std::string& account, const Payload& payload);
+
   // Sends a request to a client, critical unless said otherwise.
   bool SendTo(const NetAddress& to, const Payload& payload, bool critical = true);
   // Gives a cell of the non-player side back to the world and tells the client (0x44).
@@ -98,6 +102,14 @@ class WorldServer {
   // A claim for the non-player side (0x40): the reply, then on success the cell's record.
   void OnClaim(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   std::vector<Nation> ContactsOf(std::uint16_t nation) const;
+  // The global market (WorldServerMarket.cpp).
+  void OnMarketOrders(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
+  void PlaceOffers(const Session& seller, const OrderRequest& request);
+  void FillPurchase(const NetAddress& from, const Session& buyer, const OrderRequest& request);
+  void RecallOrders(const NetAddress& from, const Session& owner, const OrderRequest& request);
+  // To the account's sessions, or kept for its next log-in.
+  void DeliverTradeResult(const std::string& account, const Payload& payload);
+  void SendPendingResults(const NetAddress& to, const std::string& account);
   bool LoggedInElsewhere(const std::string& account, const NetAddress& from) const;
   std::uint16_t ViewerOf(const NetAddress& peer) const;
 
@@ -110,6 +122,7 @@ class WorldServer {
   std::set<std::uint8_t> m_ignored;
   std::set<std::uint8_t> m_startupSkipped;
   std::optional<NetAddress> m_lastClient;
+  std::map<std::string, std::vector<Payload>> m_pendingResults;  // trade results by account
   PeerRelay m_peers{*this};
   plat::Tick m_clockStart;  // when the world's time was worldTime
   // What the request being handled was answered with, for its log line.
