@@ -108,7 +108,10 @@ void CNation::WriteCellsSection(unsigned char* buffer, int offset) {
   CLockScope world(WorldLock);
   int at = offset + 1;
   int blocks = 0;
-  for (auto [originX, originY] : BlockOrigins(m_blocks)) {
+  for (const auto& origin : BlockOrigins(m_blocks)) {
+    // Plain names, not a structured binding: the lambda below captures them.
+    const int originX = origin.first;
+    const int originY = origin.second;
     buffer[at] = static_cast<unsigned char>(originX / kBlockSize);
     buffer[at + 1] = static_cast<unsigned char>(originY / kBlockSize);
     const int countAt = at + 2;
