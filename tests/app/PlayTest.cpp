@@ -45,6 +45,8 @@ TEST_F(ProgramTest, ASessionLogsInPlaysExitsLogsInAgainAndLogsOffWhenTheWindowCl
     EXPECT_EQ(0, app.GetNation()->CountStoredCells());
 
     ASSERT_TRUE(LogIn("Guest", "guest"));
+    // No status goes out before the nation's first cycle has run.
+    ASSERT_TRUE(ui.WaitOnUiThread([&] { return app.GetNation()->IsStatusValid() != 0; }, 10000));
     world.Record().Clear();
     CloseMainWindow();
   });
