@@ -13,6 +13,7 @@
 #include "model/CStockRecord.h"
 #include "platform/sys/Random.h"
 #include "tests/support/ProfileFolder.h"
+#include "tests/world/ClientRequests.h"
 #include "tests/world/PeerRequests.h"
 
 using namespace linktest;
