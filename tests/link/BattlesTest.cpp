@@ -187,10 +187,10 @@ TEST(BattleMarks, AMarkStaysWhileEitherSideStillFights) {
   MapDouble map;
   const CCellAddress cell(3, 4, 5, 6);
   CCellAddress mark;
-  map.AddBattleMark(cell, false);
-  map.AddBattleMark(cell, false);
   map.AddBattleMark(cell, true);
   map.AddBattleMark(cell, true);  // already attacking us: no second mark
+  map.AddBattleMark(cell, false);
+  map.AddBattleMark(cell, false);
   ASSERT_TRUE(map.FindBattleMark(cell, mark));
   EXPECT_EQ(mark.m_countA, 2);
   EXPECT_EQ(mark.m_countB, 1);
