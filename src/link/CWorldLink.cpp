@@ -50,6 +50,7 @@ void CWorldLink::Reset() {
   StopDataWait();
   ResetMessages();
   m_outstanding.Reset();
+  m_ownId = 0;
 }
 
 void CWorldLink::Tick() {
@@ -137,11 +138,14 @@ int CWorldLink::Dispatch(unsigned char code, const unsigned char* data, int leng
     case NR_BATTLE:
     case NR_NEGOTIATE:
     case NR_NEGOTIATE_REPLY:
+      return DropUnhandled(code);
     case NR_SABOTAGE:
+      return OnSabotage(data, 1, length - 1);
     case NR_SABOTAGE_RESULT:
+      return OnSaboteurReturns(data, 1, length - 1);
     case NR_OFFER:
     case NR_OFFER_REPLY:
-      return DropUnhandled(code);
+      return OnOffering(data, 1, length - 1);
     default:
       WriteLog("Unknown request received: %d.  Ignoring...", code);
       return RC_NONE;
@@ -277,6 +281,15 @@ void CWorldLink::OnNoticeReply(int type, void* result) {
     case NT_NATIONS:
       OnNationsAnswer(static_cast<const NationsResult*>(result));
       break;
+    case NT_SABOTAGE:
+      // Also when it ended without an answer: the panel's opening suspended the simulation.
+      OnSabotageAnswer(static_cast<const SabotageResult*>(result));
+      break;
+    case NT_OFFER_GOODS:
+    case NT_GIFT_OFFER:
+    case NT_OFFER_ANSWER:
+      OnOfferAnswer(type, result);
+      break;
     case NT_CELL_MESSAGE:
       if (auto* answer = static_cast<const CellMessageResult*>(result); answer && answer->send) {
         SendCellMessage(&answer->cell, &answer->text);
@@ -297,6 +310,12 @@ void CWorldLink::OnMessageBoxAnswer(const MessageBoxResult* result) {
 bool CWorldLink::OnEvent(void* record) {
   auto* event = static_cast<TickerEvent*>(record);
   if (event && event->code == TE_NEWS) return OnNewsEvent(event);
+  if (event && event->code == TE_ESPIONAGE) {
+    // A sabotage line clicked: the whole account in a message box.
+    PostMessageBox(event->text, BOX_ESPIONAGE);
+    delete event;
+    return true;
+  }
   if (event && event->code == TE_NATION) {
     // A spy report clicked: the chooser with its nation selected.
     const int nation = event->parameter;
@@ -309,5 +328,5 @@ bool CWorldLink::OnEvent(void* record) {
 
 void CWorldLink::ReleaseEvent(void* record) {
   auto* event = static_cast<TickerEvent*>(record);
-  if (event && (event->code == TE_NEWS || event->code == TE_NATION)) delete event;
+  if (event && (event->code == TE_NEWS || event->code == TE_NATION || event->code == TE_ESPIONAGE)) delete event;
 }

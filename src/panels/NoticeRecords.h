@@ -4,6 +4,7 @@
 // built); a result record belongs to the notice and lives until the notice is deleted, so a sink
 // reads it before it closes the notice. A null result tells a sink that its notice ended without
 // an answer.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "model/CCellAddress.h"
 #include "model/CCellInfo.h"
 #include "model/CCollectableString.h"
+#include "model/CNationSpyRecord.h"
 #include "platform/coll/RWOrdered.h"
 
 class CBudgetNode;
@@ -321,4 +323,57 @@ struct CellSpyInfoData {
 struct CellSpyInfoResult {
   int spyAgain = 0;
   CCellAddress cell;  // the report's cell when spyAgain is 1
+};
+
+// ---- Sabotage and offerings ----
+
+// A saboteur's jobs, in the order of the request's job bytes.
+enum SabotageJob { JOB_EPIDEMIC, JOB_RIOT, JOB_DESTROY_FOOD, JOB_DESTROY_RESOURCES, JOB_COUNT };
+
+// The sabotage notice: a copy of what the spies know of the target, the goods that may be
+// stolen (CStockEntry) and the nation's resource points when it was posted.
+struct SabotageData {
+  std::unique_ptr<CNationSpyRecord> target;
+  OwnedList stealable;
+  int targetPlayerId = 0;
+  int resourcePoints = 0;
+};
+
+struct SabotageResult {
+  std::array<int, JOB_COUNT> jobs{};  // nonzero: chosen
+  RWOrdered* steal = nullptr;         // CStockEntry, the notice's
+  int cost = 0;                       // resource points
+  int targetPlayerId = 0;
+  int accepted = 0;  // 0 when "Cancel" ended it
+};
+
+// The offer goods notice: the nation's own goods that may be offered (CStockEntry).
+struct OfferGoodsData {
+  OwnedList goods;
+  int targetPlayerId = 0;
+  std::string targetName;
+};
+
+struct OfferGoodsResult {
+  int accepted = 0;
+  RWOrdered* offered = nullptr;  // CStockEntry, the notice's
+  std::string message;
+  int targetPlayerId = 0;
+};
+
+// An offering received (gift offer notice) or the answer to one of ours (offer answer notice).
+struct GiftData {
+  OwnedList goods;  // CStockEntry
+  int senderPlayerId = 0;
+  std::string senderName;
+  std::string message;
+  int isAccepted = 0;  // the answer notice only: 1 when our offering was accepted
+};
+
+// The gift offer notice's answer; the answer notice gives none.
+struct GiftResult {
+  RWOrdered* goods = nullptr;  // the notice's
+  std::string response;
+  int senderPlayerId = 0;
+  int accepted = 0;  // 0 for "Reject"
 };
