@@ -332,7 +332,6 @@ void CellManager::ResetWorld() {
     m_markedCells.clearAndDestroy();
     ClearRoutes();
     m_caravans.clearAndDestroy();
-    m_namedCells.clearAndDestroy();
     m_viewMode = MODE_NORMAL;
     m_strip = StripCounts();
     m_lastPaneKey = 0;
