@@ -3,6 +3,7 @@
 #include "panels/CAdviceNotice.h"
 #include "panels/CCellSpyInfoNotice.h"
 #include "panels/CEncyclopediaNotice.h"
+#include "panels/CGiftOfferNotice.h"
 #include "panels/CGoalsNotice.h"
 #include "panels/CInfoTextNotice.h"
 #include "panels/CLoginNotice.h"
@@ -11,8 +12,10 @@
 #include "panels/CMessagesNotice.h"
 #include "panels/CNationsNotice.h"
 #include "panels/CNewsletterNotice.h"
+#include "panels/COfferGoodsNotice.h"
 #include "panels/COptionsNotice.h"
 #include "panels/CPagedTextNotice.h"
+#include "panels/CSabotageNotice.h"
 #include "panels/CTradeResultsNotice.h"
 #include "panels/NoticeRecords.h"
 
@@ -79,6 +82,14 @@ CNotice* Nations(const NoticeInputs& in, void* data) {
   return new CNationsNotice(in.background, static_cast<NationsData*>(data), in.services, in.worldLink, in.cellManager);
 }
 
+CNotice* Sabotage(const NoticeInputs& in, void* data) {
+  return new CSabotageNotice(in.background, in.services, static_cast<SabotageData*>(data), in.nation, in.advisor);
+}
+
+CNotice* OfferGoods(const NoticeInputs& in, void* data) {
+  return new COfferGoodsNotice(in.background, in.services, static_cast<OfferGoodsData*>(data), in.nation);
+}
+
 // Types without a row (2, 3, 4, 8, 11, 36) have no class and no record.
 // clang-format off
 constexpr NoticeClass kClasses[] = {
@@ -112,10 +123,10 @@ constexpr NoticeClass kClasses[] = {
     {NT_ENCYCLOPEDIA, WithBackground<CEncyclopediaNotice, EncyclopediaData>, Free<EncyclopediaData>, New<EncyclopediaData>, 0, nullptr},
     {NT_MESSAGE_BOX, WithBackground<CMessageBoxNotice, MessageBoxData>, Free<MessageBoxData>, New<MessageBoxData>, 0, nullptr},
     {NT_OPTIONS, WithBackground<COptionsNotice, OptionsData>, Free<OptionsData>, New<OptionsData>, 0, nullptr},
-    {NT_SABOTAGE, nullptr, Free<SabotageData>, New<SabotageData>, 0, nullptr},
-    {NT_OFFER_GOODS, nullptr, Free<OfferGoodsData>, New<OfferGoodsData>, 0, nullptr},
-    {NT_GIFT_OFFER, nullptr, Free<GiftData>, New<GiftData>, 0, nullptr},
-    {NT_OFFER_ANSWER, nullptr, Free<GiftData>, New<GiftData>, 0, nullptr},
+    {NT_SABOTAGE, Sabotage, Free<SabotageData>, New<SabotageData>, 0, nullptr},
+    {NT_OFFER_GOODS, OfferGoods, Free<OfferGoodsData>, New<OfferGoodsData>, 0, nullptr},
+    {NT_GIFT_OFFER, WithServices<CGiftOfferNotice, GiftData>, Free<GiftData>, New<GiftData>, 0, nullptr},
+    {NT_OFFER_ANSWER, WithServices<COfferAnswerNotice, GiftData>, Free<GiftData>, New<GiftData>, 0, nullptr},
     {NT_NEWSLETTER, WithBackground<CNewsletterNotice, NewsletterData>, Free<NewsletterData>, New<NewsletterData>, 0, nullptr},
     {NT_CELL_NAME, nullptr, nullptr, nullptr, 0, nullptr},
 };

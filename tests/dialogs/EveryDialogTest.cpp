@@ -19,7 +19,10 @@
 #include "panels/CCellSpyInfoNotice.h"
 #include "panels/CGoalsNotice.h"
 #include "panels/CMessagesNotice.h"
+#include "panels/CGiftOfferNotice.h"
 #include "panels/CNationsNotice.h"
+#include "panels/COfferGoodsNotice.h"
+#include "panels/CSabotageNotice.h"
 #include "panels/CInfoTextNotice.h"
 #include "panels/CLoginNotice.h"
 #include "panels/CMarketNotice.h"
@@ -61,6 +64,9 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_GOALS, [](auto&) { return new CGoalsNotice(nullptr, new GoalsData{}); }},
       {IDD_MESSAGES, [](auto& services) { return new CMessagesNotice(&services, nullptr); }},
       {IDD_NATIONS, [](auto& services) { return new CNationsNotice(nullptr, new NationsData{}, &services, nullptr, nullptr); }},
+      {IDD_SABOTAGE, [](auto& services) { return new CSabotageNotice(nullptr, &services, new SabotageData{}, nullptr, nullptr); }},
+      {IDD_OFFER_GOODS, [](auto& services) { return new COfferGoodsNotice(nullptr, &services, new OfferGoodsData{}, nullptr); }},
+      {IDD_GIFT_OFFER, [](auto& services) { return new CGiftOfferNotice(nullptr, &services, new GiftData{}); }},
       {IDD_CELL_SPY_INFO, [](auto& services) { return new CCellSpyInfoNotice(new CellSpyInfoData{}, &services); }},
   };
   return panels;

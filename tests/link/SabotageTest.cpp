@@ -13,6 +13,7 @@
 #include "model/COwningList.h"
 #include "model/CStockRecord.h"
 #include "platform/sys/Random.h"
+#include "tests/support/GoodsList.h"
 #include "tests/world/SabotageRequests.h"
 
 namespace sabotagetest {
@@ -35,17 +36,7 @@ class SabotageTest : public PeerFixture {
     }
     return of;
   }
-  // A goods list of (definition, count) entries, owned by the test.
-  OwnedList Goods(std::vector<std::pair<CDefinition*, int>> entries) {
-    OwnedList list(new COwningList(4));
-    for (auto [definition, count] : entries) {
-      auto* entry = new CStockEntry;
-      entry->m_definition = definition;
-      entry->m_count = count;
-      list->append(entry);
-    }
-    return list;
-  }
+  static OwnedList Goods(const std::vector<std::pair<CDefinition*, int>>& entries) { return dmtest::GoodsList(entries); }
   CDefinition* Iron_() { return m_rules.GetResource(kIron); }
   CDefinition* Plough() { return m_rules.GetItem(kPlough); }
   CDefinition* Agriculture() { return m_rules.GetScience(kAgriculture); }
