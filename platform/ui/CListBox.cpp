@@ -387,7 +387,8 @@ LRESULT CListBox::DragTo(int y) {
 }
 
 LRESULT CListBox::Release() {
-  if (m_tracking && GetCapture() == this) ReleaseCapture();
+  // A press whose selection moved the focus away has stopped tracking, but still holds the mouse.
+  if (GetCapture() == this) ReleaseCapture();
   return StopTracking();
 }
 

@@ -1,9 +1,13 @@
 #include "platform/ui/MessageBox.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <mutex>
 #include <vector>
 
+#include "platform/ui/Backend.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CWnd.h"
@@ -263,6 +267,24 @@ int RunBox(CWnd* owner, const CString& text, const CString& caption, UINT type) 
   return result;
 }
 
+// Without a screen and without a test's hook nobody could answer a box: a script running the
+// program reads it on standard error instead, and the box takes its default button.
+bool IsHeadless(Desktop* d) {
+  Backend* backend = d->GetBackend();
+  return backend && std::strcmp(backend->Name(), "headless") == 0;
+}
+
+int AnswerOnStandardError(const MessageBoxCall& call) {
+  std::string line = std::string(call.caption.c_str()) + ": " + call.text.c_str();
+  std::replace(line.begin(), line.end(), '\r', ' ');
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  const std::vector<ButtonSpec> buttons = ButtonsOf(call.type);
+  const std::size_t index = std::min<std::size_t>((call.type & MB_DEFMASK) >> 8, buttons.size() - 1);
+  return buttons[index].id;
+}
+
 }  // namespace
 
 void SetMessageBoxHook(MessageBoxHook hook) {
@@ -283,6 +305,8 @@ int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType) {
   }
   if (hook) {
     if (const int answer = hook(call)) return answer;
+  } else if (d && IsHeadless(d)) {
+    return AnswerOnStandardError(call);
   }
   if (!d) return 0;
   if (call.onUiThread) return RunBox(call.owner, call.text, call.caption, call.type);

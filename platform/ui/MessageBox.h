@@ -2,7 +2,9 @@
 // Message boxes: modal boxes drawn by the layer (icon, text, OK / OK Cancel / Yes No / ...
 // buttons) that run a nested message loop until answered. Callable from any thread: a box
 // asked for on another thread is shown on the user-interface thread and the caller waits.
-// Every box first goes through one hook, so a test can read it and script the answer.
+// Every box first goes through one hook, so a test can read it and script the answer. With the
+// headless backend and no hook, a box is one line "caption: text" on standard error and takes
+// its default button, so a script can run the program.
 #include <functional>
 
 #include "platform/sys/CString.h"

@@ -1,40 +1,175 @@
 #pragma once
-// The application object as the model, the screen and the world link reach it: the server flag
-// set that arrives with the nation's data, the commands of its command panes, its settings and
-// sound switches, and its shut-down. There is one application object; it makes itself known when
-// it is constructed.
+// The client's application object: its start-up creates and wires every component, connects to
+// the game server, checks the server's version and opens the world-entry panel; its shut-down
+// logs off and stops the threads; its exit deletes the components. It is also the listener of
+// the screen's command panes and of the options notice, hands the thread messages of the
+// screen and the view back to them, keeps the sound switches in the settings and the 64-bit
+// server flag set that comes with the nation's data.
+//
+// There is one application object; it makes itself known when it is constructed. The model,
+// the screen and the world link call the operations marked virtual below, which their tests
+// replace.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
 
-class CDriftmantleApp {
+#include "platform/sys/CString.h"
+#include "platform/ui/CWinApp.h"
+#include "runtime/CLock.h"
+#include "screen/CScreenListener.h"
+
+class CAdvisor;
+class CCellClaimManager;
+class CFileCache;
+class CGameScreen;
+class CNation;
+class CNetTransport;
+class CRequestProcessor;
+class CRulesTables;
+class CTickThread;
+class CTrendMonitor;
+class CWorldLink;
+class CellManager;
+class COwningList;
+struct CComponentWiring;
+
+class CDriftmantleApp : public CWinApp, public CScreenListener {
  public:
-  enum Command { CMD_EXIT = 18, CMD_OBJECTIVES = 25 };
+  // Commands of the command panes that the application carries out.
+  enum Command {
+    CMD_GO_TO = 0, CMD_SCROLL_UP = 1, CMD_SCROLL_DOWN, CMD_SCROLL_LEFT, CMD_SCROLL_RIGHT,
+    CMD_SCROLL_LEFT_UP, CMD_SCROLL_RIGHT_UP, CMD_SCROLL_LEFT_DOWN, CMD_SCROLL_RIGHT_DOWN,
+    CMD_MARKET = 9, CMD_MESSAGES = 16, CMD_ECONOMY = 17, CMD_EXIT = 18, CMD_OBJECTIVES = 25,
+    CMD_NATIONS = 26, CMD_ENCYCLOPEDIA = 28, CMD_OPTIONS = 29, CMD_LOCATOR = 30,
+    CMD_PRODUCTION = 31, CMD_GRAPHS = 32, CMD_CELL_STATUS = 33, CMD_CELL_ACTIVITIES = 34,
+    CMD_CELL_TERRAIN = 35
+  };
+  // The argument of a scroll command: the modifier held.
+  enum Modifier { MOD_SHIFT = 1, MOD_CONTROL = 2 };
+  // Thread messages of the user-interface thread: the screen's, the view's, and a command
+  // carried out later (from another thread, or Exit, which must not run inside a notice's
+  // answer).
+  static constexpr UINT WM_SCREEN_MESSAGE = WM_USER + 1;
+  static constexpr UINT WM_VIEW_MESSAGE = WM_USER + 2;
+  static constexpr UINT WM_APP_COMMAND = WM_USER + 3;
 
-  CDriftmantleApp() { s_instance = this; }
-  virtual ~CDriftmantleApp() {
-    if (s_instance == this) s_instance = nullptr;
-  }
+  static constexpr unsigned short kClientPort = 1966;
+  static constexpr int kDefaultHostPort = 1965;
+  static constexpr int kServerWaitPasses = 300;
+  static constexpr unsigned kServerWaitSleepMs = 100;
+  static constexpr int kTickIntervalMs = 1000;
+  static constexpr int kMaxHostNameLength = 255;
+  static constexpr int kScenarioListRoom = 20;
+
+  CDriftmantleApp();
+  ~CDriftmantleApp() override;
   CDriftmantleApp(const CDriftmantleApp&) = delete;
   CDriftmantleApp& operator=(const CDriftmantleApp&) = delete;
 
   // The application object, or null while there is none.
   static CDriftmantleApp* Get() { return s_instance; }
 
-  // Reads the 64 server flags from the 8 bytes at buffer + offset; answers the bytes read (8).
-  virtual int ReadServerFlags(const unsigned char* buffer, int offset) = 0;
-  // Writes the flags as two big-endian words, flags 0-31 first, into ServerFlagsSize() bytes.
-  virtual void WriteServerFlags(unsigned char* buffer, int offset) = 0;
-  int ServerFlagsSize() const { return 8; }
-  // Carries out a command of the command panes.
-  virtual void OnCommand(int command, int argument) = 0;
+  // ---- Start-up and shut-down ----
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+  // Logs off, stops the threads and empties the components; runs once.
+  virtual void Shutdown();
+  void ResetComponents(int withTransport);
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
+  // The port the client binds; before InitInstance (tests bind ports of their own).
+  void SetLocalPort(unsigned short port) { m_localPort = port; }
+  // The exit status of the program: 0 after a normal end, 1 when start-up failed.
+  int GetExitStatus() const { return m_startFailed ? 1 : 0; }
+  bool IsShuttingDown() const { return m_shuttingDown.load(); }
+
+  // ---- The command panes' and the options notice's listener ----
+  void OnCommandHover(int command) override;
+  // From any thread: a command from another thread, and Exit, run later on the
+  // user-interface thread.
+  void OnCommand(int command, int argument) override;
+  void OnNoticeReply(int type, void* result) override;
+  void OnNoticeOpening(int, void*) override {}
+  bool IsReadyForNotice(int, void*) override { return true; }
+
+  // ---- Panels and settings ----
+  void OpenWorldEntryPanel();
+  void ReadScenarios(COwningList* names, COwningList* numbers);
+  // The scenarios file's text as names and their numbers: tokens between runs of '~' and '/',
+  // a name then its number; a last name without a number is dropped.
+  static void ParseScenarios(const std::string& text, COwningList* names, COwningList* numbers);
+  void OpenGoalsPanel();
+  void OpenOptionsPanel();
+  void LoadOptions();
+  void SaveOption(int index, int value);
   // Writes a value of the application's settings; nonzero when it was written.
-  virtual int WriteProfileString(const char* section, const char* entry, const char* value) = 0;
+  virtual int WriteProfileString(const char* section, const char* entry, const char* value);
   // The sound switches, 1 on and 0 off: index 0 the effects, 1 the music.
-  virtual int GetOption(int index) {
-    (void)index;
-    return 1;
-  }
-  // The shut-down sequence, run by the main frame as it closes.
-  virtual void Shutdown() {}
+  virtual int GetOption(int index);
+  const CString& GetRootFolder() const { return m_rootFolder; }
+
+  // ---- The server flag set ----
+  // Reads the 64 server flags from the 8 bytes at buffer + offset; answers the bytes read (8).
+  virtual int ReadServerFlags(const unsigned char* buffer, int offset);
+  // Writes the flags as two big-endian words, flags 0-31 first, into ServerFlagsSize() bytes.
+  virtual void WriteServerFlags(unsigned char* buffer, int offset);
+  int ServerFlagsSize() const { return 8; }
+  int TestServerFlag(int bit);
+  std::uint64_t* CopyServerFlags();
+  void SetServerFlags(std::uint64_t flags);
+
+  // The components, for the program's tests; null before start-up and after exit.
+  CGameScreen* GetGameScreen() const { return m_gameScreen.get(); }
+  CellManager* GetCellManager() const { return m_cellManager; }
+  CWorldLink* GetWorldLink() const { return m_worldLink.get(); }
+  CNetTransport* GetTransport() const { return m_transport.get(); }
+  CNation* GetNation() const { return m_nation.get(); }
+  CTickThread* GetTickThread() const { return m_tickThread.get(); }
 
  private:
+  void RegisterResources();
+  void LogStart();
+  CString LoadText(UINT id);
+  void ReadSettings(CString& host, int& port);
+  bool CreateComponents();
+  void WireComponents();
+  // Waits, pumping messages, until the transport is connected or lost; false when it is not
+  // connected at the end.
+  bool WaitForServer();
+  // Shows a stop box, runs the shut-down when the threads already run, and fails the start.
+  BOOL FailStart(const char* text, bool shutDown);
+  void SetUpScreen();
+  void DeleteComponents();
+  void RunCommand(int command, int argument);
+  void ScrollView(int command, int argument);
+  bool IsUiThread() const;
+
   static inline CDriftmantleApp* s_instance = nullptr;
+
+  std::unique_ptr<CGameScreen> m_gameScreen;
+  CellManager* m_cellManager = nullptr;  // the framework's
+  std::unique_ptr<CFileCache> m_fileCache;
+  std::unique_ptr<CNetTransport> m_transport;
+  std::unique_ptr<CWorldLink> m_worldLink;
+  std::unique_ptr<CRequestProcessor> m_requestProcessor;
+  std::unique_ptr<CTickThread> m_tickThread;
+  std::unique_ptr<CRulesTables> m_rulesTables;
+  std::unique_ptr<CNation> m_nation;
+  std::unique_ptr<CCellClaimManager> m_claimManager;
+  std::unique_ptr<CAdvisor> m_advisor;
+  std::unique_ptr<CTrendMonitor> m_trendMonitor;
+
+  std::atomic<bool> m_shuttingDown{false};
+  std::atomic<bool> m_shutdownRun{false};
+  bool m_startFailed = false;
+  bool m_graphicsStarted = false;
+  unsigned short m_localPort = kClientPort;
+
+  CLock m_serverFlagLock;  // a leaf
+  std::uint64_t m_serverFlags = 0;
+
+  CString m_rootFolder;
+  std::atomic<int> m_effectsOn{1};
+  std::atomic<int> m_musicOn{1};
 };

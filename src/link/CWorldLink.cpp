@@ -12,6 +12,7 @@
 #include "model/CCellClaimManager.h"
 #include "model/CNation.h"
 #include "model/CRulesTables.h"
+#include "model/CStatisticSource.h"
 #include "net/CNetTransport.h"
 #include "net/CRequestProcessor.h"
 #include "net/CWireReader.h"
@@ -51,11 +52,6 @@ void CWorldLink::Reset() {
   ResetMessages();
   m_outstanding.Reset();
   m_ownId = 0;
-}
-
-void CWorldLink::Tick() {
-  if (m_clockRunning) ++m_worldClock;
-  if (m_dataWait) CheckDataWait();
 }
 
 // ---- Dispatch ----
@@ -264,16 +260,6 @@ void CWorldLink::OnNoticeReply(int type, void* result) {
       // Stays open until a successful reply closes it.
       if (result) OnWorldEntry(static_cast<LoginResult*>(result));
       return;
-    case NT_PAGED_TEXT:
-    case NT_NEWSLETTER:
-      // Opened with the simulation suspended; also when it ended without an answer.
-      if (m_nation) m_nation->ResumeSimulation();
-      break;
-    case NT_MARKET:
-      // Also when it ended without an answer: the market data suspended the simulation.
-      SubmitMarketOrders(static_cast<const TabbedResult*>(result));
-      if (m_nation) m_nation->ResumeSimulation();
-      break;
     case NT_MESSAGE_BOX:
       if (m_gameScreen) m_gameScreen->CloseNotice(type);
       OnMessageBoxAnswer(static_cast<const MessageBoxResult*>(result));
@@ -295,6 +281,24 @@ void CWorldLink::OnNoticeReply(int type, void* result) {
         SendCellMessage(&answer->cell, &answer->text);
       }
       break;
+    case NT_INFO_TEXT:
+      m_serverLostWaiting = false;
+      break;
+    // Each of these was opened with the simulation suspended: the answer resumes it once, also
+    // when the notice ended without an answer.
+    case NT_ECONOMY:
+      ApplyEconomyAnswer(static_cast<const TabbedResult*>(result));
+      if (m_nation) m_nation->ResumeSimulation();
+      break;
+    case NT_MARKET:
+      // Also when it ended without an answer: the market data suspended the simulation.
+      SubmitMarketOrders(static_cast<const TabbedResult*>(result));
+      if (m_nation) m_nation->ResumeSimulation();
+      break;
+    case NT_PAGED_TEXT:
+    case NT_NEWSLETTER:
+      if (m_nation) m_nation->ResumeSimulation();
+      break;
     default:
       break;
   }
@@ -309,24 +313,37 @@ void CWorldLink::OnMessageBoxAnswer(const MessageBoxResult* result) {
 
 bool CWorldLink::OnEvent(void* record) {
   auto* event = static_cast<TickerEvent*>(record);
-  if (event && event->code == TE_NEWS) return OnNewsEvent(event);
-  if (event && event->code == TE_ESPIONAGE) {
-    // A sabotage line clicked: the whole account in a message box.
-    PostMessageBox(event->text, BOX_ESPIONAGE);
-    delete event;
-    return true;
+  if (!event) return false;
+  switch (event->code) {
+    case TE_CYCLE_END:
+      OpenEconomyNotice(-1);
+      break;
+    case TE_NATION:
+      OpenNationChooser(event->parameter);
+      break;
+    case TE_NEWS:
+      return OnNewsEvent(event);
+    case TE_ESPIONAGE:
+      PostMessageBox(event->text, BOX_ESPIONAGE);
+      break;
+    default:
+      return false;
   }
-  if (event && event->code == TE_NATION) {
-    // A spy report clicked: the chooser with its nation selected.
-    const int nation = event->parameter;
-    delete event;
-    OpenNationChooser(nation);
-    return true;
-  }
-  return false;
+  delete event;
+  return true;
 }
 
 void CWorldLink::ReleaseEvent(void* record) {
   auto* event = static_cast<TickerEvent*>(record);
-  if (event && (event->code == TE_NEWS || event->code == TE_NATION || event->code == TE_ESPIONAGE)) delete event;
+  if (!event) return;
+  switch (event->code) {
+    case TE_CYCLE_END:
+    case TE_NATION:
+    case TE_NEWS:
+    case TE_ESPIONAGE:
+      delete event;
+      return;
+    default:
+      return;
+  }
 }

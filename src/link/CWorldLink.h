@@ -143,7 +143,12 @@ class CWorldLink : public CTickListener,
   // ---- Life ----
   void SetWiring(const CComponentWiring& wiring);
   void Reset();
+  // Once a second: the world clock, the poll, the status uploads (every sixth critical), the end
+  // of the economic cycle, the history request, and the word on a lost or busy server.
   void Tick() override;
+  void ShowServerLost();
+  void ShowCycleEnd();
+  void ShowServerBusy();
 
   // ---- Dispatch ----
   int ProcessRequest(const unsigned char* data, int length) override;
@@ -217,7 +222,7 @@ class CWorldLink : public CTickListener,
   virtual int SendRegionRequest(const CCellAddress& first, const CCellAddress& last);
   // The state bytes of the cells from first to last, critical.
   virtual int SendTileRequest(const CCellAddress& first, const CCellAddress& last);
-  int SendCellText(const CCellAddress* cell, const char* name, int flag);
+  virtual int SendCellText(const CCellAddress* cell, const char* name, int flag);
   virtual int SendCellList(const CCellAddress* cell, const RWOrdered& cells);
   // Answers 1 when queued and 0 when not, the reverse of the other builders: its callers look
   // at the answer that way round.
@@ -312,12 +317,19 @@ class CWorldLink : public CTickListener,
   int SendContactPoll();
   int OnContactList(const unsigned char* data, int offset, int length);
   // Asks the player for a message to the owner of a cell (notice 21).
-  void OpenCellMessage(const CCellAddress& cell);
+  virtual void OpenCellMessage(const CCellAddress& cell);
   int SendCellMessage(const CCellAddress* cell, const CCollectableString* text);
   virtual int GetUnreadCount();
   // No unread message any more; the messages label says so.
   void ClearUnreadCount();
   int OnNews(const unsigned char* data, int offset, int length);
+
+  // ---- The economy notice ----
+  // Suspends the simulation and opens the economy notice: on the Scientists tab for page 3, the
+  // Producers tab for page 2, else on Industries. 0.
+  int OpenEconomyNotice(int page);
+  // The economy notice's answer (a TabbedResult), when the sheet was accepted.
+  void ApplyEconomyAnswer(const TabbedResult* result);
 
   // ---- The global market ----
   // Asks the market for its open orders (0x17, critical); 0 when queued, 1 when not.
@@ -429,6 +441,24 @@ class CWorldLink : public CTickListener,
 
   std::atomic<bool> m_dataWait{false};
   std::atomic<plat::Tick> m_dataWaitStart{0};
+
+  // A count of ticks down to the next firing: each counted tick takes the value and lowers it,
+  // and fires when it took 0, starting again from `after`.
+  struct Countdown {
+    int m_value;
+    int m_after;
+    bool Fire();
+  };
+
+  // The tick thread's only; the reset leaves them as they are.
+  Countdown m_pollCountdown{0, 24};
+  Countdown m_uploadCountdown{30, 30};
+  Countdown m_criticalUploadCountdown{5, 5};
+  Countdown m_cycleCountdown{180, 180};
+  Countdown m_historyCountdown{60, 420};
+  Countdown m_serverLostCountdown{0, 60};
+  Countdown m_serverBusyCountdown{30, 30};
+  std::atomic<bool> m_serverLostWaiting{false};
 
   std::atomic<int> m_worldClock{0};
   std::atomic<int> m_lastReported{0};

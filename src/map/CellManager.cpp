@@ -17,6 +17,7 @@
 #include "runtime/LogWriter.h"
 #include "screen/CGameScreen.h"
 #include "screen/CGfxContext.h"
+#include "screen/CPopupListCtrl.h"
 
 IMPLEMENT_DYNCREATE(CellManager, CView)
 
@@ -142,6 +143,10 @@ BOOL CellManager::PreCreateWindow(CREATESTRUCT& cs) {
 
 LRESULT CellManager::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == plat::MM_MCINOTIFY) return OnMciNotify(wParam, lParam);
+  if (message == WM_NOTIFY) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->idFrom == static_cast<UINT_PTR>(kGoToListId) && header->code == LVN_ITEMCHANGED) return OnGoToListSelect();
+  }
   return CView::WindowProc(message, wParam, lParam);
 }
 
@@ -330,6 +335,9 @@ void CellManager::ResetWorld() {
     PublishOrigin();
     m_selection.clearAndDestroy();
     m_markedCells.clearAndDestroy();
+    m_lostCells.clearAndDestroy();
+    m_abandonQuestion.clearAndDestroy();
+    m_goToCells.clearAndDestroy();
     ClearRoutes();
     m_caravans.clearAndDestroy();
     m_viewMode = MODE_NORMAL;
@@ -408,22 +416,6 @@ CString CellManager::GetStatisticName(int) { return CString(); }
 CString CellManager::GetStatisticNameOf(int, int) { return CString(); }
 
 // ---- Screen listener -------------------------------------------------------------------------------
-
-void CellManager::OnCommandHover(int command) {
-  if (m_gameScreen) m_gameScreen->ShowCommandTip(command);
-}
-
-void CellManager::OnCommand(int, int) {}
-
-void CellManager::OnNoticeReply(int type, void* result) {
-  // The result belongs to the notice: read before it is closed.
-  if (type == NT_CELL_SPY_INFO) OnCellSpyInfoReply(result);
-  if (m_gameScreen) m_gameScreen->CloseNotice(type);
-}
-
-void CellManager::OnNoticeOpening(int, void*) {}
-
-bool CellManager::IsReadyForNotice(int, void*) { return true; }
 
 int CellManager::GetViewMode() { return m_viewMode.load(); }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,10 +45,14 @@ class CFileCache;
 class CGameScreen;
 class CGfxContext;
 class CImage;
+class CItemDef;
 class CNation;
+class CPopupListCtrl;
 class CRulesTables;
 class CWorldLink;
+struct AssignResult;
 struct CComponentWiring;
+struct CellNameResult;
 namespace gfx {
 class Context;
 }
@@ -239,6 +244,52 @@ class CellManager : public CView,
   const COwningList& GetSelection() const { return m_selection; }
   COwningList& GetMarkedCells() { return m_markedCells; }
 
+  // ---- Exploring and claiming ----
+  // Request 32, the answer to a resource search: the cell's deposits.
+  int OnExploreResult(const unsigned char* buffer, int offset, int length);
+  // Claims (or, on a foreign cell, attacks) a cell next to an own cell: 1 when sent or nothing
+  // was to do, 0 when refused.
+  int ClaimCell(const CCellAddress& cell);
+  // The server granted a claim: the reply's data holds the cell and its name.
+  int OnCellClaimed(const unsigned char* data, int offset, int length);
+  bool IsClaimPending(const CCellAddress& cell);
+  void AddPendingClaim(const CCellAddress& cell);
+  void RemovePendingClaim(const CCellAddress& cell);
+  void ClearPendingClaims();
+  // Starts the resource search of an own cell that has none yet, or tells how it stands.
+  void StartResourceSearch(const CCellAddress& cell);
+  // Makes an own cell the capital; the treasury stays in the old one when no road leads over.
+  void SetCapital(const CCellAddress& cell);
+  CCellAddress GetCapital();
+
+  // ---- Cell commands ----
+  // Asks whether to abandon the cells; the answer abandons the cells asked about.
+  void ConfirmAbandon(const RWOrdered* cells);
+  virtual void AbandonCells(const RWOrdered& cells, bool lost);
+  // Gives the cell up: its people flee to own neighbours and, unless it was lost in battle,
+  // its movable items go with them.
+  virtual void AbandonCell(const CCellAddress& cell, bool lost);
+  void AssignProfessions();
+  // Makes the professions of the cells add up to the wanted totals.
+  void ApplyProfessionCounts(const int wanted[], int professionCount, int available, const RWOrdered& cells);
+  void AssignMiners();
+  void ChooseItemToBuild();
+  // Builds in the selected cells one item per cell in turn (or into the stock for trade).
+  int BuildItems(int itemId, int quantity, bool forTrade);
+  void NameCell(const CCellAddress& cell);
+  void MessageCellOwner(const CCellAddress& cell);
+  void ToggleGoToList();
+  void GetGoToListRect(CRect& out);
+  int OnGoToListSelect();
+  static constexpr int kGoToListId = 1400;
+  CPopupListCtrl* GetGoToList() const { return m_goToList.get(); }
+
+  // ---- Battle reports ----
+  void ReportDefeatedCells(const RWOrdered& cells, bool defeated);
+  void ReportDefeatedCell(const CCellAddress& cell, bool defeated);
+  void ReportAttackCeased(const RWOrdered& cells);
+  void ReportAttackCeasedOnCell(const CCellAddress& cell);
+
   // ---- Route search ----
   int Estimate(const CCellAddress& a, const CCellAddress& b) override;
   void Neighbours(COwningList& list, const CCellAddress& cell) override;
@@ -372,6 +423,17 @@ class CellManager : public CView,
   void ClearRoutes();
   bool FillPaneUpdate(int pass, PaneUpdate& update);
   void ApplyPaneUpdate(int pass, const PaneUpdate& update);
+  // Cell commands and notice answers.
+  static constexpr int kPurposeAbandon = 1;
+  void FleeToNeighbours(const CCellAddress& cell, const std::vector<CCellAddress>& neighbours);
+  void GiveItemsToNeighbours(const CCellAddress& cell, const std::vector<CCellAddress>& neighbours);
+  void ApplyMinerCounts(const AssignResult& result);
+  void ApplyCellName(const CellNameResult& result);
+  std::string ItemCostLine(const CItemDef& item);
+  void MarkCells(const RWOrdered& cells);
+  // Back to the ordinary selection once a notice of the view ended.
+  void EndNoticeMode();
+  void PostCellReport(const char* text, const RWOrdered& cells);
   void SetCurrentCellLocked(const CCellAddress& cell);
   void CheckGoals();
   // Caller holds the lock of the store searched.
@@ -471,6 +533,12 @@ class CellManager : public CView,
   std::vector<CCellAddress> m_battleMarks;  // m_amount holds the casualty total
   CLock m_pendingLock;
   std::set<std::uint32_t> m_pendingClaims;  // cells whose claim awaits its reply
+  COwningList m_lostCells;          // own cells lost to a non-player nation, until given up
+  COwningList m_abandonQuestion;    // the cells the open abandon question is about
+  int m_abandonSerial = 0;          // tells the answer of the latest question
+  std::unique_ptr<CPopupListCtrl> m_goToList;
+  COwningList m_goToCells;          // the named cells, row for row of the go-to list
+  bool m_ignoreButtonUp = false;    // the press that chose a go-to row ends over the map
   std::atomic<int> m_viewMode{MODE_NORMAL};
   int m_lastPaneKey = 0;
   StripCounts m_strip;  // user-interface thread only

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "link/CWorldLink.h"
 #include "map/CellManager.h"
@@ -99,6 +100,7 @@ void CellManager::HitTest(int x, int y, CCellAddress& cell) {
 }
 
 void CellManager::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (std::exchange(m_ignoreButtonUp, false)) return;
   CCellAddress cell;
   HitTest(point.x, point.y, cell);
   const bool control = (nFlags & MK_CONTROL) != 0, shift = (nFlags & MK_SHIFT) != 0;

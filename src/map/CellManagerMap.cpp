@@ -181,14 +181,13 @@ int CellManager::OnCellData(const unsigned char* buffer, int offset, int length)
     case kRequestWorldBlocks:
       return OnWorldBlocks(request, 1, length - 1);
     case kRequestExploreResult:
+      return OnExploreResult(request, 2, length);
     default:
       return RC_NONE;
   }
 }
 
-// Claiming, giving up and caravans are not made on the map yet, so their answers find nothing to
-// complete.
-void CellManager::OnCellCommandReply(int, int, const unsigned char*, int, int) {}
+// Caravans are not made on the map yet, so none is under way.
 void CellManager::DisbandAllCaravans() {}
 
 // Checks a whole request 33 before anything of it is applied.

@@ -186,6 +186,12 @@ class CNation : public CTickListener,
   void ListKnownCellResources(const CCell& cell, RWOrdered& list);
   const char* GetSettlementClassName(const CCell& cell) const;
   int MovePeople(const CCellAddress& from, const CCellAddress& to, int profession, int n);
+  // Reads a resource search's answer into the cell (a count byte, then per deposit its resource
+  // id, big-endian amount and miners); without a deposit the cell is searched and empty.
+  // Answers the bytes read.
+  int ReadCellProfessions(CCell& cell, const unsigned char* buffer, int offset, int length);
+  // A random own cell with the flag (any own cell for 0); reset when there is none.
+  void FindRandomCellWithFlag(std::uint32_t flag, CCellAddress& address);
   // Picks a random own cell with people and none of the kind's running-event bits.
   void PickRandomCell(int kind, CCellAddress& address);
   int StartEpidemic();

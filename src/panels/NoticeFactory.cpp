@@ -1,11 +1,14 @@
 #include "panels/NoticeFactory.h"
 
 #include "panels/CAdviceNotice.h"
+#include "panels/CAssignPeopleNotice.h"
+#include "panels/CCellNameNotice.h"
 #include "panels/CCellSpyInfoNotice.h"
 #include "panels/CEncyclopediaNotice.h"
 #include "panels/CGiftOfferNotice.h"
 #include "panels/CGoalsNotice.h"
 #include "panels/CInfoTextNotice.h"
+#include "panels/CItemPickNotice.h"
 #include "panels/CLoginNotice.h"
 #include "panels/CMarketNotice.h"
 #include "panels/CMessageBoxNotice.h"
@@ -94,10 +97,10 @@ CNotice* OfferGoods(const NoticeInputs& in, void* data) {
 // clang-format off
 constexpr NoticeClass kClasses[] = {
     {NT_WORLD_ENTRY, Plain<CLoginNotice, LoginData>, Free<LoginData>, New<LoginData>, 0, nullptr},
-    {NT_ASSIGN_PROFESSIONS, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_ITEM_PICK, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_ASSIGN_MINERS, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_ECONOMY, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_ASSIGN_PROFESSIONS, WithBackground<CAssignPeopleNotice, AssignData>, Free<AssignData>, New<AssignData>, 0, nullptr},
+    {NT_ITEM_PICK, WithBackground<CItemPickNotice, ItemPickData>, Free<ItemPickData>, New<ItemPickData>, 0, nullptr},
+    {NT_ASSIGN_MINERS, WithBackground<CAssignPeopleNotice, AssignData>, Free<AssignData>, New<AssignData>, 0, nullptr},
+    {NT_ECONOMY, nullptr, Free<EconomyData>, nullptr, 0, nullptr},
     {NT_MARKET, MakeMarketNotice, Free<MarketData>, New<MarketData>, 0, nullptr},
     {NT_MOVE_ITEMS, nullptr, nullptr, nullptr, 0, nullptr},
     {NT_PURCHASE_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},
@@ -108,7 +111,7 @@ constexpr NoticeClass kClasses[] = {
     {NT_INFO_TEXT, Plain<CInfoTextNotice, InfoTextData>, Free<InfoTextData>, New<InfoTextData>, 0, SoundOf<InfoTextData>},
     {NT_ADVICE, WithServices<CAdviceNotice, AdviceData>, Free<AdviceData>, New<AdviceData>, 0, SoundOf<AdviceData>},
     {NT_MESSAGES, Messages, nullptr, nullptr, 0, nullptr},
-    {NT_CELL_MESSAGE, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_CELL_MESSAGE, Plain<CCellMessageNotice, CellMessageData>, Free<CellMessageData>, New<CellMessageData>, 0, nullptr},
     {NT_GOALS, WithBackground<CGoalsNotice, GoalsData>, Free<GoalsData>, New<GoalsData>, 0, nullptr},
     {NT_CELL_SPY_INFO, CellSpyInfo, Free<CellSpyInfoData>, New<CellSpyInfoData>, 22, nullptr},
     {NT_NATIONS, Nations, Free<NationsData>, New<NationsData>, 0, nullptr},
@@ -128,7 +131,7 @@ constexpr NoticeClass kClasses[] = {
     {NT_GIFT_OFFER, WithServices<CGiftOfferNotice, GiftData>, Free<GiftData>, New<GiftData>, 0, nullptr},
     {NT_OFFER_ANSWER, WithServices<COfferAnswerNotice, GiftData>, Free<GiftData>, New<GiftData>, 0, nullptr},
     {NT_NEWSLETTER, WithBackground<CNewsletterNotice, NewsletterData>, Free<NewsletterData>, New<NewsletterData>, 0, nullptr},
-    {NT_CELL_NAME, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_CELL_NAME, WithBackground<CCellNameNotice, CellNameData>, Free<CellNameData>, New<CellNameData>, 0, nullptr},
 };
 // clang-format on
 const NoticeClass* Find(int type) {

@@ -14,6 +14,7 @@
 #include "model/CCollectableString.h"
 #include "model/CNationSpyRecord.h"
 #include "platform/coll/RWOrdered.h"
+#include "platform/sys/CString.h"
 
 class CBudgetNode;
 class CDefinition;
@@ -129,6 +130,21 @@ struct CellMessageResult {
   int send = 0;  // nonzero when the player pressed Send
 };
 
+// The name of one of the nation's cells and whether it is the capital; the answer names it
+// (empty: unnamed) and may make it the capital.
+struct CellNameData {
+  std::string label;
+  std::string currentName;
+  CCellAddress cell;
+  int isCapital = 0;
+};
+struct CellNameResult {
+  int accepted = 0;
+  std::string name;  // at most 31 characters
+  CCellAddress cell;
+  int makeCapital = 0;
+};
+
 // An advisor's message with its picture; "Go there" shows the cell. The screen plays the sound
 // (0: none) once the notice is made. No result.
 struct AdviceData {
@@ -167,6 +183,82 @@ struct OptionsResult {
 struct TabbedResult {
   std::vector<void*> pages;
   int accepted = 0;
+};
+
+// ---- Economy ----
+
+class CBudgetNode;
+struct BudgetData;
+
+// The Industries tab: a row of five texts per good (scrap first, then each resource held: name,
+// stock, gained, converted, points), and the scrap figures of the last cycle.
+struct IndustriesData {
+  IndustriesData() = default;
+  ~IndustriesData();
+  IndustriesData(const IndustriesData&) = delete;
+  IndustriesData& operator=(const IndustriesData&) = delete;
+
+  RWOrdered rows;  // owning lists of CCollectableString, owned with their texts
+  int scrapProduced = 0;
+  int scrapConsumed = 0;
+  int scrapStock = 0;
+};
+
+inline IndustriesData::~IndustriesData() {
+  for (RWCollectable* row : rows) DestroyMembers()(static_cast<RWOrdered*>(row));
+  rows.clear();
+}
+
+// The Scientists and Producers tabs: one line per known science or owned resource, with the
+// people assigned to it. The entries are the nation's own records, shared, not owned.
+struct WorkersData {
+  enum Kind { KIND_PRODUCERS = 0, KIND_SCIENTISTS = 1 };
+  std::vector<CCollectableString> names;  // a science's as "name [level]"
+  std::vector<int> assigned;
+  int unassigned = 0;
+  CCollectableString separator{": "};
+  RWOrdered entries;  // CStockRecord, the nation's
+  std::vector<CCollectableString> descriptions;
+  CCollectableString unitText;  // "scientist(s)" or "producer(s)"
+  int kind = KIND_PRODUCERS;
+
+  int Count() const { return static_cast<int>(names.size()); }
+};
+
+// The Technologies tab: the technologies in effect and the invented ones (the rules tables'
+// definitions, shared), each with its upkeep (RWCollectableInt, owned), in the same order.
+struct TechnologiesData {
+  RWOrdered inEffect;
+  RWOrdered invented;
+  OwnedList inEffectUpkeep{new RWOrdered};
+  OwnedList inventedUpkeep{new RWOrdered};
+};
+
+// The economy notice (type 9): tabs Industries, Scientists, Producers, Technologies and Budget,
+// opening on initialPage (0..2). Its answer is a TabbedResult with one result per tab: the
+// Scientists and Producers tabs answer a WorkersResult, the Technologies tab a
+// TechnologiesResult.
+struct EconomyData {
+  enum Page { PAGE_INDUSTRIES = 0, PAGE_SCIENTISTS, PAGE_PRODUCERS, PAGE_TECHNOLOGIES, PAGE_BUDGET, PAGE_COUNT };
+  std::unique_ptr<IndustriesData> industries;
+  std::unique_ptr<WorkersData> scientists;
+  std::unique_ptr<WorkersData> producers;
+  std::unique_ptr<TechnologiesData> technologies;
+  std::unique_ptr<BudgetData> budget;
+  int initialPage = PAGE_INDUSTRIES;
+};
+
+struct WorkersResult {
+  std::vector<int> assigned;  // per entry, in the order of the entries
+  int unassigned = 0;
+  RWOrdered* entries = nullptr;  // the data record's
+  int accepted = 0;
+  int Count() const { return static_cast<int>(assigned.size()); }
+};
+
+struct TechnologiesResult {
+  RWOrdered* inEffect = nullptr;  // the technologies to have in effect
+  RWOrdered* known = nullptr;
 };
 
 // ---- Newsletter ----
@@ -210,6 +302,49 @@ struct EncyclopediaData {
   std::unique_ptr<InfoPageData> infoPages[kInfoPages];
   std::unique_ptr<HelpTopicsData> helpTopics;
   int initialPage = 0;
+};
+
+// ---- Assigning people ----
+
+// A pool of people spread over categories: the professions of the selected cells (type 5), the
+// miners of a cell (type 7), the nation's scientists and producers (economy pages). `items`
+// comes back unchanged in the result; the notice deletes the collection, never its members.
+struct AssignData {
+  std::vector<std::string> labels;
+  std::vector<int> counts;  // one per label; negative counts are taken as 0
+  int available = 0;        // people in no category; negative is taken as 0
+  std::string separator;    // between a label and its count in a row
+  std::unique_ptr<RWOrdered> items;
+  std::vector<std::string> descriptions;  // one per label, may be empty
+  std::string unit;                       // the word beside the available count
+  int spreadRest = 0;                     // 1: the people left over are spread when it is answered
+};
+
+struct AssignResult {
+  std::vector<int> counts;
+  int available = 0;
+  RWOrdered* items = nullptr;  // the notice's; valid until the notice is closed
+  int accepted = 0;
+  int n = 0;
+};
+
+// ---- Item pick ----
+
+// The items that can be built, one entry each in list order, and how many to build at first.
+struct ItemPickData {
+  int initialQuantity = 0;
+  std::vector<int> itemIds;
+  std::vector<std::string> names;
+  std::vector<std::string> descriptions;
+  std::vector<std::string> costs;
+  std::vector<CImage*> pictures;  // the file cache's; null for none
+};
+
+struct ItemPickResult {
+  int accepted = 0;
+  int itemId = -1;  // -1 when no line is selected
+  unsigned quantity = 0;
+  int forTrade = 0;
 };
 
 // ---- The global market ----

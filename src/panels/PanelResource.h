@@ -43,6 +43,38 @@ constexpr UINT IDC_GO_THERE = 1134;
 constexpr UINT IDC_SOUND_EFFECTS = 1209;
 constexpr UINT IDC_BACKGROUND_MUSIC = 1210;
 
+// Assigning people: the pane panel and the economy notice's page.
+constexpr UINT IDD_ASSIGN_PEOPLE = 131;
+constexpr UINT IDD_ASSIGN_PAGE = 132;
+constexpr UINT IDC_ASSIGN_LIST = 1007;
+constexpr UINT IDC_ASSIGN_AMOUNT = 1008;
+constexpr UINT IDC_ASSIGN_EVEN = 1011;
+constexpr UINT IDC_ASSIGN_ALL = 1012;
+constexpr UINT IDC_ASSIGN_NONE = 1014;
+constexpr UINT IDC_ASSIGN_DESCRIPTION = 1017;
+constexpr UINT IDC_ASSIGN_AVAILABLE = 1019;
+constexpr UINT IDC_ASSIGN_UNIT = 1021;
+constexpr UINT IDC_ASSIGN_PLUS = 1022;
+constexpr UINT IDC_ASSIGN_MINUS = 1023;
+
+// Item pick.
+constexpr UINT IDD_ITEM_PICK = 145;
+constexpr UINT IDC_ITEM_LIST = 1034;
+constexpr UINT IDC_ITEM_QUANTITY = 1054;
+constexpr UINT IDC_ITEM_FOR_TRADE = 1055;
+constexpr UINT IDC_ITEM_DESCRIPTION = 1017;
+constexpr UINT IDC_ITEM_COSTS = 1057;
+constexpr UINT IDC_ITEM_PICTURE = 1092;
+
+// Cell name and cell message.
+constexpr UINT IDD_CELL_NAME = 138;
+constexpr UINT IDC_CELL_NAME_LABEL = 1035;
+constexpr UINT IDC_CELL_NAME = 1036;
+constexpr UINT IDC_MAKE_CAPITAL = 1037;
+constexpr UINT IDD_CELL_MESSAGE = 151;
+constexpr UINT IDC_CELL_MESSAGE_LABEL = 1090;
+constexpr UINT IDC_CELL_MESSAGE_TEXT = 1091;
+
 // Pane dialogs: cell terrain, cell status, cell summary, graph legend, economy flow.
 constexpr UINT IDD_CELL_TERRAIN = 143;
 constexpr UINT IDD_CELL_STATUS = 144;

@@ -8,6 +8,9 @@
 
 #include "panels/CAboutDialog.h"
 #include "panels/CAdviceNotice.h"
+#include "panels/CAssignPeopleNotice.h"
+#include "panels/CCellNameNotice.h"
+#include "panels/CItemPickNotice.h"
 #include "panels/CBudgetNotice.h"
 #include "panels/CCellInfoDialog.h"
 #include "panels/CCellStatusDialog.h"
@@ -60,6 +63,10 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_PAGED_TEXT, [](auto&) { return new CPagedTextNotice(nullptr, new PagedTextData{}); }},
       {IDD_ADVICE, [](auto& services) { return new CAdviceNotice(nullptr, &services, new AdviceData{}); }},
       {IDD_NEWSLETTER, [](auto&) { return new CNewsletterNotice(nullptr, new NewsletterData{}); }},
+      {IDD_ASSIGN_PEOPLE, [](auto&) { return new CAssignPeopleNotice(nullptr, new AssignData{}); }},
+      {IDD_ITEM_PICK, [](auto&) { return new CItemPickNotice(nullptr, new ItemPickData{}); }},
+      {IDD_CELL_NAME, [](auto&) { return new CCellNameNotice(nullptr, new CellNameData{}); }},
+      {IDD_CELL_MESSAGE, [](auto&) { return new CCellMessageNotice(new CellMessageData{}); }},
       {IDD_TRADE_RESULTS, [](auto&) { return new CTradeResultsNotice(NT_SALE_RESULTS, new TradeResultsData{}); }},
       {IDD_GOALS, [](auto&) { return new CGoalsNotice(nullptr, new GoalsData{}); }},
       {IDD_MESSAGES, [](auto& services) { return new CMessagesNotice(&services, nullptr); }},
@@ -87,6 +94,7 @@ const std::vector<PageOpening>& Pages() {
          data->initialPage = 5;
          return new CEncyclopediaNotice(nullptr, data);
        }},
+      {IDD_ASSIGN_PAGE, [] { return new paneltest::COnePageNotice([] { return new CAssignPageNotice(nullptr, new AssignData{}); }); }},
       {IDD_TRADE_PAGE, [] { return new CMarketNotice(nullptr, nullptr, nullptr, new MarketData{}); }},
       {IDD_PRODUCTION_PAGE,
        [] { return new paneltest::COnePageNotice([] { return new CProductionReportNotice(new ProductionData{}); }); }},

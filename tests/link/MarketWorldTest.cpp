@@ -103,7 +103,7 @@ TEST_F(MarketWorldTest, ASaleOfOnePlayerIsBoughtByTheOtherAndTheRestRecalled) {
   Owned purchase;
   purchase.append(Order(m_guest.rules.GetResource(kMarketIron), 4, 3.0f, 3.5f, orderId));
   Answer(m_guest, 0, purchase);
-  // 14 paid when sent; the market's answer, with 2 of them back, may already be in.
+  // Paid at its limit when sent; the world's result with 2 back may already have come in.
   const int paid = guestPoints - Points(m_guest);
   EXPECT_TRUE(paid == 14 || paid == 12) << paid;
   EXPECT_EQ(m_guest.nation.GetSuspendCount(), 0);

@@ -9,6 +9,9 @@
 
 #include "PeerFixture.h"
 #include "model/CFoodDef.h"
+#include "model/CItemDef.h"
+#include "model/CResourceDef.h"
+#include "model/CScienceDef.h"
 #include "model/CNationSpyRecord.h"
 #include "model/COwningList.h"
 #include "model/CStockRecord.h"

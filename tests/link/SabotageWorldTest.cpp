@@ -8,6 +8,9 @@
 
 #include "TwoPlayers.h"
 #include "model/CFoodDef.h"
+#include "model/CItemDef.h"
+#include "model/CResourceDef.h"
+#include "model/CScienceDef.h"
 #include "model/CStockRecord.h"
 #include "tests/support/GoodsList.h"
 #include "tests/world/SabotageRequests.h"

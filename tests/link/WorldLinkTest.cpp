@@ -100,6 +100,13 @@ class WorldLinkTest : public ::testing::Test {
   }
   std::vector<Bytes> WorldGot(std::uint8_t code) { return m_rig.WorldGot(code); }
 
+  // The first tick that finds the nation's cells: it polls at once. The tick that ended the data
+  // wait may have been it, when the nation had counted its cells by then.
+  void FirstCountedTick() {
+    if (!m_rig.StepUntil([&] { return !WorldGot(0x2E).empty(); }, 300)) m_link.Tick();
+    ASSERT_TRUE(m_rig.StepUntil([&] { return WorldGot(0x2E).size() == 1; }, 5000)) << "polled at once";
+  }
+
   RecordingScreen m_screen;
   RecordingApp m_app;
   CRulesTables m_rules;
@@ -369,4 +376,93 @@ TEST_F(WorldLinkTest, ThePasswordIsSentButNeitherLoggedNorStoredNorKept) {
   EXPECT_EQ(m_rig.Log().Text().find(kPassword), std::string::npos);
   EXPECT_NE(m_rig.Log().Text().find("Processing request: 15"), std::string::npos);  // the log was written
   for (const Status& status : m_screen.Statuses()) EXPECT_EQ(status.text.find(kPassword), std::string::npos);
+}
+
+namespace {
+
+// Whether each request of the code the world got was critical, in order.
+std::vector<bool> CriticalFlags(testworld::TestWorld& world, std::uint8_t code) {
+  std::vector<bool> flags;
+  for (const auto& request : world.Record().WithCode(code)) flags.push_back(request.critical);
+  return flags;
+}
+
+}  // namespace
+
+TEST_F(WorldLinkTest, TheTickPollsAndAnnouncesOnceTheNationHoldsCells) {
+  // Nothing goes out before the log-in.
+  for (int i = 0; i < 40; ++i) m_link.Tick();
+  EXPECT_FALSE(m_rig.StepUntil([&] { return !WorldGot(0x2E).empty() || !WorldGot(0x23).empty(); }, 500));
+  LogInAndWait();
+  FirstCountedTick();
+  m_rig.World().Record().Clear();
+  // 185 more ticks: polls every 25th (7), unreliable; the history on counted tick 61; the end of
+  // the cycle on counted tick 181.
+  for (int tick = 2; tick <= 186; ++tick) m_link.Tick();
+  // (This world's nation has too few professions for a status upload: none is seen here.)
+  ASSERT_TRUE(m_rig.StepUntil([&] { return WorldGot(0x2E).size() == 7; }, 10000));
+  EXPECT_EQ(CriticalFlags(m_rig.World(), 0x2E), std::vector<bool>(7, false));
+  EXPECT_EQ(WorldGot(0x43).size(), 1u);
+  const auto lines = m_screen.Ticker().Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "End of economic cycle. Click here to view and adjust economy settings.");
+  EXPECT_EQ(lines[0].colour, PALETTERGB(0, 255, 0));
+  EXPECT_EQ(lines[0].seconds, 10);
+  EXPECT_EQ(m_screen.Sounds(), std::vector<int>{14});
+  m_screen.Ticker().ReleaseAll();
+}
+
+TEST_F(WorldLinkTest, WhileTheSimulationIsSuspendedTheCycleAndHistoryStandStill) {
+  LogInAndWait();
+  FirstCountedTick();
+  m_rig.World().Record().Clear();
+  m_nation.SuspendSimulation();
+  for (int tick = 1; tick <= 100; ++tick) m_link.Tick();
+  m_nation.ResumeSimulation();
+  for (int tick = 2; tick <= 180; ++tick) m_link.Tick();
+  EXPECT_TRUE(m_screen.Ticker().Lines().empty()) << "181 counted ticks not reached yet";
+  m_link.Tick();
+  EXPECT_EQ(m_screen.Ticker().Lines().size(), 1u);
+  m_screen.Ticker().ReleaseAll();
+  ASSERT_TRUE(m_rig.StepUntil([&] { return WorldGot(0x43).size() == 1; }, 5000));
+}
+
+TEST_F(WorldLinkTest, ABusyServerIsAnnouncedEveryThirtyFirstTickAndALostOneByANotice) {
+  LogInAndWait();
+  ASSERT_TRUE(m_rig.World().SendPacket(testworld::NR_SERVER_BUSY));
+  ASSERT_TRUE(m_rig.StepUntil([&] { return m_rig.Client().IsServerBusy() != 0; }, 5000));
+  for (int tick = 1; tick <= 30; ++tick) m_link.Tick();
+  EXPECT_TRUE(m_screen.Ticker().Lines().empty());
+  m_link.Tick();
+  EXPECT_EQ(m_rig.Client().IsServerBusy(), 0) << "cleared with the announcement";
+  ASSERT_EQ(m_screen.Ticker().Lines().size(), 1u);
+  const auto busy = m_screen.Ticker().Lines()[0];
+  EXPECT_EQ(busy.text, "The game server is not responding. We recommend that you exit the game and try again later.");
+  EXPECT_EQ(busy.colour, PALETTERGB(255, 0, 0));
+  EXPECT_EQ(busy.seconds, 20);
+  EXPECT_EQ(busy.sink, nullptr);
+
+  // Silence for more than 180 seconds loses the server.
+  m_rig.World().SetKeepAlivePeriod(0);
+  for (int second = 0; second <= 181 && !m_rig.Client().IsLost(); ++second) {
+    m_rig.Advance(1000);
+    m_rig.Client().Tick();
+  }
+  ASSERT_TRUE(m_rig.Client().IsLost());
+  const size_t before = m_screen.Notices().size();
+  m_link.Tick();
+  ASSERT_EQ(m_screen.Notices().size(), before + 1);
+  const Notice lost = m_screen.Notices().back();
+  ASSERT_TRUE(lost.info);
+  EXPECT_EQ(lost.info->text,
+            "The game server is no longer available. You can continue playing but none of your game info will be "
+            "updated. We suggest you exit the game and try again in a few minutes.  We apologize for any "
+            "inconvenience.");
+  EXPECT_EQ(lost.info->sound, 2);
+  // Not again while it waits; 61 ticks after the first once it was read.
+  for (int tick = 1; tick <= 61; ++tick) m_link.Tick();
+  EXPECT_EQ(m_screen.Notices().size(), before + 1);
+  m_link.OnNoticeReply(NT_INFO_TEXT, nullptr);
+  for (int tick = 1; tick <= 61; ++tick) m_link.Tick();
+  EXPECT_EQ(m_screen.Notices().size(), before + 2);
 }

@@ -13,6 +13,11 @@ TEST(NoticeFactory, EveryTypeIsMadeWithItsPanelHeightOrAnsweredAsNotMade) {
   // The heights of the types the client has classes for; every other type is not made and its
   // record is freed (the sanitizers watch).
   const std::map<int, int> heights = {{NT_WORLD_ENTRY, 100},
+                                      {NT_ASSIGN_PROFESSIONS, 100},
+                                      {NT_ITEM_PICK, 140},
+                                      {NT_ASSIGN_MINERS, 100},
+                                      {NT_CELL_MESSAGE, 100},
+                                      {NT_CELL_NAME, 70},
                                       {NT_INFO_TEXT, 70},
                                       {NT_MESSAGES, 140},
                                       {NT_GOALS, 185},

@@ -261,10 +261,10 @@ TEST_F(NoticeQueue, WorldEntryPlaysTheIntroWhileShownAndItsPanelIsDisabledAround
 }
 
 TEST_F(NoticeQueue, AClassTheClientLacksEndsUnansweredAndTheQueueMovesOn) {
-  PostFromWorker(NT_ASSIGN_PROFESSIONS, nullptr, &sink);
+  PostFromWorker(NT_CELL_ATTACKED, nullptr, &sink);
   PostFromWorker(NT_MESSAGE_BOX, Box(MBM_DONE), &sink);
   f.Pump();
-  EXPECT_EQ((std::vector<std::string>{"opening 5", "reply 5 unanswered", "opening 34"}), sink.Take());
+  EXPECT_EQ((std::vector<std::string>{"opening 16", "reply 16 unanswered", "opening 34"}), sink.Take());
   EXPECT_EQ(NT_MESSAGE_BOX, screen().GetCurrentNoticeType());
 
   for (int type : {0, 43, -1}) {

@@ -3,6 +3,7 @@
 #include "assets/generator/Resources.h"
 #include "model/CTerrainDef.h"
 #include "net/ResultCodes.h"
+#include "panels/NoticeFactory.h"
 #include "panels/NoticeRecords.h"
 #include "platform/gfx/Palette.h"
 #include "platform/sys/Files.h"
@@ -134,9 +135,17 @@ void RecordingScreen::PostNotice(int type, void* data, CScreenListener*) {
   if (type == 18 && data) {
     auto* record = static_cast<InfoTextData*>(data);
     line += " " + std::to_string(record->sound) + " " + record->text;
-    delete record;
   }
   m_statuses.push_back(line);
+  m_notices.erase(type);
+  if (data) m_notices.emplace(type, std::unique_ptr<void, FreeRecord>(data, FreeRecord{type}));
+}
+
+void RecordingScreen::FreeRecord::operator()(void* data) const { FreeNoticeData(type, data); }
+
+void RecordingScreen::ReopenNotice(int type) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_statuses.push_back("reopen " + std::to_string(type));
 }
 
 void RecordingScreen::CloseNotice(int type) {
@@ -200,7 +209,23 @@ void RecordingScreen::Clear() {
 int RecordingWorldLink::SendCellCommand(CCellAddress* cell, int code, int argument) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_commands.push_back({Text(*cell), code, argument});
+  return refuseCommands ? 1 : 0;
+}
+
+int RecordingWorldLink::SendCellText(const CCellAddress* cell, const char* name, int flag) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_texts.push_back(Text(*cell) + " " + (name ? name : "") + " " + std::to_string(flag));
   return 0;
+}
+
+void RecordingWorldLink::OpenCellMessage(const CCellAddress& cell) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_texts.push_back("message " + Text(cell));
+}
+
+std::vector<std::string> RecordingWorldLink::Texts() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_texts;
 }
 
 int RecordingWorldLink::SendRegionRequest(const CCellAddress& first, const CCellAddress& last) {

@@ -95,7 +95,7 @@ class RecordingScreen : public CGameScreen {
   int GetTextHeight() override { return m_textHeight; }
   void PostNotice(int type, void*, CScreenListener*) override;
   void CloseNotice(int type) override;
-  void ReopenNotice(int) override {}
+  void ReopenNotice(int type) override;
   int GetCurrentNoticeType() override { return 0; }
   void EnableNoticePanel(int, bool) override {}
   void OnMessagesChanged(int) override {}
@@ -113,6 +113,13 @@ class RecordingScreen : public CGameScreen {
   std::vector<std::string> LocatorCalls();
   std::vector<std::string> MissingPictures();
   void Clear();
+  // The record of the last notice of the type posted (kept until the next one or the end).
+  template <class Record>
+  Record* Notice(int type) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_notices.find(type);
+    return found == m_notices.end() ? nullptr : static_cast<Record*>(found->second.get());
+  }
 
  private:
   std::mutex m_mutex;
@@ -123,6 +130,11 @@ class RecordingScreen : public CGameScreen {
   std::vector<int> m_busy, m_sounds;
   std::map<int, Pane> m_panes;
   std::vector<SubPane> m_subPanes;
+  struct FreeRecord {
+    int type;
+    void operator()(void* data) const;
+  };
+  std::map<int, std::unique_ptr<void, FreeRecord>> m_notices;
   CFont m_textFont, m_boldFont;
   int m_textHeight = 13;
 };
@@ -146,6 +158,13 @@ class RecordingWorldLink : public CWorldLink {
   int SendTileRequest(const CCellAddress& first, const CCellAddress& last) override;
   int ReportAchievement(const char* text) override;
   int GetWorldClock() override { return 0; }
+  int SendCellText(const CCellAddress* cell, const char* name, int flag) override;
+  void OpenCellMessage(const CCellAddress& cell) override;
+
+  // Cell commands answer "not queued" while set.
+  std::atomic<bool> refuseCommands{false};
+  // Cell texts sent and message notices asked for: "[a,b,c,d] name flag", "message [a,b,c,d]".
+  std::vector<std::string> Texts();
 
   std::vector<Range> Regions();
   std::vector<Range> Tiles();
@@ -158,6 +177,7 @@ class RecordingWorldLink : public CWorldLink {
   std::vector<Range> m_regions, m_tiles;
   std::vector<Command> m_commands;
   std::vector<std::string> m_achievements;
+  std::vector<std::string> m_texts;
 };
 
 class RecordingClaims : public CCellClaimManager {

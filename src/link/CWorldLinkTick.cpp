@@ -1,0 +1,85 @@
+// The world link's second: the world clock, the keep-alive poll, the status uploads, the end of
+// each economic cycle, the history requests, and word to the player when the server is lost or
+// overloaded.
+#include <new>
+
+#include "link/CWorldLink.h"
+#include "model/CNation.h"
+#include "model/CStatisticSource.h"
+#include "net/CNetTransport.h"
+#include "panels/NoticeRecords.h"
+#include "platform/gfx/Color.h"
+#include "screen/CGameScreen.h"
+
+namespace {
+
+constexpr COLORREF kCycleColour = PALETTERGB(0, 255, 0);
+constexpr COLORREF kBusyColour = PALETTERGB(255, 0, 0);
+constexpr int kCycleSeconds = 10;
+constexpr int kBusySeconds = 20;
+
+}  // namespace
+
+bool CWorldLink::Countdown::Fire() {
+  if (m_value-- != 0) return false;
+  m_value = m_after;
+  return true;
+}
+
+void CWorldLink::Tick() {
+  if (m_clockRunning) ++m_worldClock;
+  if (m_nation && m_nation->GetStatistic(CStatisticSource::STAT_CELLS) > 0) {
+    // The poll also keeps the connection alive.
+    if (m_pollCountdown.Fire()) SendContactPoll();
+    if (m_uploadCountdown.Fire()) SendNationStatus(m_criticalUploadCountdown.Fire() ? 1 : 0);
+    const bool running = !m_nation->IsSimulationSuspended();
+    if (running && m_cycleCountdown.Fire()) ShowCycleEnd();
+    if (running && m_historyCountdown.Fire()) RequestHistory();
+  }
+  if (m_transport && m_transport->IsLost() && m_serverLostCountdown.Fire()) ShowServerLost();
+  if (m_transport && m_transport->IsServerBusy() && m_serverBusyCountdown.Fire()) {
+    m_transport->ClearServerBusy();
+    ShowServerBusy();
+  }
+  if (m_dataWait) CheckDataWait();
+}
+
+void CWorldLink::ShowServerLost() {
+  if (!m_gameScreen) return;
+  m_gameScreen->HideBusy();
+  // One waiting notice says it all: the next comes once the player has read it.
+  if (m_serverLostWaiting.exchange(true)) return;
+  auto* data = new (std::nothrow) InfoTextData;
+  if (!data) {
+    m_serverLostWaiting = false;
+    return;
+  }
+  data->text =
+      "The game server is no longer available. You can "
+      "continue playing but none of your game info will "
+      "be updated. We suggest you exit the game and try "
+      "again in a few minutes.  We apologize for any inconvenience.";
+  data->sound = CGameScreen::SOUND_ERROR;
+  m_gameScreen->PostNotice(NT_INFO_TEXT, data, this);
+}
+
+void CWorldLink::ShowCycleEnd() {
+  if (!m_gameScreen) return;
+  m_gameScreen->PlaySound(CGameScreen::SOUND_TELETYPE);
+  CNewsTickerWnd* ticker = m_gameScreen->GetNewsTicker();
+  if (!ticker) return;
+  auto* record = new (std::nothrow) TickerEvent{TE_CYCLE_END, 0, {}};
+  const CCollectableString text("End of economic cycle. Click here to view and adjust economy settings.");
+  ticker->AddMessage(&text, kCycleColour, kCycleSeconds, record ? this : nullptr, record);
+}
+
+void CWorldLink::ShowServerBusy() {
+  if (!m_gameScreen) return;
+  m_gameScreen->PlaySound(CGameScreen::SOUND_WARNING);
+  CNewsTickerWnd* ticker = m_gameScreen->GetNewsTicker();
+  if (!ticker) return;
+  const CCollectableString text(
+      "The game server is not responding. We recommend "
+      "that you exit the game and try again later.");
+  ticker->AddMessage(&text, kBusyColour, kBusySeconds, nullptr, nullptr);
+}

@@ -1,0 +1,68 @@
+// A player's session from start to end: the world-entry panel, log-in with a demo account, the
+// start-up data and the map, the game running, Exit back to the world-entry panel, log-in again,
+// and the window closed with the log-off reaching the world.
+#include <gtest/gtest.h>
+
+#include "model/CNation.h"
+#include "model/CStatisticSource.h"
+#include "map/CellManager.h"
+#include "net/CNetTransport.h"
+#include "tests/app/ProgramFixture.h"
+#include "tests/world/Protocol.h"
+
+namespace apptest {
+
+namespace {
+
+// The position of the first request of `code` in the world's record, -1 when none came.
+long FirstOf(const std::vector<testworld::RecordedRequest>& entries, std::uint8_t code) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].code == code) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, ASessionLogsInPlaysExitsLogsInAgainAndLogsOffWhenTheWindowCloses) {
+  StartWorld();
+  const int threadsBefore = ThreadCount();
+  bool mapShown = false, simulated = false, backAtWorldEntry = false, transportKept = false;
+  const int code = RunWithPlayer([&] {
+    ASSERT_TRUE(LogIn("Guest", "guest"));
+    mapShown = OnUi([this] { return app.GetCellManager()->IsMapReady() && app.GetCellManager()->IsWindowVisible(); });
+    // A few seconds of play: the nation's cycles run.
+    const int cycles = app.GetNation()->GetStatistic(CStatisticSource::STAT_CYCLES);
+    simulated = ui.WaitOnUiThread(
+        [&] { return app.GetNation()->GetStatistic(CStatisticSource::STAT_CYCLES) >= cycles + 2; }, 10000);
+
+    // Exit: logged off, everything emptied but the transport, the world-entry panel again.
+    world.Record().Clear();
+    Command(CDriftmantleApp::CMD_EXIT);
+    backAtWorldEntry = WaitForWorldEntry();
+    transportKept = app.GetTransport()->IsConnected() != 0;
+    EXPECT_EQ(1, world.Record().Count(testworld::NR_PLAYER_LOGOFF));
+    EXPECT_EQ(0, app.GetNation()->CountStoredCells());
+
+    ASSERT_TRUE(LogIn("Guest", "guest"));
+    // No status goes out before the nation's first cycle has run.
+    ASSERT_TRUE(ui.WaitOnUiThread([&] { return app.GetNation()->IsStatusValid() != 0; }, 10000));
+    world.Record().Clear();
+    CloseMainWindow();
+  });
+  EXPECT_EQ(0, code);
+  EXPECT_TRUE(mapShown);
+  EXPECT_TRUE(simulated);
+  EXPECT_TRUE(backAtWorldEntry);
+  EXPECT_TRUE(transportKept);
+  EXPECT_EQ(DM_DATA_DIR "/", std::string(app.GetRootFolder().c_str())) << "the separator appended";
+  const auto entries = world.Record().Entries();
+  EXPECT_GE(FirstOf(entries, testworld::NR_NATION_STATUS), 0) << "the status saved on the way out";
+  const long logoff = FirstOf(entries, testworld::NR_PLAYER_LOGOFF);
+  const long transportLogoff = FirstOf(entries, testworld::NR_LOGOFF);
+  EXPECT_GE(logoff, 0) << "the player's log-off reached the world";
+  EXPECT_GT(transportLogoff, logoff) << "then the transport's";
+  EXPECT_EQ(threadsBefore, ThreadCount()) << "every thread of the client ended";
+}
+
+}  // namespace apptest

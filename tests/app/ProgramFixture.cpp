@@ -1,0 +1,132 @@
+#include "tests/app/ProgramFixture.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "link/CWorldLink.h"
+#include "model/CNation.h"
+#include "model/CStatisticSource.h"
+#include "panels/NoticeRecords.h"
+#include "panels/PanelResource.h"
+#include "platform/sys/ProfileStore.h"
+#include "screen/CGameScreen.h"
+#include "tests/world/Worlds.h"
+
+namespace apptest {
+
+namespace {
+
+testworld::TestWorldOptions WorldOptions() {
+  testworld::TestWorldOptions options;
+  options.port = 0;
+  if (std::getenv("DM_WORLD_LOG")) options.log = [](const std::string& line) { std::fprintf(stderr, "world: %s\n", line.c_str()); };
+  return options;
+}
+
+}  // namespace
+
+int ThreadCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+void WriteSetting(const char* section, const char* entry, const std::string& value) {
+  plat::ProfileStore store(plat::ProfileStore::PathFor("Belvo", "Driftmantle"));
+  store.WriteString(section, entry, value);
+}
+
+ProgramTest::ProgramTest() : world(testworld::DefaultWorld(), WorldOptions()) {
+  // Boxes are recorded and answered with their first button.
+  ui.AnswerMessageBoxes(IDOK);
+  app.SetLocalPort(0);
+}
+
+ProgramTest::~ProgramTest() { world.Stop(); }
+
+void ProgramTest::StartWorld() {
+  ASSERT_TRUE(world.Start());
+  WriteSetting("Init", "HostName", "127.0.0.1");
+  WriteSetting("Init", "HostPort", std::to_string(world.Port()));
+  WriteSetting("Init", "RootDir", DM_DATA_DIR);
+}
+
+int ProgramTest::Run() {
+  char name[] = "driftmantle";
+  char* argv[] = {name};
+  const int code = AfxWinMain(1, argv);
+  ui.PumpUntilIdle();
+  return code;
+}
+
+int ProgramTest::RunWithPlayer(const std::function<void()>& player) {
+  std::atomic<bool> ended{false};
+  std::thread playing([&] {
+    player();
+    // Whatever the player left, the program ends.
+    while (!ended) {
+      CloseMainWindow();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  const int code = Run();
+  ended = true;
+  playing.join();
+  return code;
+}
+
+bool ProgramTest::OnUi(const std::function<bool()>& f) {
+  bool result = false;
+  ui.OnUiThread([&] { result = f(); });
+  return result;
+}
+
+bool ProgramTest::WaitForWorldEntry(int timeoutMs) {
+  return ui.WaitOnUiThread(
+      [this] {
+        CGameScreen* screen = app.GetGameScreen();
+        return screen && screen->GetCurrentNoticeType() == NT_WORLD_ENTRY && ui.FindById(IDC_GAME_NAME);
+      },
+      timeoutMs);
+}
+
+bool ProgramTest::LogIn(const char* name, const char* password, int timeoutMs) {
+  if (!WaitForWorldEntry()) return false;
+  CWnd* ok = nullptr;
+  CWnd* existing = nullptr;
+  OnUi([&] {
+    ui.FindById(IDC_GAME_NAME)->SetWindowText(name);
+    ui.FindById(IDC_PASSWORD)->SetWindowText(password);
+    CWnd* panel = ui.FindById(IDC_GAME_NAME)->GetParent();
+    ok = ui.FindById(IDOK, panel);
+    existing = ui.FindById(IDC_CONTINUE, panel);
+    return true;
+  });
+  if (!ok || !existing) return false;
+  ui.Click(existing);
+  ui.Click(ok);
+  return ui.WaitOnUiThread(
+      [this] {
+        CWorldLink* link = app.GetWorldLink();
+        CNation* nation = app.GetNation();
+        return link && nation && link->AreAwaitedCodesReceived() && !link->IsDataWaitRunning() &&
+               nation->GetStatistic(CStatisticSource::STAT_CELLS) > 0;
+      },
+      timeoutMs);
+}
+
+void ProgramTest::Command(int command, int argument) {
+  ui.OnUiThread([&] { app.OnCommand(command, argument); });
+}
+
+void ProgramTest::CloseMainWindow() {
+  ui.OnUiThread([this] {
+    if (CWnd* frame = app.GetMainWnd(); frame && ::IsWindow(frame)) frame->PostMessage(WM_CLOSE);
+  });
+}
+
+}  // namespace apptest
