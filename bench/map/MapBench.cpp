@@ -1,14 +1,15 @@
 // The cell map view's paint: a full redraw of a view full of explored cells with every layer
 // (terrain, shores, markers, gauges, outlines, names, battle marks, a caravan's road, selected,
 // marked and planned cells) and its one blit to the window, with the map unchanged since the
-// last paint and after a change of it, beside memcpy of the view's bytes
-// and the kit's plain blit of a canvas of the same size; and the time from a scroll command to
-// the new picture on the window. Prints the ratios at the end.
+// last paint, after a change of a cell record and after a change of the map, beside memcpy of
+// the view's bytes and the kit's plain blit of a canvas of the same size; and the time from a
+// scroll command to the new picture on the window. Prints the ratios at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "bench/support/TimesReporter.h"
@@ -89,6 +90,35 @@ void BM_FullRedrawAfterAMapChange(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedrawAfterAMapChange);
 
+// The same after a change of a cell record that the map shows: what lies over the terrain is
+// drawn again, the terrain layer is kept.
+void BM_FullRedrawAfterACellChange(benchmark::State& state) {
+  Map& map = TheMap();
+  CellManager& view = map.window.View();
+  CCell* cell = nullptr;
+  {
+    CLockScope lock(WorldLock);
+    cell = map.components.nation.FindCell(At(0, 0));
+  }
+  if (!cell) {
+    state.SkipWithError("no record of the home cell");
+    return;
+  }
+  const std::int16_t morale = cell->m_morale;
+  std::int16_t other = morale > 127 ? 100 : 200;  // another colour of the population bar
+  for (auto _ : state) {
+    {
+      CLockScope lock(WorldLock);
+      std::swap(cell->m_morale, other);
+    }
+    view.Invalidate(FALSE);
+    view.UpdateWindow();
+  }
+  CLockScope lock(WorldLock);
+  cell->m_morale = morale;
+}
+BENCHMARK(BM_FullRedrawAfterACellChange);
+
 void BM_MemcpyOfTheViewsBytes(benchmark::State& state) {
   const CSize size = TheMap().window.View().GetClientSize();
   const std::size_t bytes = static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy);
@@ -131,6 +161,9 @@ int main(int argc, char** argv) {
     if (times.Has("BM_MemcpyOfTheViewsBytes"))
       std::printf("full redraw = %.1f x memcpy of the view's bytes (goal: at most 3)\n",
                   times.Ns(redraw) / times.Ns("BM_MemcpyOfTheViewsBytes"));
+    if (times.Has("BM_FullRedrawAfterACellChange") && times.Has("BM_MemcpyOfTheViewsBytes"))
+      std::printf("full redraw after a cell record change = %.1f x memcpy of the view's bytes\n",
+                  times.Ns("BM_FullRedrawAfterACellChange") / times.Ns("BM_MemcpyOfTheViewsBytes"));
     if (times.Has("BM_FullRedrawAfterAMapChange") && times.Has("BM_MemcpyOfTheViewsBytes"))
       std::printf("full redraw after a map change = %.1f x memcpy of the view's bytes\n",
                   times.Ns("BM_FullRedrawAfterAMapChange") / times.Ns("BM_MemcpyOfTheViewsBytes"));

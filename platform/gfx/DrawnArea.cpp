@@ -14,6 +14,7 @@ void DrawnArea::Add(const Rect& rect) {
   const int top = std::max(rect.top, 0);
   const int bottom = std::min(rect.bottom, static_cast<int>(m_rows.size()));
   if (top >= bottom) return;
+  ++m_revision;
   // A row with nothing drawn holds kNone, which any span widens to itself.
   for (Span* span = &m_rows[static_cast<std::size_t>(top)]; span != &m_rows[0] + bottom; ++span) {
     span->left = std::min(span->left, rect.left);

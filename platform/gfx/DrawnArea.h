@@ -4,6 +4,7 @@
 // up to date while it is attached, so that a layer kept under the context can put back just
 // what was drawn over it.
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "platform/gfx/Rect.h"
@@ -26,6 +27,9 @@ class DrawnArea {
   void Forget(const Rect& rect);
 
   bool IsEmpty() const { return m_top >= m_bottom; }
+  // Raised by every Add that reaches a row: a holder compares it to tell whether anything was
+  // drawn since it last looked.
+  std::uint64_t Revision() const { return m_revision; }
   // Every drawn row lies in Top()..Bottom()-1.
   int Top() const { return m_top; }
   int Bottom() const { return m_bottom; }
@@ -39,6 +43,7 @@ class DrawnArea {
   std::vector<Span> m_rows;
   int m_top = 0;
   int m_bottom = 0;
+  std::uint64_t m_revision = 0;
 };
 
 }  // namespace gfx

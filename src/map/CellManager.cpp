@@ -340,7 +340,6 @@ void CellManager::ResetWorld() {
     m_goToCells.clearAndDestroy();
     ClearRoutes();
     m_caravans.clearAndDestroy();
-    m_namedCells.clearAndDestroy();
     m_viewMode = MODE_NORMAL;
     m_strip = StripCounts();
     m_lastPaneKey = 0;

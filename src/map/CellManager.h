@@ -23,6 +23,7 @@
 
 #include "map/CCellStateMap.h"
 #include "map/CRouteGraph.h"
+#include "map/MapScene.h"
 #include "model/CCellAddress.h"
 #include "model/CCollectableString.h"
 #include "model/CDefinitionsListener.h"
@@ -193,15 +194,16 @@ class CellManager : public CView,
   void OnSize(UINT nType, int cx, int cy) override;
   BOOL OnEraseBkgnd(CDC* pDC) override;
   void PrepareCanvas(CGfxContext& context, bool withFrame);
-  // Draws the visible cells inside the update box; true when an explored cell had no terrain.
-  bool DrawCells(CGfxContext& context);
+  // Draws the scene's cells inside the update box, its names, battle marks and caravans.
+  void DrawCells(CGfxContext& context);
   void DrawCellOutline(CGfxContext& context, const CCellAddress& cell, COLORREF colour, int inset);
   void DrawCellOutlineOnWindow(CDC* dc, const CCellAddress& cell, COLORREF colour, int inset);
   // Outlines of every cell of the collection, inset 0: on the window (a window context when dc is
   // null) or into the canvas (the memory canvas when context is null).
   void DrawCellOutlines(CGfxContext* context, CDC* dc, const RWOrdered& cells, COLORREF colour, bool onWindow);
-  // The pieces of a road, each on its cell, and the caravan marker on the cell `at` (or none).
-  void DrawRoute(CGfxContext& context, const RWOrdered& road, const CCellAddress* at);
+  // The pieces of a road, each on its cell, and the caravan marker on the road's cell `at` (or
+  // none).
+  void DrawRoute(CGfxContext& context, const MapScene::Road& road);
   // Marks the cell for repainting; from any thread.
   virtual void InvalidateCell(const CCellAddress& cell, BOOL erase);
   void InvalidateCells(const RWOrdered& cells, BOOL erase);
@@ -389,22 +391,33 @@ class CellManager : public CView,
   void MarkShores(const CCellAddress& cell);
   bool IsLand(int terrain) const;
   void LoadPictures();
-  // Calls visit(x, y, cell, state, shore) for every explored cell of the parts inside the view's
-  // rows and columns given, with the cell's picture corner.
+  // Calls visit(x, y, cell, state, shore, viewRow, viewColumn) for every explored cell of the
+  // parts inside the view's rows and columns given, with the cell's picture corner.
   template <class Visit>
   void ForEachVisibleCell(const std::vector<BlockRect>& parts, int firstRow, int lastRow, int firstColumn,
                           int lastColumn, Visit visit);
   void UpdateTerrainLayer(const std::vector<BlockRect>& parts);
+  // Fills m_scene with what this paint draws over the terrain. Caller holds the view, nation and
+  // world locks.
+  void GatherScene(const std::vector<BlockRect>& parts);
+  void DescribeOwnCell(MapScene::Cell& cell, const CCell& record);
+  // True when the canvas shows m_scene in full and nothing was drawn on it since.
+  bool CanvasShowsScene() const;
+  // Draws m_scene onto the canvas (over the put-back terrain layer when layered).
+  void PaintCanvas(CGfxContext& canvas, bool layered, const std::vector<BlockRect>& parts);
+  bool InUpdateBox(const MapScene::Cell& cell) const;
+  bool HasTerrainPicture(int state) const;
   // Makes the canvas show the terrain layer inside the update box and on the frame.
   void PutBackTerrain();
   void DrawTerrain(gfx::Context& kit, int x, int y, int state, int shore);
-  void DrawMarks(CGfxContext& context, int x, int y, const CCellAddress& cell, int state);
+  void DrawMarks(CGfxContext& context, const MapScene::Cell& cell);
   int ColourIndex(COLORREF colour);
-  void DrawOwnCell(CGfxContext& context, int x, int y, const CCellAddress& cell, const CCell& record);
+  void DrawOwnCell(CGfxContext& context, const MapScene::Cell& cell);
   void PutSection(gfx::Context& kit, const CImage* picture, int section, int width, int x, int y);
   void PutCentred(gfx::Context& kit, const CImage* picture, const CCellAddress& cell);
   void DrawNames(CGfxContext& context);
   void DrawBattleMarks(CGfxContext& context);
+  void DrawOutlines(CGfxContext& context, const std::vector<MapScene::Place>& cells, COLORREF colour);
   void FillBox(gfx::Context& kit, int left, int top, int right, int bottom, COLORREF colour);
   void WriteText(int x, int y, const char* text, CFont* font, COLORREF colour, bool centreIn57);
   void ClearRoutes();
@@ -456,6 +469,13 @@ class CellManager : public CView,
   // drawn over since; the canvas keeps that area up to date between paints.
   bool m_canvasShowsTerrain = false;
   gfx::DrawnArea m_drawnOverTerrain;
+  // The scene the paint in progress draws, and the one the canvas shows in full while
+  // m_canvasCurrent holds (with the drawn area's revision then): a repaint of an equal scene,
+  // the commonest paint, leaves the canvas as it is.
+  MapScene m_scene;
+  MapScene m_shownScene;
+  bool m_canvasCurrent = false;
+  std::uint64_t m_shownRevision = 0;
   // Raised by every change of a state or shore byte and of the terrain or frame pictures.
   std::atomic<std::uint32_t> m_mapGeneration{0};
   // Palette indices of the colours drawn, found once per palette.
@@ -509,7 +529,6 @@ class CellManager : public CView,
   COwningList m_caravans;
   CLock m_heldLock;
   RWOrdered m_heldCells;
-  COwningList m_namedCells;  // named cells met by the paint in progress
   CLock m_battleMarksLock;
   std::vector<CCellAddress> m_battleMarks;  // m_amount holds the casualty total
   CLock m_pendingLock;

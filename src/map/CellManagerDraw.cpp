@@ -141,6 +141,8 @@ void CellManager::OnSize(UINT nType, int cx, int cy) {
       if (!m_terrainLayer) gfx::TakeLastError();
     }
     if (m_memoryCanvas) {
+      // The palette is set again, and with it the indices the canvas was drawn in.
+      m_canvasCurrent = false;
       m_colourIndices.clear();
       for (gfx::Context* canvas : {m_memoryCanvas, m_terrainLayer, m_windowCanvas}) {
         if (!canvas) continue;
@@ -190,21 +192,25 @@ void CellManager::OnDraw(CDC* pDC) {
         CRect box;
         pDC->GetClipBox(box);
         m_updateBox = box;
-        CGfxContext canvas(m_memoryCanvas);
-        canvas.Lock(true);
-        m_memoryCanvas->KeepDrawnArea(nullptr);
         // The terrain layer holds the frame and the terrain; without it the frame is drawn here
         // and the box starts black.
-        const bool layered = m_terrainLayer && m_origin.m_c >= 0 && m_origin.m_d >= 0 && IsMapReady();
-        if (!layered) m_canvasShowsTerrain = false;
-        PrepareCanvas(canvas, !layered);
-        if (!m_terrainLayer || m_origin.m_c < 0 || !IsMapReady())
-          FillBox(*m_memoryCanvas, box.left, box.top, box.right, box.bottom, kBlack);
-        missing = DrawCells(canvas);
-        DrawCellOutlines(&canvas, nullptr, m_selection, kYellow, false);
-        DrawCellOutlines(&canvas, nullptr, m_markedCells, kGreen, false);
-        for (RWCollectable* road : m_destinations) DrawCellOutlines(&canvas, nullptr, *static_cast<RWOrdered*>(road), kGreen, false);
-        canvas.SetClipRect(0, 0, m_viewWidth, m_viewHeight);
+        const bool mapShown = m_origin.m_c >= 0 && m_origin.m_d >= 0 && IsMapReady();
+        const bool layered = m_terrainLayer && mapShown;
+        const std::vector<BlockRect> parts = mapShown ? SplitView() : std::vector<BlockRect>();
+        GatherScene(parts);
+        for (const MapScene::Cell& cell : m_scene.cells) missing |= !(cell.state & STATE_TERRAIN) && InUpdateBox(cell);
+        CGfxContext canvas(m_memoryCanvas);
+        canvas.Lock(true);
+        if (!layered || !CanvasShowsScene()) {
+          PaintCanvas(canvas, layered, parts);
+          // Whatever the box, the canvas now shows the scene in full only when it was all painted.
+          m_canvasCurrent = layered && box.left <= 0 && box.top <= 0 && box.right >= m_viewWidth &&
+                            box.bottom >= m_viewHeight;
+          if (m_canvasCurrent) {
+            std::swap(m_scene, m_shownScene);
+            m_shownRevision = m_drawnOverTerrain.Revision();
+          }
+        }
         CGfxContext window(m_windowCanvas);
         window.Lock(true);
         {
@@ -233,43 +239,119 @@ void CellManager::OnDraw(CDC* pDC) {
   if (firstDraw || missing) RequestMissingTiles();
 }
 
-// ---- Cells -------------------------------------------------------------------------------------------------
-
-bool CellManager::DrawCells(CGfxContext& context) {
-  if (m_origin.m_c < 0 || m_origin.m_d < 0 || !IsMapReady()) return false;
-  const std::vector<BlockRect> parts = SplitView();
-  context.Lock(true);
-  gfx::Context& kit = *context.GetKitContext();
-  // Terrain and shores come from the view's terrain layer, drawn again only when the map or
-  // the view moved; what belongs to the nation is drawn over it on every paint.
-  if (m_terrainLayer) {
+void CellManager::PaintCanvas(CGfxContext& canvas, bool layered, const std::vector<BlockRect>& parts) {
+  m_memoryCanvas->KeepDrawnArea(nullptr);
+  if (!layered) m_canvasShowsTerrain = false;
+  PrepareCanvas(canvas, !layered);
+  if (!m_terrainLayer || m_origin.m_c < 0 || !IsMapReady())
+    FillBox(*m_memoryCanvas, m_updateBox.left, m_updateBox.top, m_updateBox.right, m_updateBox.bottom, kBlack);
+  if (layered) {
+    // Terrain and shores come from the view's terrain layer, drawn again only when the map or
+    // the view moved; the scene is drawn over it.
     UpdateTerrainLayer(parts);
     PutBackTerrain();
   }
+  DrawCells(canvas);
+  DrawOutlines(canvas, m_scene.selection, kYellow);
+  DrawOutlines(canvas, m_scene.marked, kGreen);
+  DrawOutlines(canvas, m_scene.destinations, kGreen);
+  canvas.SetClipRect(0, 0, m_viewWidth, m_viewHeight);
+}
+
+bool CellManager::CanvasShowsScene() const {
+  return m_canvasCurrent && m_canvasShowsTerrain && m_drawnOverTerrain.Revision() == m_shownRevision &&
+         m_scene == m_shownScene;
+}
+
+// ---- The scene -----------------------------------------------------------------------------------------
+
+void CellManager::GatherScene(const std::vector<BlockRect>& parts) {
+  MapScene& scene = m_scene;
+  scene.Clear();
+  // The generation first: a state changed while the cells are read makes the next scene differ.
+  scene.generation = m_mapGeneration.load();
+  scene.origin = m_originXY.load();
+  scene.rows = m_visibleRows;
+  scene.columns = m_visibleColumns;
+  scene.textFont = m_textFont;
+  scene.boldFont = m_boldFont;
+  scene.textHeight = m_textHeight;
+  ForEachVisibleCell(parts, -1, m_visibleRows, -1, m_visibleColumns,
+                     [&](int x, int y, const CCellAddress& address, int state, int, int viewRow, int viewColumn) {
+                       // Over the terrain layer a cell of no nation draws nothing.
+                       const bool drawn = !(state & STATE_TERRAIN) || (state & (STATE_CLAIMED | STATE_FOREIGN));
+                       if (m_terrainLayer && !drawn) return;
+                       MapScene::Cell& cell = scene.cells.emplace_back();
+                       cell.place = MapScene::Place::Of(address);
+                       cell.x = x;
+                       cell.y = y;
+                       cell.viewRow = viewRow;
+                       cell.viewColumn = viewColumn;
+                       cell.state = state;
+                       if (!(state & STATE_CLAIMED) || !m_nation) return;
+                       if (const CCell* record = m_nation->GetCellAt(address.GetX(), address.GetY()))
+                         DescribeOwnCell(cell, *record);
+                     });
+  {
+    CLockScope lock(m_battleMarksLock);
+    for (const CCellAddress& mark : m_battleMarks) scene.battleMarks.push_back({MapScene::Place::Of(mark), mark.m_amount});
+  }
+  for (RWCollectable* item : m_caravans) {
+    const auto& caravan = *static_cast<const CCaravan*>(item);
+    MapScene::Road& road = scene.caravans.emplace_back();
+    for (int i = 0; i < caravan.GetWaypointCount(); ++i) {
+      const CCellAddress* waypoint = caravan.GetWaypoint(i);
+      if (!waypoint) continue;
+      if (i == caravan.GetPosition()) road.at = static_cast<int>(road.cells.size());
+      road.cells.push_back(MapScene::Place::Of(*waypoint));
+    }
+  }
+  auto places = [](const RWOrdered& cells, std::vector<MapScene::Place>& out) {
+    for (RWCollectable* cell : cells) out.push_back(MapScene::Place::Of(*static_cast<const CCellAddress*>(cell)));
+  };
+  places(m_selection, scene.selection);
+  places(m_markedCells, scene.marked);
+  for (RWCollectable* road : m_destinations) places(*static_cast<const RWOrdered*>(road), scene.destinations);
+}
+
+// Only what the map shows of the record, so that a change it does not show draws nothing.
+void CellManager::DescribeOwnCell(MapScene::Cell& cell, const CCell& record) {
+  cell.hasRecord = true;
+  cell.events = record.m_flags & (CCell::NAMED | CCell::IN_BATTLE | CCell::EPIDEMIC | CCell::RIOT | CCell::FESTIVAL);
+  cell.deposits = record.DepositCount() > 0;
+  if (record.m_flags & CCell::IN_BATTLE) cell.casualties = record.m_battleCasualties;
+  if (record.m_flags & CCell::NAMED) cell.name = m_nation->GetCellName(cell.place.Address());
+  if (record.m_total <= 0) return;
+  const int people = std::min<int>(record.m_total, CCell::kMaxPeople);
+  cell.bar = std::max(1, people * 23 / CCell::kMaxPeople);
+  cell.barColour = MoraleColour(record.m_morale);
+  const int profession = record.m_dominantProfession;
+  if (profession >= 0 && profession < CCell::kProfessions) cell.profession = profession;
+}
+
+bool CellManager::InUpdateBox(const MapScene::Cell& cell) const {
   const int firstRow = m_updateBox.top / kCellHeight - 1;
   const int lastRow = firstRow + m_updateBox.Height() / kCellHeight + 1;
   const int firstColumn = m_updateBox.left / kColumnStep - 1;
   const int lastColumn = firstColumn + m_updateBox.Width() / kColumnStep + 2;
-  bool missing = false;
-  ForEachVisibleCell(parts, firstRow, lastRow, firstColumn, lastColumn,
-                     [&](int x, int y, const CCellAddress& cell, int state, int) {
-                       if (!(state & STATE_TERRAIN)) {
-                         missing = true;
-                         return;
-                       }
-                       if (!m_terrainLayer) DrawTerrain(kit, x, y, state, 0);
-                       DrawMarks(context, x, y, cell, state);
-                     });
+  return cell.viewRow >= firstRow && cell.viewRow <= lastRow && cell.viewColumn >= firstColumn &&
+         cell.viewColumn <= lastColumn;
+}
+
+// ---- Cells -------------------------------------------------------------------------------------------------
+
+void CellManager::DrawCells(CGfxContext& context) {
+  context.Lock(true);
+  gfx::Context& kit = *context.GetKitContext();
+  for (const MapScene::Cell& cell : m_scene.cells) {
+    if (!(cell.state & STATE_TERRAIN) || !InUpdateBox(cell)) continue;
+    if (!m_terrainLayer) DrawTerrain(kit, cell.x, cell.y, cell.state, 0);
+    DrawMarks(context, cell);
+  }
   DrawNames(context);
   DrawBattleMarks(context);
-  for (RWCollectable* item : m_caravans) {
-    const auto& caravan = *static_cast<const CCaravan*>(item);
-    RWOrdered road(static_cast<size_t>(caravan.GetWaypointCount()));
-    for (int i = 0; i < caravan.GetWaypointCount(); ++i) road.append(caravan.GetWaypoint(i));
-    DrawRoute(context, road, caravan.GetWaypoint(caravan.GetPosition()));
-  }
+  for (const MapScene::Road& road : m_scene.caravans) DrawRoute(context, road);
   context.Lock(false);
-  return missing;
 }
 
 template <class Visit>
@@ -289,7 +371,7 @@ void CellManager::ForEachVisibleCell(const std::vector<BlockRect>& parts, int fi
         if (!(state & STATE_EXPLORED)) continue;
         const int x = m_drawOffsetX + kColumnStep * viewColumn;
         const int y = m_drawOffsetY + kCellHeight * viewRow + ((d & 1) ? kOddColumnDrop : 0);
-        visit(x, y, CCellAddress(part.a, part.b, part.firstRow + i, d), state, row->GetShore(d));
+        visit(x, y, CCellAddress(part.a, part.b, part.firstRow + i, d), state, row->GetShore(d), viewRow, viewColumn);
       }
     }
   }
@@ -309,7 +391,7 @@ void CellManager::UpdateTerrainLayer(const std::vector<BlockRect>& parts) {
   layer.SetColor(ColourIndex(kBlack));
   layer.FillRect(0, 0, layer.Width(), layer.Height());
   ForEachVisibleCell(parts, -1, m_visibleRows, -1, m_visibleColumns,
-                     [&](int x, int y, const CCellAddress&, int state, int shore) {
+                     [&](int x, int y, const CCellAddress&, int state, int shore, int, int) {
                        if (state & STATE_TERRAIN) DrawTerrain(layer, x, y, state, shore);
                      });
   m_terrainKey = key;
@@ -360,17 +442,20 @@ void CellManager::DrawTerrain(gfx::Context& kit, int x, int y, int state, int sh
   kit.PutBitmapTransparent(x, y, *picture->GetBitmap(), Transparent(picture));
 }
 
-void CellManager::DrawMarks(CGfxContext& context, int x, int y, const CCellAddress& cell, int state) {
+bool CellManager::HasTerrainPicture(int state) const {
   const int terrain = state & STATE_TERRAIN;
-  if (terrain >= static_cast<int>(m_terrainPictures.size())) return;
+  if (terrain >= static_cast<int>(m_terrainPictures.size())) return false;
   const CImage* picture = m_terrainPictures[static_cast<size_t>(terrain)];
-  if (!picture || !picture->GetBitmap()) return;
-  if (state & STATE_CLAIMED) {
-    if (const CCell* record = m_nation ? m_nation->GetCellAt(cell.GetX(), cell.GetY()) : nullptr)
-      DrawOwnCell(context, x, y, cell, *record);
-    DrawCellOutline(context, cell, kBlue, 1);
-  } else if (state & STATE_FOREIGN) {
-    DrawCellOutline(context, cell, kRed, 1);
+  return picture && picture->GetBitmap();
+}
+
+void CellManager::DrawMarks(CGfxContext& context, const MapScene::Cell& cell) {
+  if (!HasTerrainPicture(cell.state)) return;
+  if (cell.state & STATE_CLAIMED) {
+    if (cell.hasRecord) DrawOwnCell(context, cell);
+    DrawCellOutline(context, cell.place.Address(), kBlue, 1);
+  } else if (cell.state & STATE_FOREIGN) {
+    DrawCellOutline(context, cell.place.Address(), kRed, 1);
   }
 }
 
@@ -383,35 +468,31 @@ int CellManager::ColourIndex(COLORREF colour) {
   return index;
 }
 
-void CellManager::DrawOwnCell(CGfxContext& context, int x, int y, const CCellAddress& cell, const CCell& record) {
+void CellManager::DrawOwnCell(CGfxContext& context, const MapScene::Cell& cell) {
   gfx::Context& kit = *context.GetKitContext();
-  if (record.m_flags & CCell::NAMED) m_namedCells.append(new CCellAddress(cell));
+  const int x = cell.x, y = cell.y;
   const int markerY = y + (kCellHeight - m_objectHeight) / 2;
-  if (record.DepositCount() > 0) PutSection(kit, m_cellObjects, OBJECT_DEPOSITS, m_objectWidth, x, markerY);
+  if (cell.deposits) PutSection(kit, m_cellObjects, OBJECT_DEPOSITS, m_objectWidth, x, markerY);
   const int markerX = x + kCellWidth - m_objectWidth - 3;
   // A battle shows over a running epidemic, riot or festival.
-  if (record.m_flags & CCell::IN_BATTLE) {
+  if (cell.events & CCell::IN_BATTLE) {
     PutSection(kit, m_cellObjects, OBJECT_BATTLE, m_objectWidth, markerX, markerY);
     FillBox(kit, x + 16, y + 1, x + 41, y + 1 + m_textHeight, kBattleBox);
     char text[16];
-    std::snprintf(text, sizeof text, "%d", record.m_battleCasualties);
+    std::snprintf(text, sizeof text, "%d", cell.casualties);
     WriteText(x, y, text, m_textFont, kYellow, true);
-  } else if (record.m_flags & CCell::EPIDEMIC) {
+  } else if (cell.events & CCell::EPIDEMIC) {
     PutSection(kit, m_cellObjects, OBJECT_EPIDEMIC, m_objectWidth, markerX, markerY);
-  } else if (record.m_flags & CCell::RIOT) {
+  } else if (cell.events & CCell::RIOT) {
     PutSection(kit, m_cellObjects, OBJECT_RIOT, m_objectWidth, markerX, markerY);
-  } else if (record.m_flags & CCell::FESTIVAL) {
+  } else if (cell.events & CCell::FESTIVAL) {
     PutSection(kit, m_cellObjects, OBJECT_FESTIVAL, m_objectWidth, markerX, markerY);
   }
-  if (record.m_total <= 0) return;
+  if (cell.bar <= 0) return;
   const int g = m_gaugeHeight + m_gaugeOffsetY;
   FillBox(kit, x + 14, y + g, x + 14 + 27, y + g + 8, kBlack);
-  const int people = std::min<int>(record.m_total, CCell::kMaxPeople);
-  const int bar = std::max(1, people * 23 / CCell::kMaxPeople);
-  FillBox(kit, x + 16, y + g + 2, x + 16 + bar, y + g + 6, MoraleColour(record.m_morale));
-  const int profession = record.m_dominantProfession;
-  if (profession >= 0 && profession < CCell::kProfessions)
-    PutSection(kit, m_popGauges, profession, m_gaugeWidth, x + m_gaugeOffsetX, y + m_gaugeOffsetY);
+  FillBox(kit, x + 16, y + g + 2, x + 16 + cell.bar, y + g + 6, cell.barColour);
+  if (cell.profession >= 0) PutSection(kit, m_popGauges, cell.profession, m_gaugeWidth, x + m_gaugeOffsetX, y + m_gaugeOffsetY);
 }
 
 void CellManager::PutSection(gfx::Context& kit, const CImage* picture, int section, int width, int x, int y) {
@@ -445,41 +526,40 @@ void CellManager::WriteText(int x, int y, const char* text, CFont* font, COLORRE
   if (old) m_textDC.SelectObject(old);
 }
 
+// Names go over every cell's markers: those of the own cells drawn in this paint.
 void CellManager::DrawNames(CGfxContext&) {
-  for (RWCollectable* item : m_namedCells) {
-    const auto& cell = *static_cast<const CCellAddress*>(item);
+  for (const MapScene::Cell& cell : m_scene.cells) {
+    if (!cell.hasRecord || !(cell.events & CCell::NAMED) || !(cell.state & STATE_TERRAIN)) continue;
+    if (!InUpdateBox(cell) || !HasTerrainPicture(cell.state)) continue;
     CPoint at;
-    CellToScreen(cell, 1, at);
-    const CString name = m_nation ? m_nation->GetCellName(cell) : CString();
-    WriteText(at.x, at.y, name, m_boldFont, kWhite, false);
+    CellToScreen(cell.place.Address(), 1, at);
+    WriteText(at.x, at.y, cell.name, m_boldFont, kWhite, false);
   }
-  m_namedCells.clearAndDestroy();
 }
 
 void CellManager::DrawBattleMarks(CGfxContext& context) {
   gfx::Context& kit = *context.GetKitContext();
-  CLockScope lock(m_battleMarksLock);
-  for (const CCellAddress& mark : m_battleMarks) {
+  for (const MapScene::Mark& mark : m_scene.battleMarks) {
     CPoint at;
-    CellToScreen(mark, 1, at);
+    CellToScreen(mark.place.Address(), 1, at);
     FillBox(kit, at.x + 16, at.y + 1, at.x + 41, at.y + 1 + m_textHeight, kBlack);
     char text[16];
-    std::snprintf(text, sizeof text, "%d", mark.m_amount);
+    std::snprintf(text, sizeof text, "%d", mark.amount);
     WriteText(at.x, at.y, text, m_textFont, kWhite, true);
   }
 }
 
-void CellManager::DrawRoute(CGfxContext& context, const RWOrdered& road, const CCellAddress* at) {
+void CellManager::DrawRoute(CGfxContext& context, const MapScene::Road& road) {
   gfx::Context& kit = *context.GetKitContext();
   context.Lock(true);
-  const size_t n = road.entries();
+  const size_t n = road.cells.size();
   int entry = 0;
   for (size_t i = 0; i < n; ++i) {
-    const auto& cell = *static_cast<const CCellAddress*>(road.at(i));
+    const CCellAddress cell = road.cells[i].Address();
     int exit = 0;
     bool broken = false;
     if (i + 1 < n) {
-      const auto& next = *static_cast<const CCellAddress*>(road.at(i + 1));
+      const CCellAddress next = road.cells[i + 1].Address();
       // Only a step to a neighbour has a side to leave by.
       exit = cell.IsAdjacent(next) ? cell.DirectionTo(next) : 0;
       broken = exit == 0;
@@ -487,9 +567,9 @@ void CellManager::DrawRoute(CGfxContext& context, const RWOrdered& road, const C
     if (!broken) PutCentred(kit, GetRoutePicture(RouteCode(entry, exit)), cell);
     entry = exit ? Opposite(exit) : 0;
   }
-  if (at && m_cellObjects && m_cellObjects->GetBitmap() && m_objectWidth > 0) {
+  if (road.at >= 0 && m_cellObjects && m_cellObjects->GetBitmap() && m_objectWidth > 0) {
     CPoint centre;
-    CellToScreen(*at, 2, centre);
+    CellToScreen(road.cells[static_cast<size_t>(road.at)].Address(), 2, centre);
     PutSection(kit, m_cellObjects, OBJECT_CARAVAN, m_objectWidth, centre.x - m_objectWidth / 2, centre.y - m_objectHeight / 2);
   }
   context.Lock(false);
@@ -514,6 +594,10 @@ void CellManager::DrawCellOutline(CGfxContext& context, const CCellAddress& cell
     kit.PutPixels(p.x, p.y, OutlinePixels(inset));
   }
   context.Lock(false);
+}
+
+void CellManager::DrawOutlines(CGfxContext& context, const std::vector<MapScene::Place>& cells, COLORREF colour) {
+  for (const MapScene::Place& cell : cells) DrawCellOutline(context, cell.Address(), colour, 0);
 }
 
 void CellManager::DrawCellOutlineOnWindow(CDC* dc, const CCellAddress& cell, COLORREF colour, int inset) {

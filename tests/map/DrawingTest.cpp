@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include "model/CCaravan.h"
 #include "model/CCell.h"
@@ -28,6 +31,23 @@ class Drawing : public testing::Test {
   CCell* Record(const CCellAddress& cell) {
     CLockScope lock(WorldLock);
     return components.nation.FindCell(cell);
+  }
+  // The map after scrolling away and back: the terrain is drawn again and put back whole.
+  dmtest::Capture FreshCapture() {
+    View().Scroll(0, 1, 0, 0);
+    View().Scroll(1, 1, 0, 0);
+    return Capture();
+  }
+  // A caravan at the first cell of its road, one point a step.
+  void AddCaravan(std::initializer_list<CCellAddress> road) {
+    RWOrdered path, costs;
+    for (const CCellAddress& cell : road) {
+      path.append(new CCellAddress(cell));
+      costs.append(new RWCollectableInt(1));
+    }
+    auto* caravan = new CCaravan(10, 10, 1, 0);
+    caravan->SetPath(path, costs);
+    View().GetCaravans().append(caravan);
   }
   // The colour index the map draws a colour with.
   static int Index(COLORREF colour) { return gfx::ColorToIndex(gfx::ToKitPalette(GetGameLogPalette()), colour); }
@@ -105,14 +125,7 @@ TEST_F(Drawing, ACaravansRoadShowsAPieceOnEveryCellButASharpTurn) {
   const CCellAddress a = At(0, 0), b = At(1, 0), c = At(0, 1);
   ASSERT_EQ(a.DirectionTo(b), 4);
   ASSERT_EQ(b.DirectionTo(c), 2);
-  RWOrdered path, costs;
-  for (const CCellAddress& cell : {a, b, c}) {
-    path.append(new CCellAddress(cell));
-    costs.append(new RWCollectableInt(1));
-  }
-  auto* caravan = new CCaravan(10, 10, 1, 0);
-  caravan->SetPath(path, costs);
-  View().GetCaravans().append(caravan);
+  AddCaravan({a, b, c});
   View().Invalidate(FALSE);
   const dmtest::Capture with = Capture();
   auto centreChanged = [&](const CCellAddress& cell) {
@@ -137,14 +150,7 @@ TEST_F(Drawing, ARepaintShowsWhatAPaintOverFreshTerrainShows) {
   Record(At(2, 0))->m_flags |= CCell::IN_BATTLE;
   Record(At(2, 0))->m_battleCasualties = 17;
   View().SelectCell(At(0, 0), true);
-  RWOrdered path, costs;
-  for (const CCellAddress& cell : {At(-1, 0), At(0, 0), At(1, 0)}) {
-    path.append(new CCellAddress(cell));
-    costs.append(new RWCollectableInt(1));
-  }
-  auto* caravan = new CCaravan(10, 10, 1, 0);
-  caravan->SetPath(path, costs);
-  View().GetCaravans().append(caravan);
+  AddCaravan({At(-1, 0), At(0, 0), At(1, 0)});
   View().Invalidate(FALSE);
   const dmtest::Capture before = Capture();
 
@@ -157,12 +163,62 @@ TEST_F(Drawing, ARepaintShowsWhatAPaintOverFreshTerrainShows) {
   View().Invalidate(FALSE);
   const dmtest::Capture repainted = Capture();
   EXPECT_NE(repainted.IndexHash(), before.IndexHash());
+  EXPECT_EQ(repainted.IndexHash(), FreshCapture().IndexHash());
+}
 
-  // Away and back: the terrain is drawn again and put back whole.
-  View().Scroll(0, 1, 0, 0);
-  View().Scroll(1, 1, 0, 0);
-  const dmtest::Capture fresh = Capture();
-  EXPECT_EQ(repainted.IndexHash(), fresh.IndexHash());
+// A repaint that finds nothing changed keeps the canvas it painted last; every change the map
+// shows still shows on the next repaint, as a paint over freshly put back terrain shows it.
+TEST_F(Drawing, EveryChangeTheMapShowsShowsOnTheNextRepaint) {
+  components.StartWorld(View(), MapWorld(), 1);
+  auto planRoad = [&] {
+    COwningList origins;
+    origins.append(new CCellAddress(At(-1, 0)));
+    const CCellAddress destination = At(0, 2);
+    ASSERT_NE(View().PlanRoutes(origins, &destination), nullptr);
+    origins.clearAndDestroy();
+  };
+  auto makeForeign = [&] {
+    CCellAddress cell = At(3, 3);
+    cell.m_tag = static_cast<std::uint8_t>(View().GetCellState(cell) | CellManager::STATE_FOREIGN);
+    View().SetCellState(cell);
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"morale", [&] { Record(At(1, -1))->m_morale = 100; }},
+      {"people", [&] { Record(At(1, -1))->m_total = 3; }},
+      {"profession", [&] { Record(At(2, 0))->m_dominantProfession = (Record(At(2, 0))->m_dominantProfession + 1) % 6; }},
+      {"battle", [&] { Record(At(2, 0))->m_flags |= CCell::IN_BATTLE, Record(At(2, 0))->m_battleCasualties = 17; }},
+      {"casualties", [&] { Record(At(2, 0))->m_battleCasualties = 18; }},
+      {"epidemic", [&] { Record(At(0, 1))->m_flags |= CCell::EPIDEMIC; }},
+      {"name", [&] { components.nation.SetCellName(At(-1, 0), "Wend"); }},
+      {"selection", [&] { View().SelectCell(At(1, 1), true); }},
+      {"marks", [&] { View().GetMarkedCells().append(new CCellAddress(At(0, -1))); }},
+      {"planned road", planRoad},
+      {"caravan", [&] { AddCaravan({At(-1, 0), At(0, 0), At(1, 0)}); }},
+      {"caravan turned back", [&] { static_cast<CCaravan*>(View().GetCaravans().first())->Reverse(); }},
+      {"another nation's cell", makeForeign},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    View().Invalidate(FALSE);
+    const dmtest::Capture before = Capture();
+    change();
+    View().Invalidate(FALSE);
+    const dmtest::Capture after = Capture();
+    EXPECT_NE(after.IndexHash(), before.IndexHash());
+    EXPECT_EQ(FreshCapture().IndexHash(), after.IndexHash());
+  }
+}
+
+TEST_F(Drawing, ARepaintOfAnUnchangedMapPutsBackWhatWasDrawnOnTheCanvasBetweenPaints) {
+  components.StartWorld(View(), MapWorld(), 1);
+  View().Invalidate(FALSE);
+  const dmtest::Capture before = Capture();
+  CCellAddress cell = At(3, 3);
+  RWOrdered cells;
+  cells.append(&cell);
+  View().DrawCellOutlines(nullptr, nullptr, cells, PALETTERGB(255, 0, 0), false);
+  View().Invalidate(FALSE);
+  EXPECT_EQ(Capture().IndexHash(), before.IndexHash());
 }
 
 }  // namespace
