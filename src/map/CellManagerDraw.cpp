@@ -273,8 +273,8 @@ void CellManager::GatherScene(const std::vector<BlockRect>& parts) {
   scene.origin = m_originXY.load();
   scene.rows = m_visibleRows;
   scene.columns = m_visibleColumns;
-  scene.textFont = m_textFont;
-  scene.boldFont = m_boldFont;
+  scene.textFont = m_textFont ? m_textFont->GetSafeHandle() : nullptr;
+  scene.boldFont = m_boldFont ? m_boldFont->GetSafeHandle() : nullptr;
   scene.textHeight = m_textHeight;
   ForEachVisibleCell(parts, -1, m_visibleRows, -1, m_visibleColumns,
                      [&](int x, int y, const CCellAddress& address, int state, int, int viewRow, int viewColumn) {

@@ -9,8 +9,6 @@
 #include "model/CCellAddress.h"
 #include "platform/sys/CString.h"
 
-class CFont;
-
 struct MapScene {
   // The four parts of a cell's address: all that places the cell and its road pieces (the
   // holder fields of an address draw nothing).
@@ -52,8 +50,9 @@ struct MapScene {
   std::int64_t origin = -1;
   int rows = 0, columns = 0;
   std::uint32_t generation = 0;
-  CFont* textFont = nullptr;
-  CFont* boldFont = nullptr;
+  // The fonts' handles (made anew when a font is created again) and the text height.
+  const void* textFont = nullptr;
+  const void* boldFont = nullptr;
   int textHeight = 0;
   std::vector<Cell> cells;
   std::vector<Mark> battleMarks;
