@@ -219,6 +219,10 @@ void CellManager::MoveCaravan(CCaravan* caravan, const CCellAddress& from, const
 
 void CellManager::AdvanceCaravans() {
   if (!m_nation) return;
+  {
+    CLockScope view(m_viewLock);
+    if (m_caravans.isEmpty()) return;
+  }
   m_nation->SuspendSimulation();
   CaravanNews news;
   {

@@ -71,10 +71,10 @@ void CMoveItemsNotice::CreatePanel(CWnd* pane, CFont* font) {
 const char* CMoveItemsNotice::PictureNameOf(int entry) const {
   if (entry < m_professionCount) {
     const auto* profession = dynamic_cast<const CProfessionDef*>(m_data->professions[static_cast<size_t>(entry)]);
-    return profession ? profession->m_pictureName.Text() : "";
+    return profession ? profession->m_pictureName.Text().c_str() : "";
   }
   const CItemDef* item = m_data->items[static_cast<size_t>(entry - m_professionCount)];
-  return item ? item->m_pictureName.Text() : "";
+  return item ? item->m_pictureName.Text().c_str() : "";
 }
 
 void CMoveItemsNotice::FillSide(COptionListCtrl& list, Side& side, const std::vector<int>& counts, int valueBase) {
