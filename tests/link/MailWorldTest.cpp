@@ -152,7 +152,11 @@ TEST_F(MailWorldTest, AClaimTheWorldRefusesIsForgotten) {
   m_world.SetReplyResult(0x40, 14);
   const std::vector<CCellAddress> claimed = ClaimBesideTheGuest();
   ASSERT_FALSE(claimed.empty());
-  ASSERT_TRUE(StepUntil([&] { return Answered(claimed); }, 10000));
+  // The refusal is logged just after the claim stops pending.
+  const auto logged = [&](const CCellAddress& cell) {
+    return m_log.Count("Unable to claim NPC cell " + cell.Format().str() + ", error: 14") > 0;
+  };
+  ASSERT_TRUE(StepUntil([&] { return Answered(claimed) && std::all_of(claimed.begin(), claimed.end(), logged); }, 10000));
   EXPECT_EQ(m_guest.claims.GetNpcCellCount(), 0);
   for (const CCellAddress& cell : claimed) {
     EXPECT_EQ(m_guest.claims.FindClaimTarget(cell), nullptr);

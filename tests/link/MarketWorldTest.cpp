@@ -103,7 +103,9 @@ TEST_F(MarketWorldTest, ASaleOfOnePlayerIsBoughtByTheOtherAndTheRestRecalled) {
   Owned purchase;
   purchase.append(Order(m_guest.rules.GetResource(kMarketIron), 4, 3.0f, 3.5f, orderId));
   Answer(m_guest, 0, purchase);
-  EXPECT_EQ(Points(m_guest), guestPoints - 14);
+  // Paid at its limit when sent; the world's result with 2 back may already have come in.
+  const int paid = guestPoints - Points(m_guest);
+  EXPECT_TRUE(paid == 14 || paid == 12) << paid;
   EXPECT_EQ(m_guest.nation.GetSuspendCount(), 0);
 
   // Both hear of it: the guest gets the iron and 2 points back, Arvenia 12 points.
