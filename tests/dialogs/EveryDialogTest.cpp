@@ -20,9 +20,11 @@
 #include "panels/CEncyclopediaNotice.h"
 #include "panels/CGraphLegendDialog.h"
 #include "panels/CCellSpyInfoNotice.h"
+#include "panels/CCellTreasuryNotice.h"
 #include "panels/CGoalsNotice.h"
 #include "panels/CMessagesNotice.h"
 #include "panels/CGiftOfferNotice.h"
+#include "panels/CMoveItemsNotice.h"
 #include "panels/CNationsNotice.h"
 #include "panels/COfferGoodsNotice.h"
 #include "panels/CSabotageNotice.h"
@@ -75,6 +77,8 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_OFFER_GOODS, [](auto& services) { return new COfferGoodsNotice(nullptr, &services, new OfferGoodsData{}, nullptr); }},
       {IDD_GIFT_OFFER, [](auto& services) { return new CGiftOfferNotice(nullptr, &services, new GiftData{}); }},
       {IDD_CELL_SPY_INFO, [](auto& services) { return new CCellSpyInfoNotice(new CellSpyInfoData{}, &services); }},
+      {IDD_CARAVAN, [](auto& services) { return new CMoveItemsNotice(&services, new MoveItemsData{}); }},
+      {IDD_CELL_TREASURY, [](auto&) { return new CCellTreasuryNotice(new CellTreasuryData{}); }},
   };
   return panels;
 }

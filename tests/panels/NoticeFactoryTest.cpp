@@ -37,7 +37,9 @@ TEST(NoticeFactory, EveryTypeIsMadeWithItsPanelHeightOrAnsweredAsNotMade) {
                                       {NT_SABOTAGE, 140},
                                       {NT_OFFER_GOODS, 185},
                                       {NT_GIFT_OFFER, 100},
-                                      {NT_OFFER_ANSWER, 100}};
+                                      {NT_OFFER_ANSWER, 100},
+                                      {NT_MOVE_ITEMS, 70},
+                                      {NT_CELL_TREASURY, 100}};
   for (int type = 0; type <= NT_LAST + 1; ++type) {
     SCOPED_TRACE(type);
     NoticeInputs inputs;
