@@ -4,6 +4,7 @@
 #include "panels/CAssignPeopleNotice.h"
 #include "panels/CCellNameNotice.h"
 #include "panels/CCellSpyInfoNotice.h"
+#include "panels/CEconomyNotice.h"
 #include "panels/CEncyclopediaNotice.h"
 #include "panels/CGoalsNotice.h"
 #include "panels/CInfoTextNotice.h"
@@ -89,7 +90,7 @@ constexpr NoticeClass kClasses[] = {
     {NT_ASSIGN_PROFESSIONS, WithBackground<CAssignPeopleNotice, AssignData>, Free<AssignData>, New<AssignData>, 0, nullptr},
     {NT_ITEM_PICK, WithBackground<CItemPickNotice, ItemPickData>, Free<ItemPickData>, New<ItemPickData>, 0, nullptr},
     {NT_ASSIGN_MINERS, WithBackground<CAssignPeopleNotice, AssignData>, Free<AssignData>, New<AssignData>, 0, nullptr},
-    {NT_ECONOMY, nullptr, Free<EconomyData>, nullptr, 0, nullptr},
+    {NT_ECONOMY, Plain<CEconomyNotice, EconomyData>, Free<EconomyData>, New<EconomyData>, 0, nullptr},
     {NT_MARKET, MakeMarketNotice, Free<MarketData>, New<MarketData>, 0, nullptr},
     {NT_MOVE_ITEMS, nullptr, nullptr, nullptr, 0, nullptr},
     {NT_PURCHASE_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},
