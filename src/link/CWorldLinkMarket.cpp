@@ -238,8 +238,7 @@ int CWorldLink::SendMarketOrder(const RWOrdered* list, int code, size_t* queued)
       CWireWriter w(0);
       w.I32(entry->m_orderId).U8(static_cast<std::uint8_t>(kind)).U8(static_cast<std::uint8_t>(goods->GetId()));
       if (kind == GOODS_SCIENCE) {
-        // A science the nation does not know yet has no level: it goes out as 0, not as 255.
-        const int level = sale || !m_nation ? 0 : std::max(0, m_nation->GetScienceLevel(goods->GetId()));
+        const int level = sale || !m_nation ? 0 : m_nation->GetScienceLevel(goods->GetId());
         w.U8(0).U8(0).U8(static_cast<std::uint8_t>(level)).U8(static_cast<std::uint8_t>(units));
         w.I32(0).I32(0);
       } else {

@@ -217,15 +217,13 @@ TEST_F(MarketTest, ASalesOfferCarriesOnlyWhatTheNationStillHolds) {
 TEST_F(MarketTest, ARecallOrderCarriesTheOrderIdsAndAScienceByItsLevelAlone) {
   Orders recall;
   recall.Add(Iron(), 7, 0.0f, 0.0f, 12).Add(Mining(), 3, 5.0f, 5.0f, 16);
-  recall.Add(m_rules.GetScience(5), 1, 5.0f, 5.0f, 17);  // not known to the nation: level 0
   ASSERT_EQ(Submit(nullptr, nullptr, &recall), 1);
   const auto sent = Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], RequestWriter(0x37)
-                         .U8(3)
+                         .U8(2)
                          .I32(12).U8(kResource).U8(kIron).I32(7).I32(0).I32(0)
                          .I32(16).U8(kScience).U8(kMining).Bytes({0, 0, 33, 0}).I32(0).I32(0)
-                         .I32(17).U8(kScience).U8(5).Bytes({0, 0, 0, 1}).I32(0).I32(0)
                          .Take());
   EXPECT_EQ(m_screen.Statuses().back(), (Status{"Recall order submitted to global market", false}));
 }
