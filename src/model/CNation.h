@@ -24,6 +24,7 @@
 #include "runtime/CTickListener.h"
 
 class CCell;
+class CCountedBuffer;
 template <class Value>
 class CListField;
 class CDefinition;
@@ -306,6 +307,19 @@ class CNation : public CTickListener,
   // Appends the rows of the resources page: scrap, then every resource held; each row an
   // owning list of five texts that the caller destroys.
   void BuildScrapAndResourceRows(RWOrdered& rows);
+
+  // ---- Battles ----
+  // One strength byte per fighter of the cell; a defender younger than 7200 cycles gets a bonus
+  // that grows with ageGap (the attacker's cycles minus ours). Null without record or people.
+  CCountedBuffer* RollStrengths(CCell* record, int ageGap);
+  // Fights each attacking group in turn against the cell and applies the cell's losses; one
+  // byte per group: that group's losses. Null without groups.
+  CCountedBuffer* ResolveBattle(CCell* record, const RWOrdered& groups, int attackerCycles);
+  // Weapons and healers absorb part of the casualties, soldiers die first; answers the people
+  // actually killed.
+  int ApplyCasualties(CCell* record, int count);
+  void BeginBattle(CCell* record);
+  void EndBattle(CCell* record);
 
   // ---- Goals ----
   int HasGoals();
