@@ -4,6 +4,7 @@
 #include "panels/CAssignPeopleNotice.h"
 #include "panels/CCellNameNotice.h"
 #include "panels/CCellSpyInfoNotice.h"
+#include "panels/CCellTreasuryNotice.h"
 #include "panels/CEconomyNotice.h"
 #include "panels/CEncyclopediaNotice.h"
 #include "panels/CGoalsNotice.h"
@@ -13,6 +14,7 @@
 #include "panels/CMarketNotice.h"
 #include "panels/CMessageBoxNotice.h"
 #include "panels/CMessagesNotice.h"
+#include "panels/CMoveItemsNotice.h"
 #include "panels/CNationsNotice.h"
 #include "panels/CNewsletterNotice.h"
 #include "panels/COptionsNotice.h"
@@ -70,6 +72,10 @@ CNotice* MakeTradeResultsNotice(const NoticeInputs& in, void* data) {
   return new CTradeResultsNotice(in.type, static_cast<TradeResultsData*>(data));
 }
 
+CNotice* MoveItems(const NoticeInputs& in, void* data) {
+  return new CMoveItemsNotice(in.services, static_cast<MoveItemsData*>(data));
+}
+
 CNotice* CellSpyInfo(const NoticeInputs& in, void* data) {
   return new CCellSpyInfoNotice(static_cast<CellSpyInfoData*>(data), in.services);
 }
@@ -92,7 +98,7 @@ constexpr NoticeClass kClasses[] = {
     {NT_ASSIGN_MINERS, WithBackground<CAssignPeopleNotice, AssignData>, Free<AssignData>, New<AssignData>, 0, nullptr},
     {NT_ECONOMY, Plain<CEconomyNotice, EconomyData>, Free<EconomyData>, New<EconomyData>, 0, nullptr},
     {NT_MARKET, MakeMarketNotice, Free<MarketData>, New<MarketData>, 0, nullptr},
-    {NT_MOVE_ITEMS, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_MOVE_ITEMS, MoveItems, Free<MoveItemsData>, New<MoveItemsData>, 0, nullptr},
     {NT_PURCHASE_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},
     {NT_SALE_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},
     {NT_CLAIM_FOREIGN_CELL, nullptr, nullptr, nullptr, 7, nullptr},
@@ -111,7 +117,7 @@ constexpr NoticeClass kClasses[] = {
     {NT_NEGOTIATION_OFFER, nullptr, nullptr, nullptr, 0, nullptr},
     {NT_CELLS_INFO_TEXT, Plain<CInfoTextNotice, InfoTextData>, Free<InfoTextData>, New<InfoTextData>, 0, nullptr},
     {NT_PAGED_TEXT, WithBackground<CPagedTextNotice, PagedTextData>, Free<PagedTextData>, New<PagedTextData>, 0, nullptr},
-    {NT_CELL_TREASURY, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_CELL_TREASURY, Plain<CCellTreasuryNotice, CellTreasuryData>, Free<CellTreasuryData>, New<CellTreasuryData>, 0, nullptr},
     {NT_RECALL_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},
     {NT_ENCYCLOPEDIA, WithBackground<CEncyclopediaNotice, EncyclopediaData>, Free<EncyclopediaData>, New<EncyclopediaData>, 0, nullptr},
     {NT_MESSAGE_BOX, WithBackground<CMessageBoxNotice, MessageBoxData>, Free<MessageBoxData>, New<MessageBoxData>, 0, nullptr},

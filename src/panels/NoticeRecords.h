@@ -394,3 +394,39 @@ struct CellSpyInfoResult {
   int spyAgain = 0;
   CCellAddress cell;  // the report's cell when spyAgain is 1
 };
+
+// ---- Caravans and the treasury ----
+
+class CItemDef;
+
+// The load of a caravan to choose: the six professions (the rules') with the people of the
+// selected cells, and the movable items met there with their units. Definitions are shared.
+struct MoveItemsData {
+  std::vector<CDefinition*> professions;
+  std::vector<int> professionCounts;
+  std::vector<CItemDef*> items;
+  std::vector<int> itemCounts;
+};
+
+// What the caravan takes: one count per entry, the professions first, then the items.
+struct MoveItemsResult {
+  std::vector<int> destinationCounts;
+  const std::vector<CItemDef*>* items = nullptr;  // the data record's; valid until the notice is closed
+  int accepted = 0;
+  int entryCount = 0;
+};
+
+// A cell's movable items and the treasury's (CStockRow {units, item}), owned with their rows.
+struct CellTreasuryData {
+  CCellAddress cell;
+  OwnedList cellItems{new RWOrdered};
+  OwnedList treasuryItems{new RWOrdered};
+};
+
+// The rows (CStockRow) to remain in the cell and in the treasury; the notice's until it is closed.
+struct CellTreasuryResult {
+  CCellAddress cell;
+  RWOrdered* cellRows = nullptr;
+  RWOrdered* treasuryRows = nullptr;
+  int accepted = 0;
+};

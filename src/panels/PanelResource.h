@@ -217,3 +217,18 @@ constexpr UINT IDB_RESERVE_POINTS = 154;
 constexpr UINT IDB_RESERVE_SCRAP = 155;
 constexpr UINT IDB_RESERVE_FOOD = 156;
 constexpr UINT IDB_RESERVE_DIPLOMACY = 159;
+
+// Move items (the caravan panel) and the cell treasury.
+constexpr UINT IDD_CARAVAN = 154;
+constexpr UINT IDC_CARAVAN_MOVE = 3;  // "&Move ->"
+constexpr UINT IDC_CARAVAN_STAY = 4;  // "<- &Stay"
+constexpr UINT IDC_CARAVAN_ORIGIN = 1109;
+constexpr UINT IDC_CARAVAN_DESTINATION = 1110;
+constexpr UINT IDC_CARAVAN_OPERATORS = 1111;
+constexpr UINT IDC_CARAVAN_AMOUNT = 1112;
+constexpr UINT IDD_CELL_TREASURY = 172;
+constexpr UINT IDC_TREASURY_CELL_LIST = 1170;
+constexpr UINT IDC_TREASURY_AMOUNT = 1171;
+constexpr UINT IDC_TREASURY_TO_TREASURY = 1172;
+constexpr UINT IDC_TREASURY_TO_CELL = 1173;
+constexpr UINT IDC_TREASURY_LIST = 1174;

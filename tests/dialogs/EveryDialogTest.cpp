@@ -20,8 +20,10 @@
 #include "panels/CEncyclopediaNotice.h"
 #include "panels/CGraphLegendDialog.h"
 #include "panels/CCellSpyInfoNotice.h"
+#include "panels/CCellTreasuryNotice.h"
 #include "panels/CGoalsNotice.h"
 #include "panels/CMessagesNotice.h"
+#include "panels/CMoveItemsNotice.h"
 #include "panels/CNationsNotice.h"
 #include "panels/CInfoTextNotice.h"
 #include "panels/CLoginNotice.h"
@@ -69,6 +71,8 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_MESSAGES, [](auto& services) { return new CMessagesNotice(&services, nullptr); }},
       {IDD_NATIONS, [](auto& services) { return new CNationsNotice(nullptr, new NationsData{}, &services, nullptr, nullptr); }},
       {IDD_CELL_SPY_INFO, [](auto& services) { return new CCellSpyInfoNotice(new CellSpyInfoData{}, &services); }},
+      {IDD_CARAVAN, [](auto& services) { return new CMoveItemsNotice(&services, new MoveItemsData{}); }},
+      {IDD_CELL_TREASURY, [](auto&) { return new CCellTreasuryNotice(new CellTreasuryData{}); }},
   };
   return panels;
 }

@@ -34,7 +34,9 @@ TEST(NoticeFactory, EveryTypeIsMadeWithItsPanelHeightOrAnsweredAsNotMade) {
                                       {NT_MARKET, 140},
                                       {NT_PURCHASE_RESULTS, 100},
                                       {NT_SALE_RESULTS, 100},
-                                      {NT_RECALL_RESULTS, 100}};
+                                      {NT_RECALL_RESULTS, 100},
+                                      {NT_MOVE_ITEMS, 70},
+                                      {NT_CELL_TREASURY, 100}};
   for (int type = 0; type <= NT_LAST + 1; ++type) {
     SCOPED_TRACE(type);
     NoticeInputs inputs;
