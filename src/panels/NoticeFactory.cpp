@@ -5,6 +5,7 @@
 #include "panels/CCellNameNotice.h"
 #include "panels/CCellSpyInfoNotice.h"
 #include "panels/CCellTreasuryNotice.h"
+#include "panels/CEconomyNotice.h"
 #include "panels/CEncyclopediaNotice.h"
 #include "panels/CGiftOfferNotice.h"
 #include "panels/CGoalsNotice.h"
@@ -106,7 +107,7 @@ constexpr NoticeClass kClasses[] = {
     {NT_ASSIGN_PROFESSIONS, WithBackground<CAssignPeopleNotice, AssignData>, Free<AssignData>, New<AssignData>, 0, nullptr},
     {NT_ITEM_PICK, WithBackground<CItemPickNotice, ItemPickData>, Free<ItemPickData>, New<ItemPickData>, 0, nullptr},
     {NT_ASSIGN_MINERS, WithBackground<CAssignPeopleNotice, AssignData>, Free<AssignData>, New<AssignData>, 0, nullptr},
-    {NT_ECONOMY, nullptr, Free<EconomyData>, nullptr, 0, nullptr},
+    {NT_ECONOMY, Plain<CEconomyNotice, EconomyData>, Free<EconomyData>, New<EconomyData>, 0, nullptr},
     {NT_MARKET, MakeMarketNotice, Free<MarketData>, New<MarketData>, 0, nullptr},
     {NT_MOVE_ITEMS, MoveItems, Free<MoveItemsData>, New<MoveItemsData>, 0, nullptr},
     {NT_PURCHASE_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},

@@ -185,82 +185,6 @@ struct TabbedResult {
   int accepted = 0;
 };
 
-// ---- Economy ----
-
-class CBudgetNode;
-struct BudgetData;
-
-// The Industries tab: a row of five texts per good (scrap first, then each resource held: name,
-// stock, gained, converted, points), and the scrap figures of the last cycle.
-struct IndustriesData {
-  IndustriesData() = default;
-  ~IndustriesData();
-  IndustriesData(const IndustriesData&) = delete;
-  IndustriesData& operator=(const IndustriesData&) = delete;
-
-  RWOrdered rows;  // owning lists of CCollectableString, owned with their texts
-  int scrapProduced = 0;
-  int scrapConsumed = 0;
-  int scrapStock = 0;
-};
-
-inline IndustriesData::~IndustriesData() {
-  for (RWCollectable* row : rows) DestroyMembers()(static_cast<RWOrdered*>(row));
-  rows.clear();
-}
-
-// The Scientists and Producers tabs: one line per known science or owned resource, with the
-// people assigned to it. The entries are the nation's own records, shared, not owned.
-struct WorkersData {
-  enum Kind { KIND_PRODUCERS = 0, KIND_SCIENTISTS = 1 };
-  std::vector<CCollectableString> names;  // a science's as "name [level]"
-  std::vector<int> assigned;
-  int unassigned = 0;
-  CCollectableString separator{": "};
-  RWOrdered entries;  // CStockRecord, the nation's
-  std::vector<CCollectableString> descriptions;
-  CCollectableString unitText;  // "scientist(s)" or "producer(s)"
-  int kind = KIND_PRODUCERS;
-
-  int Count() const { return static_cast<int>(names.size()); }
-};
-
-// The Technologies tab: the technologies in effect and the invented ones (the rules tables'
-// definitions, shared), each with its upkeep (RWCollectableInt, owned), in the same order.
-struct TechnologiesData {
-  RWOrdered inEffect;
-  RWOrdered invented;
-  OwnedList inEffectUpkeep{new RWOrdered};
-  OwnedList inventedUpkeep{new RWOrdered};
-};
-
-// The economy notice (type 9): tabs Industries, Scientists, Producers, Technologies and Budget,
-// opening on initialPage (0..2). Its answer is a TabbedResult with one result per tab: the
-// Scientists and Producers tabs answer a WorkersResult, the Technologies tab a
-// TechnologiesResult.
-struct EconomyData {
-  enum Page { PAGE_INDUSTRIES = 0, PAGE_SCIENTISTS, PAGE_PRODUCERS, PAGE_TECHNOLOGIES, PAGE_BUDGET, PAGE_COUNT };
-  std::unique_ptr<IndustriesData> industries;
-  std::unique_ptr<WorkersData> scientists;
-  std::unique_ptr<WorkersData> producers;
-  std::unique_ptr<TechnologiesData> technologies;
-  std::unique_ptr<BudgetData> budget;
-  int initialPage = PAGE_INDUSTRIES;
-};
-
-struct WorkersResult {
-  std::vector<int> assigned;  // per entry, in the order of the entries
-  int unassigned = 0;
-  RWOrdered* entries = nullptr;  // the data record's
-  int accepted = 0;
-  int Count() const { return static_cast<int>(assigned.size()); }
-};
-
-struct TechnologiesResult {
-  RWOrdered* inEffect = nullptr;  // the technologies to have in effect
-  RWOrdered* known = nullptr;
-};
-
 // ---- Newsletter ----
 
 // One line per history kind 0..7 (kind 0 unused) under its heading.
@@ -413,6 +337,19 @@ struct TechnologyResult {
 // The nation's budget tree; the nation's own, neither copied nor deleted by the notice.
 struct BudgetData {
   CBudgetNode* root = nullptr;
+};
+
+// The economy notice (type 9): its pages in tab order, each record taken over by its page
+// notice, and the page shown first (Industries, Scientists or Producers). The answer is a
+// TabbedResult: an AssignResult for each people page that was shown, a TechnologyResult.
+struct EconomyData {
+  enum Page { PAGE_INDUSTRIES = 0, PAGE_SCIENTISTS, PAGE_PRODUCERS, PAGE_TECHNOLOGIES, PAGE_BUDGET, PAGE_COUNT };
+  std::unique_ptr<ProductionData> production;
+  std::unique_ptr<AssignData> scientists;
+  std::unique_ptr<AssignData> producers;
+  std::unique_ptr<TechnologyData> technology;
+  std::unique_ptr<BudgetData> budget;
+  int initialPage = PAGE_INDUSTRIES;
 };
 
 // ---- Nations, goals and spies ----

@@ -20,6 +20,7 @@
 #include "panels/CTradeResultsNotice.h"
 #include "panels/PanelResource.h"
 #include "tests/panels/NationPanelTest.h"
+#include "tests/support/Capture.h"
 #include "tests/world/WorldRequests.h"
 #include "tests/world/Worlds.h"
 
@@ -152,6 +153,9 @@ TEST_F(MarketNoticeTest, EachPageProposesUnitsAndPricesAndMakesOrdersOfWhatIsTyp
     EXPECT_EQ(Rows(IDC_TRADE_AVAILABLE), c.available);
     EXPECT_EQ(Text(IDC_TRADE_UNITS), "0");
     EXPECT_TRUE(m_status.errors.empty()) << m_status.errors.front();
+    if (c.tab == 0) {
+      EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xb8f47569aab972c1ull, "market-buy"));
+    }
     noticeHost.Close();
   }
 }

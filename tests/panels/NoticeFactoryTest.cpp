@@ -30,6 +30,7 @@ TEST(NoticeFactory, EveryTypeIsMadeWithItsPanelHeightOrAnsweredAsNotMade) {
                                       {NT_MESSAGE_BOX, 70},
                                       {NT_OPTIONS, 140},
                                       {NT_NEWSLETTER, CNotice::kWholeView},
+                                      {NT_ECONOMY, 140},
                                       {NT_MARKET, 140},
                                       {NT_PURCHASE_RESULTS, 100},
                                       {NT_SALE_RESULTS, 100},
