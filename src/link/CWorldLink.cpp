@@ -130,6 +130,7 @@ int CWorldLink::Dispatch(unsigned char code, const unsigned char* data, int leng
     case NR_MARKET_3:
       return OnTradeResults(code, data, 1, length - 1);
     case NR_ATTACK_ORDER:
+      return m_cellManager ? m_cellManager->OnAttackOrder(data, 1, length - 1) : RC_NONE;
     case NR_CLAIM_NOTICE:
     case NR_BATTLE:
     case NR_NEGOTIATE:

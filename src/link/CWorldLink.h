@@ -38,6 +38,7 @@ class CNetTransport;
 class CRequestProcessor;
 class CRulesTables;
 class CWireReader;
+class CCountedBuffer;
 class CellManager;
 class RWOrdered;
 struct CComponentWiring;
@@ -229,6 +230,15 @@ class CWorldLink : public CTickListener,
   int SendSpyOutcome(const CCellAddress* cell, int value16, int value8, const unsigned char* block,
                      int length);
   int SendNationDestroyed(int conquerorId);
+  // ---- Attacks and battles ----
+  // One round of an attack on the target: the i-th strength block belongs to the i-th source
+  // (fewer blocks than sources: the rest are left out); `released` cells leave the battle.
+  virtual int SendAttackOrder(const CCellAddress& target, int opponentId, const RWOrdered& sources,
+                              const RWOrdered& strengths, const RWOrdered& released, int flags);
+  // The answer to a round: one casualty byte per source (0 beyond the buffer's end); the
+  // target's m_amount goes out as the defender's casualties.
+  virtual int SendBattleMessage(const CCellAddress& target, int opponentId, const RWOrdered& sources,
+                                const CCountedBuffer* casualties, int flags);
   int OnNationDestroyed(const unsigned char* data, int offset, int length);
   void ShowNationDestroyed(const char* conqueror);
   int OnShowEvent(const unsigned char* data, int offset, int length);

@@ -8,6 +8,7 @@
 
 #include "link/CWorldLink.h"
 #include "model/CCellAddress.h"
+#include "model/CCountedBuffer.h"
 #include "model/CNation.h"
 #include "net/CRequestProcessor.h"
 #include "net/CWireReader.h"
@@ -87,6 +88,44 @@ int CWorldLink::SendSpyOutcome(const CCellAddress* cell, int value16, int value8
   w.BE16(static_cast<std::uint16_t>(value16)).U8(static_cast<std::uint8_t>(value8));
   w.BE32(static_cast<std::uint32_t>(length)).Bytes(block, static_cast<size_t>(length));
   return SendBytes(w.Bytes().data(), static_cast<int>(w.Length()), 1) == 0 ? 1 : 0;
+}
+
+int CWorldLink::SendAttackOrder(const CCellAddress& target, int opponentId, const RWOrdered& sources,
+                                const RWOrdered& strengths, const RWOrdered& released, int flags) {
+  // Counts are one byte on the wire.
+  const size_t groups = std::min<size_t>({strengths.entries(), sources.entries(), 255});
+  const size_t leaving = std::min<size_t>(released.entries(), 255);
+  CWireWriter w(NR_ATTACK_ORDER);
+  WriteAddress(w, target);
+  w.U8(static_cast<std::uint8_t>(flags)).BE16(static_cast<std::uint16_t>(opponentId));
+  w.I32(m_nation ? m_nation->GetStatistic(CStatisticSource::STAT_CYCLES) : 0);
+  w.U8(static_cast<std::uint8_t>(groups));
+  for (size_t i = 0; i < groups; ++i) {
+    const auto& source = *static_cast<const CCellAddress*>(sources.at(i));
+    const auto* block = dynamic_cast<const CCountedBuffer*>(strengths.at(i));
+    const size_t length = block ? static_cast<size_t>(std::min(block->Size(), 0xFFFF)) : 0;
+    WriteAddress(w, source);
+    w.BE16(static_cast<std::uint16_t>(source.m_amount)).BE16(static_cast<std::uint16_t>(length));
+    if (length > 0) w.Bytes(block->Data(), length);
+  }
+  w.U8(static_cast<std::uint8_t>(leaving));
+  for (size_t i = 0; i < leaving; ++i) WriteAddress(w, *static_cast<const CCellAddress*>(released.at(i)));
+  return SendBytes(w.Bytes().data(), static_cast<int>(w.Length()), 1);
+}
+
+int CWorldLink::SendBattleMessage(const CCellAddress& target, int opponentId, const RWOrdered& sources,
+                                  const CCountedBuffer* casualties, int flags) {
+  const size_t n = std::min<size_t>(sources.entries(), 255);
+  CWireWriter w(NR_BATTLE);
+  WriteAddress(w, target);
+  w.U8(static_cast<std::uint8_t>(flags)).BE16(static_cast<std::uint16_t>(opponentId));
+  w.BE16(static_cast<std::uint16_t>(target.m_amount)).U8(static_cast<std::uint8_t>(n));
+  for (size_t i = 0; i < n; ++i) {
+    WriteAddress(w, *static_cast<const CCellAddress*>(sources.at(i)));
+    const bool has = casualties && static_cast<int>(i) < casualties->Size();
+    w.U8(has ? casualties->Data()[i] : 0);
+  }
+  return SendBytes(w.Bytes().data(), static_cast<int>(w.Length()), 1);
 }
 
 int CWorldLink::SendNationDestroyed(int conquerorId) {

@@ -366,6 +366,10 @@ void CellManager::ResetWorld() {
     m_battleMarks.clear();
   }
   {
+    CLockScope lock(m_attackingLock);
+    m_attackingCells.clear();
+  }
+  {
     CLockScope lock(m_tileLock);
     m_loadedTiles.clear();
     m_requestedTiles.clear();

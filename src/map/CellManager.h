@@ -40,6 +40,7 @@
 class CCaravan;
 class CCell;
 class CCellClaimManager;
+class CAttackOrder;
 class CCellInfo;
 class CNationSpyRecord;
 class CFileCache;
@@ -292,6 +293,37 @@ class CellManager : public CView,
   void ReportDefeatedCell(const CCellAddress& cell, bool defeated);
   void ReportAttackCeased(const RWOrdered& cells);
   void ReportAttackCeasedOnCell(const CCellAddress& cell);
+
+  // ---- Attacks and battles ----
+  // Battle flags of attack orders and battle messages.
+  enum : int {
+    BF_FOUGHT = 0x01,
+    BF_ENDED = 0x02,
+    BF_OWNER_ABSENT = 0x04,
+    BF_FIRST_ROUND = 0x08,
+    BF_LEADER_ABSENT = 0x10,
+    BF_CELL_GONE = 0x20,
+    BF_NON_PLAYER = 0x40,
+  };
+  // Request 0x1B in: a round of an attack on one of the player's cells.
+  virtual int OnAttackOrder(const unsigned char* buffer, int offset, int length);
+  // Fights one round for an own cell and answers it. Caller holds the view lock.
+  void DefendCell(CAttackOrder& order);
+  // Answers an order without fighting; with abandon the cell is given up first.
+  void YieldCell(const CCellAddress& target, const RWOrdered& sources, int opponentId, int flags, bool abandon);
+  void BeginCellBattle(const CCellAddress& cell, bool attacking);
+  void BeginCellBattles(const RWOrdered& cells, bool attacking);
+  void EndCellBattle(const CCellAddress& cell);
+  void EndCellBattles(const RWOrdered& cells);
+  bool IsAttackSource(const CCellAddress& cell);
+  // A mark per cell in a battle: m_countA counts our attacks on it, m_countB is 1 while it
+  // attacks us, m_amount totals its side's casualties.
+  void AddBattleMark(const CCellAddress& cell, bool defending);
+  void DropBattleMark(const CCellAddress& cell, bool defending);
+  void DropBattleMarks(const RWOrdered& cells, bool defending);
+  void AddBattleCasualties(const CCellAddress& cell);
+  // A copy of the cell's mark; false when it has none.
+  bool FindBattleMark(const CCellAddress& cell, CCellAddress& mark);
 
   // ---- Route search ----
   int Estimate(const CCellAddress& a, const CCellAddress& b) override;
@@ -582,6 +614,11 @@ class CellManager : public CView,
   RWOrdered m_heldCells;
   CLock m_battleMarksLock;
   std::vector<CCellAddress> m_battleMarks;  // m_amount holds the casualty total
+  CLock m_attackingLock;
+  std::vector<CCellAddress> m_attackingCells;  // own cells attacking someone
+  // What a battle handler does once the view's lock is released (notices, the claim manager);
+  // guarded by the view lock.
+  std::vector<std::function<void()>> m_afterViewLock;
   CLock m_pendingLock;
   std::set<std::uint32_t> m_pendingClaims;  // cells whose claim awaits its reply
   COwningList m_lostCells;          // own cells lost to a non-player nation, until given up
