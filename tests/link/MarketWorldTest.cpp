@@ -8,10 +8,13 @@
 
 #include "TwoPlayers.h"
 #include "model/CAdvisor.h"
+#include "model/CResourceDef.h"
 #include "model/CStockRecord.h"
 #include "tests/world/Market.h"
+#include "tests/world/RequestWriter.h"
 
 using namespace linktest;
+using testworld::RequestWriter;
 
 namespace {
 

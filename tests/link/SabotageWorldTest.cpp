@@ -54,19 +54,6 @@ class SabotageWorldTest : public TwoPlayersTest {
     m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.SendToNation(kGuestNation, request); });
   }
   static OwnedList Goods(const std::vector<std::pair<CDefinition*, int>>& entries) { return dmtest::GoodsList(entries); }
-  std::vector<Notice> NoticesOf(Player& player, int type) {
-    std::vector<Notice> of;
-    for (const Notice& notice : player.screen.Notices()) {
-      if (notice.type == type) of.push_back(notice);
-    }
-    return of;
-  }
-  // Lets what was sent arrive: the contact poll's answer comes after it.
-  void Settle(Player& player) {
-    const int refreshes = player.screen.SpyRefreshes();
-    player.link.SendContactPoll();
-    ASSERT_TRUE(StepUntil([&] { return player.screen.SpyRefreshes() > refreshes; }, 10000));
-  }
 };
 
 TEST_F(SabotageWorldTest, OnePlayerOffersGoodsAndTheOtherAccepts) {

@@ -58,12 +58,6 @@ class SpiesWorldTest : public TwoPlayersTest {
     const auto report = m_guest.map.CopySpyReport(Address(cell));
     return report ? report->GetHistory().size() : 0;
   }
-  // Lets a forged request arrive: anything it would send goes out before the marker's answer.
-  void Settle(Player& player) {
-    const int refreshes = player.screen.SpyRefreshes();
-    player.link.SendContactPoll();
-    ASSERT_TRUE(StepUntil([&] { return player.screen.SpyRefreshes() > refreshes; }, 10000));
-  }
 
   const testworld::WorldDescription m_map = testworld::DefaultWorld();
   const testworld::CellAddr m_arveniaCell = m_map.CellsOf(kArveniaNation).at(0);

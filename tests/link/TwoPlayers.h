@@ -139,6 +139,20 @@ class TwoPlayersTest : public ::testing::Test {
     LogIn(m_guest, "Guest", "guest");
     LogIn(m_arvenia, "Arvenia", "arvenia");
   }
+  std::vector<Notice> NoticesOf(Player& player, int type) {
+    std::vector<Notice> of;
+    for (const Notice& notice : player.screen.Notices()) {
+      if (notice.type == type) of.push_back(notice);
+    }
+    return of;
+  }
+  // Lets what was sent (or forged) arrive: anything it makes the client send goes out before
+  // the answer to the contact poll sent after it.
+  void Settle(Player& player) {
+    const int refreshes = player.screen.SpyRefreshes();
+    player.link.SendContactPoll();
+    ASSERT_TRUE(StepUntil([&] { return player.screen.SpyRefreshes() > refreshes; }, 10000));
+  }
   // A request from the world to the guest's client.
   bool SendToGuest(const Bytes& request) {
     return m_world.SendRequest(request, true, testworld::NetAddress{0x7F000001u, kGuestPort});

@@ -32,6 +32,8 @@ std::optional<AttackOrderRequest> ReadAttackOrder(const std::vector<std::uint8_t
   }
   const int leaving = r.U8();
   for (int i = 0; i < leaving && r.Ok(); ++i) out.released.push_back(ReadAddr(r));
+  // As the world hands it on, the attacker's name follows.
+  if (r.Ok() && r.Remaining() > 0) out.name = r.Text8();
   if (!Complete(r)) return std::nullopt;
   return out;
 }

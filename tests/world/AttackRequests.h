@@ -64,6 +64,7 @@ struct BattleRequest {
 // Whether a battle message carries its casualty bytes on to the attacker.
 bool CarriesCasualties(std::uint8_t flags);
 
+// As a client sends it, or as the world hands it on (with the name).
 std::optional<AttackOrderRequest> ReadAttackOrder(const std::vector<std::uint8_t>& request);
 // The casualty byte is always there as a client sends it.
 std::optional<BattleRequest> ReadBattleMessage(const std::vector<std::uint8_t>& request);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AttackRelay.h"
 #include "PeerRequests.h"
 #include "SabotageRelay.h"
 #include "ServerTransport.h"
@@ -33,10 +34,10 @@ struct BotNation {
 
 class PeerRelay {
  public:
-  explicit PeerRelay(WorldServer& server) : m_server(server), m_gifts(server, *this) {}
+  explicit PeerRelay(WorldServer& server) : m_server(server), m_gifts(server, *this), m_attacks(server, *this) {}
 
-  // Handles a peer request (0x31, 0x32, 0x39, 0x3A, and those of sabotage and offerings) from a
-  // client; false for other codes.
+  // Handles a peer request (0x31, 0x32, 0x39, 0x3A, those of sabotage and offerings, attack
+  // orders and battle messages) from a client; false for other codes.
   bool Relay(const NetAddress& from, std::uint8_t code, const std::vector<std::uint8_t>& bytes);
 
   // A bot nation; it must be one of the world's nations, so that contact lists name it.
@@ -44,6 +45,8 @@ class PeerRelay {
   BotNation* FindBot(std::uint16_t id);
   // Sabotage and offerings, with the bots' scripts for them.
   SabotageRelay& Gifts() { return m_gifts; }
+  // Attacks and battles, with the bots' scripts for them.
+  AttackRelay& Attacks() { return m_attacks; }
   // Sends the request to every session of the nation, or hands it to the bot; false when the
   // nation has neither.
   bool SendToNation(std::uint16_t nation, const std::vector<std::uint8_t>& payload);
@@ -58,6 +61,7 @@ class PeerRelay {
   WorldServer& m_server;
   std::map<std::uint16_t, BotNation> m_bots;
   SabotageRelay m_gifts;
+  AttackRelay m_attacks;
 };
 
 }  // namespace testworld

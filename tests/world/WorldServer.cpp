@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "AttackRequests.h"
 #include "net/ResultCodes.h"
 
 namespace testworld {
@@ -451,6 +452,12 @@ void WorldServer::OnCellCommand(const NetAddress& from, std::uint8_t code,
       const bool settleable =
           terrain != nullptr && terrain->land && terrain->settleCost <= kMaxSettleCost;
       const bool free = found->owner == 0 || found->owner == nation;
+      if (settleable && !free) {
+        // Another nation's cell: the claimant hears whose it is, and may attack it.
+        const Nation* owner = static_cast<const WorldDescription&>(m_world).FindNation(found->owner);
+        SendTo(from, EncodeClaimNotice(cell, found->owner, owner != nullptr ? owner->name : std::string()));
+        return;
+      }
       if (!settleable || !free) {
         data.push_back(0);
         return Reply(from, code, RC_BAD_PARAMETER, data);
