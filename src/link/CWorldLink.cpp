@@ -51,6 +51,7 @@ void CWorldLink::Reset() {
   StopDataWait();
   ResetMessages();
   m_outstanding.Reset();
+  ForgetBigAttacks();
   m_ownId = 0;
 }
 
@@ -132,7 +133,9 @@ int CWorldLink::Dispatch(unsigned char code, const unsigned char* data, int leng
     case NR_ATTACK_ORDER:
       return m_cellManager ? m_cellManager->OnAttackOrder(data, 1, length - 1) : RC_NONE;
     case NR_CLAIM_NOTICE:
+      return m_cellManager ? m_cellManager->OnClaimNotice(data, 1, length - 1) : RC_NONE;
     case NR_BATTLE:
+      return m_cellManager ? m_cellManager->OnBattleMessage(data, 1, length - 1) : RC_NONE;
     case NR_NEGOTIATE:
     case NR_NEGOTIATE_REPLY:
       return DropUnhandled(code);

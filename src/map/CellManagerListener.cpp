@@ -46,7 +46,7 @@ void CellManager::OnCommand(int command, int) {
     case CMD_TRANSFER: OpenTreasury(current); break;
     // Military action and negotiation answer here once they are made.
     case CMD_SPIES: SpyOnCurrentCell(); break;
-    case CMD_CEASE:
+    case CMD_CEASE: CeaseMilitaryAction(); break;
     case CMD_NEGOTIATE: break;
     default: return;
   }
@@ -73,8 +73,18 @@ void CellManager::OnNoticeOpening(int type, void* data) {
     case NT_ASSIGN_MINERS: mode = MODE_ASSIGN_PEOPLE; break;
     case NT_MOVE_ITEMS: mode = MODE_CARAVAN_DESTINATION; break;
     case NT_CLAIM_FOREIGN_CELL:
-    case NT_CELL_DEFENDED: mode = MODE_ATTACK_SOURCE; break;
-    case NT_CELL_ATTACKED: mode = MODE_ATTACK_ORDER; break;
+    case NT_CELL_DEFENDED:
+    case NT_CELL_ATTACKED:
+      if (auto* record = static_cast<AttackData*>(data)) {
+        // Our surviving attackers stand chosen again; an attack shows the cells it comes from.
+        RWOrdered* cells = type == NT_CELL_DEFENDED ? record->first.get()
+                           : type == NT_CELL_ATTACKED ? record->second.get()
+                                                      : nullptr;
+        if (cells) MarkCells(*cells);
+        SelectCell(record->cell, true);
+      }
+      mode = type == NT_CELL_ATTACKED ? MODE_ATTACK_ORDER : MODE_ATTACK_SOURCE;
+      break;
     case NT_INFO_TEXT:
       if (auto* record = static_cast<InfoTextData*>(data); record && record->list && !record->list->isEmpty())
         MarkCells(*record->list);
@@ -154,6 +164,9 @@ void CellManager::OnNoticeReply(int type, void* result) {
       if (m_nation) m_nation->ResumeSimulation();
       break;
     }
+    case NT_CLAIM_FOREIGN_CELL:
+    case NT_CELL_ATTACKED:
+    case NT_CELL_DEFENDED: OnAttackReply(type, static_cast<const AttackResult*>(result), close); break;
     case NT_MOVE_ITEMS: OnMoveItemsReply(static_cast<const MoveItemsResult*>(result), close, sound); break;
     case NT_CELL_TREASURY: OnTreasuryReply(static_cast<const CellTreasuryResult*>(result), sound); break;
     case NT_CELL_SPY_INFO:

@@ -1,6 +1,7 @@
 #include "panels/NoticeFactory.h"
 
 #include "panels/CAdviceNotice.h"
+#include "panels/CAttackNotice.h"
 #include "panels/CAssignPeopleNotice.h"
 #include "panels/CCellNameNotice.h"
 #include "panels/CCellSpyInfoNotice.h"
@@ -100,6 +101,10 @@ CNotice* OfferGoods(const NoticeInputs& in, void* data) {
   return new COfferGoodsNotice(in.background, in.services, static_cast<OfferGoodsData*>(data), in.nation);
 }
 
+CNotice* Attack(const NoticeInputs& in, void* data) {
+  return new CAttackNotice(in.type, in.services, static_cast<AttackData*>(data));
+}
+
 // Types without a row (2, 3, 4, 8, 11, 36) have no class and no record.
 // clang-format off
 constexpr NoticeClass kClasses[] = {
@@ -112,9 +117,9 @@ constexpr NoticeClass kClasses[] = {
     {NT_MOVE_ITEMS, MoveItems, Free<MoveItemsData>, New<MoveItemsData>, 0, nullptr},
     {NT_PURCHASE_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},
     {NT_SALE_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},
-    {NT_CLAIM_FOREIGN_CELL, nullptr, nullptr, nullptr, 7, nullptr},
-    {NT_CELL_ATTACKED, nullptr, nullptr, nullptr, 7, nullptr},
-    {NT_CELL_DEFENDED, nullptr, nullptr, nullptr, 7, nullptr},
+    {NT_CLAIM_FOREIGN_CELL, Attack, Free<AttackData>, New<AttackData>, 7, nullptr},
+    {NT_CELL_ATTACKED, Attack, Free<AttackData>, New<AttackData>, 7, nullptr},
+    {NT_CELL_DEFENDED, Attack, Free<AttackData>, New<AttackData>, 7, nullptr},
     {NT_INFO_TEXT, Plain<CInfoTextNotice, InfoTextData>, Free<InfoTextData>, New<InfoTextData>, 0, SoundOf<InfoTextData>},
     {NT_ADVICE, WithServices<CAdviceNotice, AdviceData>, Free<AdviceData>, New<AdviceData>, 0, SoundOf<AdviceData>},
     {NT_MESSAGES, Messages, nullptr, nullptr, 0, nullptr},

@@ -9,6 +9,7 @@
 #include "panels/CAboutDialog.h"
 #include "panels/CAdviceNotice.h"
 #include "panels/CAssignPeopleNotice.h"
+#include "panels/CAttackNotice.h"
 #include "panels/CCellNameNotice.h"
 #include "panels/CItemPickNotice.h"
 #include "panels/CBudgetNotice.h"
@@ -68,6 +69,7 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_ASSIGN_PEOPLE, [](auto&) { return new CAssignPeopleNotice(nullptr, new AssignData{}); }},
       {IDD_ITEM_PICK, [](auto&) { return new CItemPickNotice(nullptr, new ItemPickData{}); }},
       {IDD_CELL_NAME, [](auto&) { return new CCellNameNotice(nullptr, new CellNameData{}); }},
+      {IDD_BATTLE, [](auto& s) { return new CAttackNotice(NT_CELL_ATTACKED, &s, new AttackData); }},
       {IDD_CELL_MESSAGE, [](auto&) { return new CCellMessageNotice(new CellMessageData{}); }},
       {IDD_TRADE_RESULTS, [](auto&) { return new CTradeResultsNotice(NT_SALE_RESULTS, new TradeResultsData{}); }},
       {IDD_GOALS, [](auto&) { return new CGoalsNotice(nullptr, new GoalsData{}); }},

@@ -55,6 +55,7 @@ struct Notice {
   std::shared_ptr<OfferGoodsData> offerGoods;
   std::shared_ptr<GiftData> gift;
   std::shared_ptr<EconomyData> economy;
+  std::shared_ptr<AttackData> attack;
 };
 
 // The news ticker: keeps every line added. The records stay with their sinks' lines until
@@ -146,7 +147,7 @@ class RecordingScreen final : public CGameScreen {
   CFont* GetBoldTextFont() override { return nullptr; }
   int GetTextHeight() override { return 0; }
   void PostNotice(int type, void* data, CScreenListener* sink) override {
-    Notice notice{type, sink, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    Notice notice{type, sink, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     switch (type) {
       case NT_MESSAGE_BOX: notice.box.reset(static_cast<MessageBoxData*>(data)); break;
       case NT_PAGED_TEXT: notice.paged.reset(static_cast<PagedTextData*>(data)); break;
@@ -164,6 +165,9 @@ class RecordingScreen final : public CGameScreen {
       case NT_GIFT_OFFER:
       case NT_OFFER_ANSWER: notice.gift.reset(static_cast<GiftData*>(data)); break;
       case NT_ECONOMY: notice.economy.reset(static_cast<EconomyData*>(data)); break;
+      case NT_CLAIM_FOREIGN_CELL:
+      case NT_CELL_ATTACKED:
+      case NT_CELL_DEFENDED: notice.attack.reset(static_cast<AttackData*>(data)); break;
       default: ADD_FAILURE() << "notice " << type << " with an unknown record"; break;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -321,6 +325,7 @@ class MapDouble final : public CellManager {
     m_cleared.push_back(cell.Format().str());
   }
   // Sets a cell's state byte, as the view's own claims do.
+  void SetCellState(const CCellAddress& cell) override { SetState(cell, cell.m_tag); }
   void SetState(const CCellAddress& cell, int state) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_states[Key(cell.m_a, cell.m_b, cell.m_c, cell.m_d)] = state;
