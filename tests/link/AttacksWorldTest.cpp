@@ -17,7 +17,7 @@ using namespace linktest;
 using testworld::AttackGroup;
 using testworld::CellAddr;
 
-constexpr std::uint16_t kGuestNation = 1, kArveniaNation = 2, kColdmarchNation = 3, kWildfolkNation = 4;
+constexpr std::uint16_t kWildfolkNation = 4;
 
 CellAddr Near(int dx, int dy) { return CellAddr::FromGlobal(6 * testworld::kBlockCells + dx, 6 * testworld::kBlockCells + dy); }
 CCellAddress Address(const CellAddr& cell) { return CCellAddress(cell.a, cell.b, cell.c, cell.d); }
@@ -29,17 +29,8 @@ const CellAddr kArvenCell = Near(-7, -7);
 const CellAddr kWildCell = Near(-8, 7);
 const CellAddr kNobodys = Near(2, 2);
 
-class AttacksWorldTest : public TwoPlayersTest {
+class AttacksWorldTest : public BotWorldTest {
  protected:
-  void SetUp() override {
-    for (Player* player : {&m_guest, &m_arvenia}) player->map.SetWiring(player->wiring);
-    TwoPlayersTest::SetUp();
-    testworld::BotNation bot;
-    bot.id = kColdmarchNation;
-    bot.name = "Coldmarch";
-    m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.AddBot(bot); });
-    BothLogIn();
-  }
   void Script(testworld::BattlePolicy policy) {
     m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.Attacks().SetPolicy(kColdmarchNation, policy); });
   }
@@ -60,14 +51,6 @@ class AttacksWorldTest : public TwoPlayersTest {
     sources.clearAndDestroy();
   }
   int Won(Player& player) { return player.nation.GetStatistic(CStatisticSource::STAT_BATTLES_WON); }
-  std::vector<Bytes> BotReceived() {
-    std::vector<Bytes> received;
-    m_world.WithPeers([&](testworld::PeerRelay& peers) { received = peers.FindBot(kColdmarchNation)->received; });
-    return received;
-  }
-  void Forge(const Bytes& request) {
-    m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.SendToNation(kGuestNation, request); });
-  }
   bool InBattle(Player& player, const CellAddr& cell) {
     CNationAndWorldScope locks;
     const CCell* record = player.nation.FindCell(Address(cell));

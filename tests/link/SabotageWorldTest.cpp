@@ -21,37 +21,12 @@ namespace sabotageworld {
 using namespace linktest;
 using testworld::WireGoods;
 
-constexpr std::uint16_t kGuestNation = 1, kArveniaNation = 2, kColdmarchNation = 3;
-
-class SabotageWorldTest : public TwoPlayersTest {
+class SabotageWorldTest : public BotWorldTest {
  protected:
-  void SetUp() override {
-    for (Player* player : {&m_guest, &m_arvenia}) player->map.SetWiring(player->wiring);
-    TwoPlayersTest::SetUp();
-    testworld::BotNation bot;
-    bot.id = kColdmarchNation;
-    bot.name = "Coldmarch";
-    m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.AddBot(bot); });
-    BothLogIn();
-    for (Player* player : {&m_guest, &m_arvenia}) {
-      player->nation.SetStatistic(CStatisticSource::STAT_RESOURCE_POINTS, 100000);
-      player->nation.SetStatistic(CStatisticSource::STAT_FOOD_RESERVE, 1000);
-      player->nation.SetDiplomacyPoints(1000);
-    }
-  }
   int Stat(Player& player, int id) { return player.nation.GetStatistic(id); }
   int Food(Player& player) { return Stat(player, CStatisticSource::STAT_FOOD_RESERVE); }
-  int Points(Player& player) { return Stat(player, CStatisticSource::STAT_RESOURCE_POINTS); }
   void Script(testworld::GiftPolicy policy) {
     m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.Gifts().SetPolicy(kColdmarchNation, policy); });
-  }
-  std::vector<Bytes> BotReceived() {
-    std::vector<Bytes> received;
-    m_world.WithPeers([&](testworld::PeerRelay& peers) { received = peers.FindBot(kColdmarchNation)->received; });
-    return received;
-  }
-  void Forge(const Bytes& request) {
-    m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.SendToNation(kGuestNation, request); });
   }
   static OwnedList Goods(const std::vector<std::pair<CDefinition*, int>>& entries) { return dmtest::GoodsList(entries); }
 };

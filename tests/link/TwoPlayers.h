@@ -25,6 +25,7 @@
 #include "platform/sys/Random.h"
 #include "tests/net/NetTestKit.h"
 #include "tests/world/ClientRequests.h"
+#include "tests/world/PeerRelay.h"
 #include "tests/world/TestWorld.h"
 #include "tests/world/WorldRequests.h"
 #include "tests/world/Worlds.h"
@@ -170,6 +171,42 @@ class TwoPlayersTest : public ::testing::Test {
   RecordingApp m_app;
   Player m_guest{&m_network};
   Player m_arvenia{&m_network};
+};
+
+constexpr std::uint16_t kGuestNation = 1, kArveniaNation = 2, kColdmarchNation = 3;
+
+// Both players logged in, with points, food and diplomacy to spend, their cell map views wired,
+// and Coldmarch, which has no session, answered for by a bot.
+class BotWorldTest : public TwoPlayersTest {
+ protected:
+  void SetUp() override {
+    for (Player* player : {&m_guest, &m_arvenia}) player->map.SetWiring(player->wiring);
+    TwoPlayersTest::SetUp();
+    testworld::BotNation bot;
+    bot.id = kColdmarchNation;
+    bot.name = "Coldmarch";
+    ScriptBot(bot);
+    m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.AddBot(bot); });
+    BothLogIn();
+    for (Player* player : {&m_guest, &m_arvenia}) {
+      player->nation.SetStatistic(CStatisticSource::STAT_RESOURCE_POINTS, 100000);
+      player->nation.SetStatistic(CStatisticSource::STAT_FOOD_RESERVE, 1000);
+      player->nation.SetDiplomacyPoints(1000);
+    }
+  }
+  // What the bot knows and answers beyond its name.
+  virtual void ScriptBot(testworld::BotNation&) {}
+
+  int Points(Player& player) { return player.nation.GetStatistic(CStatisticSource::STAT_RESOURCE_POINTS); }
+  std::vector<Bytes> BotReceived() {
+    std::vector<Bytes> received;
+    m_world.WithPeers([&](testworld::PeerRelay& peers) { received = peers.FindBot(kColdmarchNation)->received; });
+    return received;
+  }
+  // A forged request to the guest, as a peer could make the world hand it on.
+  void Forge(const Bytes& request) {
+    m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.SendToNation(kGuestNation, request); });
+  }
 };
 
 }  // namespace linktest
