@@ -66,6 +66,9 @@ void CDriftmantleApp::OnCommand(int command, int argument) {
 void CDriftmantleApp::RunCommand(int command, int argument) {
   if (m_shuttingDown || !m_gameScreen) return;
   switch (command) {
+    case CMD_GO_TO:
+      if (m_cellManager) m_cellManager->ToggleGoToList();
+      return;
     case CMD_SCROLL_UP:
     case CMD_SCROLL_DOWN:
     case CMD_SCROLL_LEFT:
@@ -119,7 +122,7 @@ void CDriftmantleApp::RunCommand(int command, int argument) {
       m_gameScreen->SelectCellPane(command - CMD_CELL_STATUS);
       return;
     default:
-      // The go-to list and the cells' own commands belong to the cell map view's panes.
+      // The cells' own commands belong to the cell map view's panes.
       return;
   }
 }

@@ -1,5 +1,7 @@
 #include "link/COutstandingActions.h"
 
+#include <utility>
+
 #include "model/CCellAddress.h"
 
 std::uint32_t COutstandingActions::CellKey(const CCellAddress& cell) {
@@ -7,19 +9,20 @@ std::uint32_t COutstandingActions::CellKey(const CCellAddress& cell) {
          (static_cast<std::uint32_t>(cell.m_c & 0xFF) << 8) | static_cast<std::uint32_t>(cell.m_d & 0xFF);
 }
 
-void COutstandingActions::Record(int kind, std::uint32_t target, int value) {
+void COutstandingActions::Record(int kind, std::uint32_t target, int value, std::vector<int> details) {
   if (kind < 0 || kind >= KIND_COUNT) return;
   CLockScope scope(m_lock);
-  std::deque<int>& entries = m_entries[{kind, target}];
-  entries.push_back(value);
+  std::deque<Entry>& entries = m_entries[{kind, target}];
+  entries.push_back({value, std::move(details)});
   while (entries.size() > kMaxPerTarget) entries.pop_front();
 }
 
-bool COutstandingActions::Consume(int kind, std::uint32_t target, int* value) {
+bool COutstandingActions::Consume(int kind, std::uint32_t target, int* value, std::vector<int>* details) {
   CLockScope scope(m_lock);
   auto it = m_entries.find({kind, target});
   if (it == m_entries.end() || it->second.empty()) return false;
-  if (value) *value = it->second.front();
+  if (value) *value = it->second.front().value;
+  if (details) *details = std::move(it->second.front().details);
   it->second.pop_front();
   if (it->second.empty()) m_entries.erase(it);
   return true;

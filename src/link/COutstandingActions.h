@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "runtime/CLock.h"
 
@@ -30,14 +31,19 @@ class COutstandingActions {
   // A cell as a target key.
   static std::uint32_t CellKey(const CCellAddress& cell);
 
-  // Records an action sent to the target, with a value of the kind's own (what it asked).
-  void Record(int kind, std::uint32_t target, int value = 0);
+  // Records an action sent to the target, with a value of the kind's own and, where one value
+  // cannot say it, the details of what it asked or gave.
+  void Record(int kind, std::uint32_t target, int value = 0, std::vector<int> details = {});
   // Takes the oldest entry of the kind for the target; false when none is outstanding.
-  bool Consume(int kind, std::uint32_t target, int* value = nullptr);
+  bool Consume(int kind, std::uint32_t target, int* value = nullptr, std::vector<int>* details = nullptr);
   int Count(int kind, std::uint32_t target);
   void Reset();
 
  private:
   CLock m_lock;
-  std::map<std::pair<int, std::uint32_t>, std::deque<int>> m_entries;
+  struct Entry {
+    int value;
+    std::vector<int> details;
+  };
+  std::map<std::pair<int, std::uint32_t>, std::deque<Entry>> m_entries;
 };

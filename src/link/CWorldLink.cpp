@@ -51,6 +51,7 @@ void CWorldLink::Reset() {
   StopDataWait();
   ResetMessages();
   m_outstanding.Reset();
+  m_ownId = 0;
 }
 
 // ---- Dispatch ----
@@ -134,11 +135,14 @@ int CWorldLink::Dispatch(unsigned char code, const unsigned char* data, int leng
     case NR_BATTLE:
     case NR_NEGOTIATE:
     case NR_NEGOTIATE_REPLY:
+      return DropUnhandled(code);
     case NR_SABOTAGE:
+      return OnSabotage(data, 1, length - 1);
     case NR_SABOTAGE_RESULT:
+      return OnSaboteurReturns(data, 1, length - 1);
     case NR_OFFER:
     case NR_OFFER_REPLY:
-      return DropUnhandled(code);
+      return OnOffering(data, 1, length - 1);
     default:
       WriteLog("Unknown request received: %d.  Ignoring...", code);
       return RC_NONE;
@@ -264,6 +268,15 @@ void CWorldLink::OnNoticeReply(int type, void* result) {
     case NT_NATIONS:
       OnNationsAnswer(static_cast<const NationsResult*>(result));
       break;
+    case NT_SABOTAGE:
+      // Also when it ended without an answer: the panel's opening suspended the simulation.
+      OnSabotageAnswer(static_cast<const SabotageResult*>(result));
+      break;
+    case NT_OFFER_GOODS:
+    case NT_GIFT_OFFER:
+    case NT_OFFER_ANSWER:
+      OnOfferAnswer(type, result);
+      break;
     case NT_CELL_MESSAGE:
       if (auto* answer = static_cast<const CellMessageResult*>(result); answer && answer->send) {
         SendCellMessage(&answer->cell, &answer->text);
@@ -283,20 +296,7 @@ void CWorldLink::OnNoticeReply(int type, void* result) {
       SubmitMarketOrders(static_cast<const TabbedResult*>(result));
       if (m_nation) m_nation->ResumeSimulation();
       break;
-    case NT_SABOTAGE:
-      if (result) SendSaboteurs(result);
-      if (m_nation) m_nation->ResumeSimulation();
-      break;
-    case NT_OFFER_GOODS:
-      if (result) SendOffering(result);
-      if (m_nation) m_nation->ResumeSimulation();
-      break;
-    case NT_GIFT_OFFER:
-      if (result) SendOfferAnswer(result);
-      if (m_nation) m_nation->ResumeSimulation();
-      break;
     case NT_PAGED_TEXT:
-    case NT_OFFER_ANSWER:
     case NT_NEWSLETTER:
       if (m_nation) m_nation->ResumeSimulation();
       break;

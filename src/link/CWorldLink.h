@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "link/COutstandingActions.h"
 #include "model/CCollectableString.h"
@@ -45,6 +46,7 @@ struct LoginResult;
 struct MessageBoxResult;
 struct TabbedResult;
 struct NationsResult;
+struct SabotageResult;
 
 class CWorldLink : public CTickListener,
                    public CScreenListener,
@@ -261,11 +263,46 @@ class CWorldLink : public CTickListener,
   int OnSpyReport(const unsigned char* data, int offset, int length);
   // Posts the nations notice (type 24) with the nation to select first, or -1.
   void OpenNationChooser(int id);
-  // Opened by the nations notice for its one chosen nation.
-  virtual void OpenSabotagePanel(int id);
-  virtual void OpenOfferPanel(int id);
   // What the player sent that another player's client answers, awaiting its result.
   COutstandingActions& GetOutstandingActions() { return m_outstanding; }
+
+  // ---- Sabotage and offerings ----
+  // One goods line of a request: goods kind (GoodsKind), definition id and count.
+  struct GoodsLine {
+    int kind = 0;
+    int id = 0;
+    int count = 0;
+  };
+  // The sabotage notice for the nation the nations notice chose, with what the spies know of
+  // it; the simulation stays suspended until the notice is answered.
+  virtual void OpenSabotagePanel(int id);
+  // Pays 200 diplomacy points, then the cost (what is paid stays paid when the second falls
+  // short), and sends the saboteur, outstanding until it returns. 0 when sent or refused for
+  // lack of points, 1 when it could not be queued.
+  int SendSaboteurs(const std::array<int, 4>& jobs, const RWOrdered& goods, int cost, int id);
+  // Request 0x3B in: another nation's saboteur draws its jobs and thefts against our nation,
+  // which suffers them; answered with the results.
+  int OnSabotage(const unsigned char* data, int offset, int length);
+  // 0 when queued, 1 otherwise.
+  int SendSabotageResult(int target, int saboteur, const std::array<int, 4>& jobs,
+                         const std::vector<GoodsLine>& stolen);
+  // Request 0x3C in: our saboteur returns; applied only for one of ours outstanding against that
+  // nation and clamped to what it was sent for.
+  int OnSaboteurReturns(const unsigned char* data, int offset, int length);
+  // Appends the goods the nation can offer (CStockEntry): resources, items, sciences from level
+  // 32 (half the levels), the food reserve and the resource points.
+  void BuildOfferLists(RWOrdered& list);
+  virtual void OpenOfferPanel(int id);
+  // An offering (0x3D, kind 0) or the answer to one (0x3E, kind 1 accepted, 2 rejected) to the
+  // nation. An offering takes its goods from the nation as far as it holds them and carries
+  // what it took (a science by levels, never taken); an accepted gift's goods are added. 0 when
+  // sent or refused because nothing is offered, 1 when it could not be queued.
+  int SendOffering(int code, int reserved, int id, int kind, const RWOrdered& goods, const std::string& message);
+  // Requests 0x3D and 0x3E in: a gift to answer, or the answer to one of our offerings still
+  // outstanding (a rejection gives back what that offering took).
+  int OnOffering(const unsigned char* data, int offset, int length);
+  // The id under which the world addresses our nation, as the last offering or answer told.
+  int GetOwnId() const { return m_ownId; }
 
   // ---- Chat commands ----
   // The messages notice's text when no recipient is chosen: 1 when it was a command word of
@@ -303,14 +340,6 @@ class CWorldLink : public CTickListener,
   int OpenEconomyNotice(int page);
   // The economy notice's answer (a TabbedResult), when the sheet was accepted.
   void ApplyEconomyAnswer(const TabbedResult* result);
-
-  // ---- Operations of the parts still to come: sabotage and offerings. Until they stand these
-  // do nothing visible. ----
-  // The sabotage notice's answer, the player's offering, and the answer to another nation's
-  // offering.
-  virtual void SendSaboteurs(const void* result);
-  virtual void SendOffering(const void* result);
-  virtual void SendOfferAnswer(const void* result);
 
   // ---- The global market ----
   // Asks the market for its open orders (0x17, critical); 0 when queued, 1 when not.
@@ -388,6 +417,15 @@ class CWorldLink : public CTickListener,
   // that come back (or are bought) are added; a science by levels, up to 255.
   int TakeGoods(CDefinition* definition, int kind, int count);
   void AddGoods(CDefinition* definition, int kind, int count);
+  // The definition of goods of a kind by id (food and resource points by kind alone); null when
+  // the rules have none.
+  CDefinition* FindGoods(int kind, int id);
+  // Raises a science to the level when it stands lower: the levels gained.
+  int RaiseScience(CDefinition* science, int level);
+  // The nation's goods that can be offered or sold, resource points only when asked.
+  void AppendOwnGoods(RWOrdered& list, bool withResourcePoints);
+  void OnSabotageAnswer(const SabotageResult* answer);
+  void OnOfferAnswer(int type, void* result);
   bool PaySpy();
   void OnNationsAnswer(const NationsResult* answer);
   void AnnounceSpyReport(const std::string& text, COLORREF colour, TickerEvent* record);
@@ -439,6 +477,8 @@ class CWorldLink : public CTickListener,
   int m_unreadCount = 0;  // under m_messageLock
 
   COutstandingActions m_outstanding;
+  // The second id field of the last offering or answer received.
+  std::atomic<int> m_ownId{0};
   // Taken around the update of a nation spy record, before the view's record lock.
   CLock m_spyReportLock;
 

@@ -15,23 +15,23 @@
 
 namespace {
 
-constexpr int kClaimedState = 0x40;
 constexpr int kProducers = 2;
 constexpr int kScientists = 3;
 
 // Scientists or producers: one line per entry, with what is assigned to it.
-std::unique_ptr<WorkersData> MakeWorkers(CNation& nation, int kind) {
-  auto workers = std::make_unique<WorkersData>();
-  workers->kind = kind;
-  const bool scientists = kind == WorkersData::KIND_SCIENTISTS;
+std::unique_ptr<AssignData> MakeWorkers(CNation& nation, bool scientists) {
+  auto workers = std::make_unique<AssignData>();
+  workers->items = std::make_unique<RWOrdered>();
   if (scientists) {
-    nation.CopyKnownSciences(workers->entries);
+    nation.CopyKnownSciences(*workers->items);
   } else {
-    nation.ListOwnedResources(workers->entries, 1);
+    nation.ListOwnedResources(*workers->items, 1);
   }
-  workers->unassigned = nation.GetUnassignedCount(scientists ? kScientists : kProducers);
-  workers->unitText.SetText(scientists ? "scientist(s)" : "producer(s)");
-  for (RWCollectable* member : workers->entries) {
+  workers->available = nation.GetUnassignedCount(scientists ? kScientists : kProducers);
+  workers->separator = ": ";
+  workers->unit = scientists ? "scientist(s)" : "producer(s)";
+  workers->spreadRest = scientists ? 1 : 0;
+  for (RWCollectable* member : *workers->items) {
     auto* entry = static_cast<CStockRecord*>(member);
     CDefinition* definition = entry->m_definition;
     std::string name = definition ? definition->Name() : "";
@@ -40,9 +40,9 @@ std::unique_ptr<WorkersData> MakeWorkers(CNation& nation, int kind) {
       name += " [" + std::to_string(definition ? nation.GetScienceLevel(definition->m_id) : 0) + "]";
       if (description.empty()) description = "(No description)";
     }
-    workers->names.emplace_back(name.c_str());
-    workers->assigned.push_back(entry->m_workers);
-    workers->descriptions.emplace_back(description.c_str());
+    workers->labels.push_back(std::move(name));
+    workers->counts.push_back(entry->m_workers);
+    workers->descriptions.push_back(std::move(description));
   }
   return workers;
 }
@@ -64,18 +64,23 @@ int CWorldLink::OpenEconomyNotice(int page) {
   if (!m_nation || !m_gameScreen) return 0;
   m_nation->SuspendSimulation();
   auto data = std::make_unique<EconomyData>();
-  data->industries = std::make_unique<IndustriesData>();
-  m_nation->BuildScrapAndResourceRows(data->industries->rows);
-  data->industries->scrapProduced = m_nation->GetStatistic(CStatisticSource::STAT_SCRAP_PRODUCED);
-  data->industries->scrapConsumed = m_nation->GetStatistic(CStatisticSource::STAT_SCRAP_CONSUMED);
-  data->industries->scrapStock = m_nation->GetStatistic(CStatisticSource::STAT_SCRAP_STOCK);
-  data->scientists = MakeWorkers(*m_nation, WorkersData::KIND_SCIENTISTS);
-  data->producers = MakeWorkers(*m_nation, WorkersData::KIND_PRODUCERS);
-  data->technologies = std::make_unique<TechnologiesData>();
-  m_nation->CopyActiveModifiers(data->technologies->inEffect);
-  m_nation->CopyInventedItemsFlagged(data->technologies->invented);
-  m_nation->FillModifierList(*data->technologies->inEffectUpkeep);
-  m_nation->FillFlaggedItemList(*data->technologies->inventedUpkeep);
+  data->production = std::make_unique<ProductionData>();
+  data->production->rows.reset(new RWOrdered);
+  m_nation->BuildScrapAndResourceRows(*data->production->rows);
+  data->production->scrapMined = m_nation->GetStatistic(CStatisticSource::STAT_SCRAP_PRODUCED);
+  data->production->scrapConverted = m_nation->GetStatistic(CStatisticSource::STAT_SCRAP_CONSUMED);
+  data->production->scrapStock = m_nation->GetStatistic(CStatisticSource::STAT_SCRAP_STOCK);
+  data->scientists = MakeWorkers(*m_nation, true);
+  data->producers = MakeWorkers(*m_nation, false);
+  data->technology = std::make_unique<TechnologyData>();
+  data->technology->used = std::make_unique<RWOrdered>();
+  data->technology->unused = std::make_unique<RWOrdered>();
+  data->technology->usedCosts.reset(new RWOrdered);
+  data->technology->unusedCosts.reset(new RWOrdered);
+  m_nation->CopyActiveModifiers(*data->technology->used);
+  m_nation->CopyInventedItemsFlagged(*data->technology->unused);
+  m_nation->FillModifierList(*data->technology->usedCosts);
+  m_nation->FillFlaggedItemList(*data->technology->unusedCosts);
   data->budget = std::make_unique<BudgetData>();
   data->budget->root = m_nation->GetBudgetRoot();
   data->initialPage = FirstTab(page);
@@ -87,36 +92,27 @@ int CWorldLink::OpenEconomyNotice(int page) {
 void CWorldLink::ApplyEconomyAnswer(const TabbedResult* result) {
   if (!result || !result->accepted || !m_nation) return;
   bool scientistsLeft = false, producersLeft = false;
-  if (const auto* scientists = PageResult<WorkersResult>(*result, EconomyData::PAGE_SCIENTISTS);
-      scientists && scientists->entries) {
-    std::vector<int> counts = scientists->assigned;
-    scientistsLeft = m_nation->AssignPeopleToGroups(*scientists->entries, counts) != 0;
+  if (const auto* scientists = PageResult<AssignResult>(*result, EconomyData::PAGE_SCIENTISTS);
+      scientists && scientists->items) {
+    std::vector<int> counts = scientists->counts;
+    scientistsLeft = m_nation->AssignPeopleToGroups(*scientists->items, counts) != 0;
   }
-  if (const auto* producers = PageResult<WorkersResult>(*result, EconomyData::PAGE_PRODUCERS);
-      producers && producers->entries) {
-    producersLeft = m_nation->DistributeCounts(producers->entries, producers->Count(), producers->assigned) != 0;
+  if (const auto* producers = PageResult<AssignResult>(*result, EconomyData::PAGE_PRODUCERS);
+      producers && producers->items) {
+    producersLeft = m_nation->DistributeCounts(producers->items, producers->n, producers->counts) != 0;
   }
   if (m_gameScreen && (scientistsLeft || producersLeft)) {
     m_gameScreen->ShowError(scientistsLeft && producersLeft ? "Some producers and scientists have been left unassigned"
                             : scientistsLeft                ? "Some scientists have been left unassigned."
                                                             : "Some producers have been left unassigned.");
   }
-  const auto* technologies = PageResult<TechnologiesResult>(*result, EconomyData::PAGE_TECHNOLOGIES);
-  if (!technologies || !technologies->inEffect || !technologies->known) return;
-  m_nation->SetTechnologies(*technologies->inEffect, *technologies->known, 0);
+  const auto* technologies = PageResult<TechnologyResult>(*result, EconomyData::PAGE_TECHNOLOGIES);
+  if (!technologies || !technologies->used || !technologies->unused) return;
+  m_nation->SetTechnologies(*technologies->used, *technologies->unused, 0);
   RWOrdered unsettleable;
   m_nation->ListUnsettleableCells(0, unsettleable);
   if (unsettleable.entries() == 0) return;
-  for (RWCollectable* member : unsettleable) {
-    auto* cell = static_cast<CCellAddress*>(member);
-    const int state = m_cellManager ? m_cellManager->GetCellState(*cell) & ~kClaimedState : 0;
-    cell->m_tag = static_cast<std::uint8_t>(state);
-    if (m_cellManager) {
-      m_cellManager->SetCellState(*cell);
-      m_cellManager->InvalidateCell(*cell, TRUE);
-    }
-    SendCellCommand(cell, NR_ABANDON_CELL, state);
-  }
+  if (m_cellManager) m_cellManager->AbandonCells(unsettleable, false);
   unsettleable.clearAndDestroy();
   if (m_gameScreen) {
     m_gameScreen->ShowError("Some cells have been abandoned because their terrains are no longer settleable!");

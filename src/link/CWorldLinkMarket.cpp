@@ -139,23 +139,8 @@ COwningList* CWorldLink::ParseMarketList(int code, const unsigned char* data, in
       WriteLog("Market list %d ends inside entry %d of %d", code, static_cast<int>(i) + 1, static_cast<int>(count));
       break;
     }
-    CDefinition* definition = nullptr;
-    switch (kind) {
-      case GOODS_ITEM:
-        definition = m_rules ? static_cast<CDefinition*>(m_rules->GetItem(id)) : nullptr;
-        break;
-      case GOODS_RESOURCE:
-        definition = m_rules ? static_cast<CDefinition*>(m_rules->GetResource(id)) : nullptr;
-        break;
-      case GOODS_FOOD:
-        definition = GetFoodDef();
-        break;
-      case GOODS_SCIENCE:
-        definition = m_rules ? static_cast<CDefinition*>(m_rules->GetScience(id)) : nullptr;
-        break;
-      default:
-        break;
-    }
+    // Resource points are not traded.
+    CDefinition* definition = kind != GOODS_RESOURCE_POINTS ? FindGoods(kind, id) : nullptr;
     // Nothing can be traded of goods the rules lack, nor of no units.
     if (!definition || quantity <= 0) continue;
     CStockEntry* entry = NewEntry(definition, quantity);
@@ -188,9 +173,14 @@ void CWorldLink::SplitMarketList(RWOrdered& buy, RWOrdered& recall, const RWOrde
 
 COwningList* CWorldLink::BuildSellList() {
   auto* list = new (std::nothrow) COwningList(1);
-  if (!list || !m_nation) return list;
-  auto add = [list](CDefinition* definition, int count) {
-    if (CStockEntry* entry = NewEntry(definition, count)) list->append(entry);
+  if (list) AppendOwnGoods(*list, false);
+  return list;
+}
+
+void CWorldLink::AppendOwnGoods(RWOrdered& list, bool withResourcePoints) {
+  if (!m_nation) return;
+  auto add = [&list](CDefinition* definition, int count) {
+    if (CStockEntry* entry = NewEntry(definition, count)) list.append(entry);
   };
   CLockScope nation(NationLock);
   RWOrdered owned;
@@ -214,7 +204,8 @@ COwningList* CWorldLink::BuildSellList() {
   }
   const int food = m_nation->GetStatistic(CStatisticSource::STAT_FOOD_RESERVE);
   if (food > 0) add(GetFoodDef(), food);
-  return list;
+  const int points = m_nation->GetStatistic(CStatisticSource::STAT_RESOURCE_POINTS);
+  if (withResourcePoints && points > 0) add(GetResourcePointsDef(), points);
 }
 
 // ---- Orders ----
@@ -291,6 +282,11 @@ int CWorldLink::TakeGoods(CDefinition* definition, int kind, int count) {
       m_nation->RemoveResourceStock(definition, taken);
       return taken;
     }
+    case GOODS_RESOURCE_POINTS: {
+      const int taken = std::min(count, std::max(m_nation->GetStatistic(CStatisticSource::STAT_RESOURCE_POINTS), 0));
+      m_nation->SubtractResourcePoints(taken);
+      return taken;
+    }
     default:
       return 0;
   }
@@ -308,6 +304,9 @@ void CWorldLink::AddGoods(CDefinition* definition, int kind, int count) {
     case GOODS_RESOURCE:
       m_nation->AddResourceStock(definition, count);
       return;
+    case GOODS_RESOURCE_POINTS:
+      m_nation->AddResourcePoints(count);
+      return;
     case GOODS_SCIENCE:
       // A science moves by levels: the nation's own level changes by the count.
       m_nation->SetScienceLevel(definition->m_id,
@@ -317,6 +316,36 @@ void CWorldLink::AddGoods(CDefinition* definition, int kind, int count) {
     default:
       return;
   }
+}
+
+CDefinition* CWorldLink::FindGoods(int kind, int id) {
+  switch (kind) {
+    case GOODS_ITEM:
+      return m_rules ? m_rules->GetItem(id) : nullptr;
+    case GOODS_RESOURCE:
+      return m_rules ? m_rules->GetResource(id) : nullptr;
+    case GOODS_FOOD:
+      return GetFoodDef();
+    case GOODS_SCIENCE:
+      return m_rules ? m_rules->GetScience(id) : nullptr;
+    case GOODS_RESOURCE_POINTS:
+      return GetResourcePointsDef();
+    default:
+      return nullptr;
+  }
+}
+
+int CWorldLink::RaiseScience(CDefinition* science, int level) {
+  if (!m_nation || !science) return 0;
+  level = std::min(level, kMaxScienceLevel);
+  const int current = std::max(m_nation->GetScienceLevel(science->m_id), 0);
+  if (level <= current) return 0;
+  if (current == 0) {
+    m_nation->LearnScience(dynamic_cast<CScienceDef*>(science), level, 1);
+  } else {
+    m_nation->SetScienceLevel(science->m_id, level, 1);
+  }
+  return level - current;
 }
 
 int CWorldLink::SubmitMarketOrders(const TabbedResult* answer) {

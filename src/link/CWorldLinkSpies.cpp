@@ -355,7 +355,3 @@ void CWorldLink::OnNationsAnswer(const NationsResult* answer) {
   if (target >= 0 && action == NationsResult::ACTION_OFFER) OpenOfferPanel(target);
   if (m_nation) m_nation->ResumeSimulation();
 }
-
-void CWorldLink::OpenSabotagePanel(int id) { WriteLog("Sabotage of nation %d is not part of this client yet", id); }
-
-void CWorldLink::OpenOfferPanel(int id) { WriteLog("Offering goods to nation %d is not part of this client yet", id); }

@@ -277,6 +277,7 @@ void CellManager::CellToScreen(const CCellAddress& cell, int mode, CPoint& point
 void CellManager::Tick() {
   if (!m_nation || m_nation->IsSimulationSuspended()) return;
   RedrawCell(1);
+  AdvanceCaravans();
   if (m_goalsCountdown == 0) {
     m_goalsCountdown = 5;
     CheckGoals();

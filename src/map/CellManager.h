@@ -37,6 +37,7 @@
 #include "runtime/CTickListener.h"
 #include "screen/CScreenListener.h"
 
+class CCaravan;
 class CCell;
 class CCellClaimManager;
 class CAttackOrder;
@@ -53,6 +54,8 @@ class CRulesTables;
 class CWorldLink;
 struct AssignResult;
 struct CComponentWiring;
+struct CellTreasuryResult;
+struct MoveItemsResult;
 struct CellNameResult;
 namespace gfx {
 class Context;
@@ -337,6 +340,36 @@ class CellManager : public CView,
   // The caravans under way (CCaravan), guarded by the view lock; the map draws their roads.
   COwningList& GetCaravans() { return m_caravans; }
 
+  // ---- Caravans and the treasury ----
+  // Count slots that form caravans: people of the six professions, then item i at 6 + i.
+  static constexpr int kPeopleSlots = 6;
+  // Command 13: asks which people and items of the selected cells go by caravan.
+  void OpenMoveItems();
+  // One caravan per road, loaded unit by unit in turn from each road's first cell (or, for the
+  // treasury kinds, from the treasury); a caravan left empty is not made.
+  void FormCaravans(const int counts[], int slotCount, const std::vector<CItemDef*>& items, const RWOrdered& routes,
+                    int kind);
+  // The tick: every caravan moves on as its allowance lets it.
+  void AdvanceCaravans();
+  // True when the caravan ended (it is destroyed then).
+  bool AdvanceCaravan(CCaravan* caravan, int force);
+  // Unloads at the cell, forced or as far as the cell has room; true when the caravan was
+  // emptied and destroyed.
+  bool UnloadCaravan(CCaravan* caravan, const CCellAddress& cell, int force);
+  void PlaceCaravan(CCaravan* caravan, const CCellAddress& cell);
+  void RemoveCaravanFromCell(CCaravan* caravan, const CCellAddress& cell);
+  // Command 27: what moves between the cell and the treasury, when a road joins them.
+  void OpenTreasury(const CCellAddress& cell);
+  // The treasury notice's answer: the rows (CStockRow) to remain in the cell and in the treasury.
+  void TransferWithTreasury(const CCellAddress& cell, const RWOrdered& keepInCell, const RWOrdered& keepInTreasury);
+  // Sends the movable items above `keep` (CStockRow) from the cell, or from the treasury, by
+  // caravan of the kind.
+  void SendItems(const CCellAddress& from, const CCellAddress& to, const RWOrdered& keep, bool fromTreasury, int kind);
+  // The caravan at that place of the current cell's groups.
+  void HoldCaravan(int index);
+  void ResumeCaravan(int index);
+  void DisbandCaravan(int index);
+
   // ---- Statistic source (the counts of the cell strip) and tick ----
   int GetStatistic(int id) override;
   int GetStatisticOf(int id, int parameter) override;
@@ -454,9 +487,27 @@ class CellManager : public CView,
   void WriteText(int x, int y, const char* text, CFont* font, COLORREF colour, bool centreIn57);
   void ClearRoutes();
   bool FillPaneUpdate(int pass, PaneUpdate& update);
+  // What caravans tell the player, said once the view lock is released.
+  struct CaravanNews;
+  // Loads the caravans, slot by slot, from their origins or the treasury. View lock held.
+  void FillCaravans(const int counts[], int slotCount, const std::vector<CItemDef*>& items,
+                    const std::vector<CCaravan*>& caravans, const std::vector<CCellAddress>& origins, bool fromTreasury);
+  bool AdvanceLocked(CCaravan* caravan, int force, CaravanNews& news);
+  bool UnloadLocked(CCaravan* caravan, const CCellAddress& cell, int force, CaravanNews& news);
+  void MoveCaravan(CCaravan* caravan, const CCellAddress& from, const CCellAddress& to, CaravanNews& news);
+  void EndCaravan(CCaravan* caravan);
+  void Tell(const CaravanNews& news);
+  CCaravan* CurrentCellCaravan(int index);
+  // The cell's player-given name, else its address.
+  CString CellLabel(const CCellAddress& cell);
+  void OnMoveItemsReply(const MoveItemsResult* answer, bool& close, int& sound);
+  void OnTreasuryReply(const CellTreasuryResult* answer, int& sound);
   void ApplyPaneUpdate(int pass, const PaneUpdate& update);
   // Cell commands and notice answers.
   static constexpr int kPurposeAbandon = 1;
+  // Caravans standing in a cell that is given up go on if they can; the rest end there. True
+  // when one ended there.
+  bool DisbandCaravansIn(const CCellAddress& cell);
   void FleeToNeighbours(const CCellAddress& cell, const std::vector<CCellAddress>& neighbours);
   void GiveItemsToNeighbours(const CCellAddress& cell, const std::vector<CCellAddress>& neighbours);
   void ApplyMinerCounts(const AssignResult& result);

@@ -8,6 +8,7 @@
 #include "link/CWorldLink.h"
 #include "map/CRouteSearch.h"
 #include "map/CellManager.h"
+#include "model/CCaravan.h"
 #include "model/CCell.h"
 #include "model/CCellClaimManager.h"
 #include "model/CItemDef.h"
@@ -229,11 +230,23 @@ void CellManager::SetCapital(const CCellAddress& cell) {
   const bool hadCapital = old.m_c >= 0 && old.m_d >= 0;
   if (hadCapital && (GetCellState(old) & STATE_CLAIMED) && !old.isEqual(&cell)) {
     // The treasury moves by caravan along a road; without one it stays in the old capital.
-    COwningList* road = CRouteSearch::FindRoute(old, cell, *this);
-    const bool hasRoad = road && !road->isEmpty();
-    if (road) road->clearAndDestroy();
-    delete road;
-    if (!hasRoad) {
+    RWOrdered origins;
+    CCellAddress from(old.m_a, old.m_b, old.m_c, old.m_d);
+    origins.append(&from);
+    const CCellAddress to(cell.m_a, cell.m_b, cell.m_c, cell.m_d);
+    const bool hasRoad = PlanRoutes(origins, &to) != nullptr;
+    if (hasRoad) {
+      bool anyItems = false;
+      {
+        CLockScope nation(NationLock);
+        CIterator* stock = m_nation->IterateItemStock();
+        while (stock->HasMore() && !anyItems) {
+          const auto* row = static_cast<const CStockRecord*>(stock->Next());
+          anyItems = row && row->m_count > 0;
+        }
+      }
+      if (anyItems) SendItems(old, cell, RWOrdered(), true, CCaravan::CARAVAN_TREASURY_MOVE);
+    } else {
       {
         CNationAndWorldScope locks;
         if (CCell* record = m_nation->FindCell(old)) {

@@ -8,6 +8,7 @@
 
 #include "link/CWorldLink.h"
 #include "map/CellManager.h"
+#include "model/CCaravan.h"
 #include "model/CCell.h"
 #include "model/CItemDef.h"
 #include "model/CNation.h"
@@ -104,7 +105,8 @@ void CellManager::AbandonCell(const CCellAddress& cell, bool lost) {
       if (m_worldLink) m_worldLink->SendCellText(&next, m_nation->GetCellName(next), 1);
     }
   }
-  // Caravans standing in the cell are ended with it by the caravans' own code.
+  if (DisbandCaravansIn(target) && m_gameScreen)
+    m_gameScreen->SetStatusText("Caravan(s) disbanded in abandoned cell", false);
   std::vector<CCellAddress> neighbours;
   for (int direction = 1; direction <= 6; ++direction) {
     CCellAddress next = target;

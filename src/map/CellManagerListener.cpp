@@ -4,6 +4,7 @@
 
 #include "link/CWorldLink.h"
 #include "map/CellManager.h"
+#include "model/CCaravan.h"
 #include "model/CNation.h"
 #include "panels/NoticeRecords.h"
 #include "screen/CGameScreen.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int kSoundItemsBuilt = 11;
 constexpr int kSoundReportAttack = 23;
+constexpr int kSoundCaravanFormed = 25;
 constexpr COLORREF kOutlineErase = PALETTERGB(0, 0, 0);
 
 // A copy of every address of the list, for a notice to take over.
@@ -40,13 +42,12 @@ void CellManager::OnCommand(int command, int) {
     case CMD_ATTACK: ClaimCell(current); break;
     case CMD_ABANDON: ConfirmAbandon(&m_selection); break;
     case CMD_NAME_CELL: NameCell(current); break;
-    // Moving goods, the treasury, military action and negotiation answer here once they are
-    // made.
+    case CMD_MOVE: OpenMoveItems(); break;
+    case CMD_TRANSFER: OpenTreasury(current); break;
+    // Military action and negotiation answer here once they are made.
     case CMD_SPIES: SpyOnCurrentCell(); break;
-    case CMD_MOVE:
     case CMD_CEASE:
-    case CMD_NEGOTIATE:
-    case CMD_TRANSFER: break;
+    case CMD_NEGOTIATE: break;
     default: return;
   }
   RedrawCell(0);
@@ -153,6 +154,8 @@ void CellManager::OnNoticeReply(int type, void* result) {
       if (m_nation) m_nation->ResumeSimulation();
       break;
     }
+    case NT_MOVE_ITEMS: OnMoveItemsReply(static_cast<const MoveItemsResult*>(result), close, sound); break;
+    case NT_CELL_TREASURY: OnTreasuryReply(static_cast<const CellTreasuryResult*>(result), sound); break;
     case NT_CELL_SPY_INFO:
       // The result belongs to the notice: read before it is closed.
       OnCellSpyInfoReply(result);
@@ -167,6 +170,32 @@ void CellManager::OnNoticeReply(int type, void* result) {
     EndNoticeMode();
   }
   if (sound != -1 && m_gameScreen) m_gameScreen->PlaySound(sound);
+}
+
+void CellManager::OnMoveItemsReply(const MoveItemsResult* answer, bool& close, int& sound) {
+  for (RWCollectable* road : m_destinations) MarkRoute(*static_cast<RWOrdered*>(road), false);
+  if (answer && answer->accepted) {
+    if (m_destinations.isEmpty()) {
+      if (m_gameScreen) m_gameScreen->ShowError("Please choose a destination for the caravan!");
+      close = false;
+      return;
+    }
+    if (answer->items) {
+      const int slots = std::min(answer->entryCount, static_cast<int>(answer->destinationCounts.size()));
+      FormCaravans(answer->destinationCounts.data(), slots, *answer->items, m_destinations, CCaravan::CARAVAN_PLAYER);
+      sound = kSoundCaravanFormed;
+    }
+  }
+  ClearHeldCells();
+  if (m_nation) m_nation->ResumeSimulation();
+}
+
+void CellManager::OnTreasuryReply(const CellTreasuryResult* answer, int& sound) {
+  if (answer && answer->accepted && answer->cellRows && answer->treasuryRows) {
+    TransferWithTreasury(answer->cell, *answer->cellRows, *answer->treasuryRows);
+    sound = kSoundCaravanFormed;
+  }
+  if (m_nation) m_nation->ResumeSimulation();
 }
 
 void CellManager::EndNoticeMode() {

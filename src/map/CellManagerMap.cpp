@@ -187,8 +187,6 @@ int CellManager::OnCellData(const unsigned char* buffer, int offset, int length)
   }
 }
 
-// Caravans are not made on the map yet, so none is under way.
-void CellManager::DisbandAllCaravans() {}
 
 // Checks a whole request 33 before anything of it is applied.
 bool CellManager::ValidateCellStates(const unsigned char* buffer, int offset, int length, int& result) const {

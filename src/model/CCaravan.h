@@ -11,6 +11,14 @@ class CItemDef;
 
 class CCaravan : public RWCollectable {
  public:
+  // What a caravan loads and where it unloads (its tag).
+  enum Kind {
+    CARAVAN_PLAYER = 1,         // people and items from one own cell to another
+    CARAVAN_TO_TREASURY = 2,    // a cell's items into the treasury at the capital
+    CARAVAN_FROM_TREASURY = 3,  // the treasury's items to a cell
+    CARAVAN_TREASURY_MOVE = 4,  // the treasury to a new capital
+  };
+
   // A caravan at the start of an empty path with full movement points. The charge step is at
   // least 1, so a slow caravan still charges.
   CCaravan(int speed, int cruise, int chargeStep, int tag);
@@ -47,6 +55,11 @@ class CCaravan : public RWCollectable {
 
   int GetTag() const { return m_tag; }
   int GetPosition() const { return m_position; }
+  // Puts the caravan back on waypoint i (a step it could not finish).
+  void SetPosition(int i) {
+    m_position = i;
+    if (m_lastRecompute > i) m_lastRecompute = i;
+  }
   int GetMovementPoints() const { return m_points; }
   int GetChargeStep() const { return m_chargeStep; }
   int IsPaused() const { return m_paused; }

@@ -1,5 +1,6 @@
 #include "panels/CTradePage.h"
 
+#include "panels/GoodsListView.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CEdit.h"
 #include "screen/KindIcons.h"
@@ -46,14 +47,4 @@ BOOL CTradePage::OnSetActive() {
   return CDMPropertyPage::OnSetActive();
 }
 
-void CTradePage::SetUpList(CListCtrl* list) {
-  if (!list) return;
-  list->SetImageList(&m_icons, LVSIL_SMALL);
-  list->SetBkColor(RGB(0, 0, 0));
-  list->SetTextColor(RGB(255, 255, 0));
-  list->SetTextBkColor(RGB(0, 0, 0));
-  CRect client;
-  list->GetClientRect(client);
-  list->InsertColumn(0, "", LVCFMT_LEFT, client.Width());
-  list->Invalidate();
-}
+void CTradePage::SetUpList(CListCtrl* list) { SetUpGoodsListView(list, &m_icons); }

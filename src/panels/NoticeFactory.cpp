@@ -4,7 +4,10 @@
 #include "panels/CAssignPeopleNotice.h"
 #include "panels/CCellNameNotice.h"
 #include "panels/CCellSpyInfoNotice.h"
+#include "panels/CCellTreasuryNotice.h"
+#include "panels/CEconomyNotice.h"
 #include "panels/CEncyclopediaNotice.h"
+#include "panels/CGiftOfferNotice.h"
 #include "panels/CGoalsNotice.h"
 #include "panels/CInfoTextNotice.h"
 #include "panels/CItemPickNotice.h"
@@ -12,10 +15,13 @@
 #include "panels/CMarketNotice.h"
 #include "panels/CMessageBoxNotice.h"
 #include "panels/CMessagesNotice.h"
+#include "panels/CMoveItemsNotice.h"
 #include "panels/CNationsNotice.h"
 #include "panels/CNewsletterNotice.h"
+#include "panels/COfferGoodsNotice.h"
 #include "panels/COptionsNotice.h"
 #include "panels/CPagedTextNotice.h"
+#include "panels/CSabotageNotice.h"
 #include "panels/CTradeResultsNotice.h"
 #include "panels/NoticeRecords.h"
 
@@ -69,6 +75,10 @@ CNotice* MakeTradeResultsNotice(const NoticeInputs& in, void* data) {
   return new CTradeResultsNotice(in.type, static_cast<TradeResultsData*>(data));
 }
 
+CNotice* MoveItems(const NoticeInputs& in, void* data) {
+  return new CMoveItemsNotice(in.services, static_cast<MoveItemsData*>(data));
+}
+
 CNotice* CellSpyInfo(const NoticeInputs& in, void* data) {
   return new CCellSpyInfoNotice(static_cast<CellSpyInfoData*>(data), in.services);
 }
@@ -82,6 +92,14 @@ CNotice* Nations(const NoticeInputs& in, void* data) {
   return new CNationsNotice(in.background, static_cast<NationsData*>(data), in.services, in.worldLink, in.cellManager);
 }
 
+CNotice* Sabotage(const NoticeInputs& in, void* data) {
+  return new CSabotageNotice(in.background, in.services, static_cast<SabotageData*>(data), in.nation, in.advisor);
+}
+
+CNotice* OfferGoods(const NoticeInputs& in, void* data) {
+  return new COfferGoodsNotice(in.background, in.services, static_cast<OfferGoodsData*>(data), in.nation);
+}
+
 // Types without a row (2, 3, 4, 8, 11, 36) have no class and no record.
 // clang-format off
 constexpr NoticeClass kClasses[] = {
@@ -89,9 +107,9 @@ constexpr NoticeClass kClasses[] = {
     {NT_ASSIGN_PROFESSIONS, WithBackground<CAssignPeopleNotice, AssignData>, Free<AssignData>, New<AssignData>, 0, nullptr},
     {NT_ITEM_PICK, WithBackground<CItemPickNotice, ItemPickData>, Free<ItemPickData>, New<ItemPickData>, 0, nullptr},
     {NT_ASSIGN_MINERS, WithBackground<CAssignPeopleNotice, AssignData>, Free<AssignData>, New<AssignData>, 0, nullptr},
-    {NT_ECONOMY, nullptr, Free<EconomyData>, nullptr, 0, nullptr},
+    {NT_ECONOMY, Plain<CEconomyNotice, EconomyData>, Free<EconomyData>, New<EconomyData>, 0, nullptr},
     {NT_MARKET, MakeMarketNotice, Free<MarketData>, New<MarketData>, 0, nullptr},
-    {NT_MOVE_ITEMS, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_MOVE_ITEMS, MoveItems, Free<MoveItemsData>, New<MoveItemsData>, 0, nullptr},
     {NT_PURCHASE_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},
     {NT_SALE_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},
     {NT_CLAIM_FOREIGN_CELL, nullptr, nullptr, nullptr, 7, nullptr},
@@ -110,15 +128,15 @@ constexpr NoticeClass kClasses[] = {
     {NT_NEGOTIATION_OFFER, nullptr, nullptr, nullptr, 0, nullptr},
     {NT_CELLS_INFO_TEXT, Plain<CInfoTextNotice, InfoTextData>, Free<InfoTextData>, New<InfoTextData>, 0, nullptr},
     {NT_PAGED_TEXT, WithBackground<CPagedTextNotice, PagedTextData>, Free<PagedTextData>, New<PagedTextData>, 0, nullptr},
-    {NT_CELL_TREASURY, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_CELL_TREASURY, Plain<CCellTreasuryNotice, CellTreasuryData>, Free<CellTreasuryData>, New<CellTreasuryData>, 0, nullptr},
     {NT_RECALL_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},
     {NT_ENCYCLOPEDIA, WithBackground<CEncyclopediaNotice, EncyclopediaData>, Free<EncyclopediaData>, New<EncyclopediaData>, 0, nullptr},
     {NT_MESSAGE_BOX, WithBackground<CMessageBoxNotice, MessageBoxData>, Free<MessageBoxData>, New<MessageBoxData>, 0, nullptr},
     {NT_OPTIONS, WithBackground<COptionsNotice, OptionsData>, Free<OptionsData>, New<OptionsData>, 0, nullptr},
-    {NT_SABOTAGE, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_OFFER_GOODS, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_GIFT_OFFER, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_OFFER_ANSWER, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_SABOTAGE, Sabotage, Free<SabotageData>, New<SabotageData>, 0, nullptr},
+    {NT_OFFER_GOODS, OfferGoods, Free<OfferGoodsData>, New<OfferGoodsData>, 0, nullptr},
+    {NT_GIFT_OFFER, WithServices<CGiftOfferNotice, GiftData>, Free<GiftData>, New<GiftData>, 0, nullptr},
+    {NT_OFFER_ANSWER, WithServices<COfferAnswerNotice, GiftData>, Free<GiftData>, New<GiftData>, 0, nullptr},
     {NT_NEWSLETTER, WithBackground<CNewsletterNotice, NewsletterData>, Free<NewsletterData>, New<NewsletterData>, 0, nullptr},
     {NT_CELL_NAME, WithBackground<CCellNameNotice, CellNameData>, Free<CellNameData>, New<CellNameData>, 0, nullptr},
 };

@@ -4,6 +4,7 @@
 // built); a result record belongs to the notice and lives until the notice is deleted, so a sink
 // reads it before it closes the notice. A null result tells a sink that its notice ended without
 // an answer.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "model/CCellAddress.h"
 #include "model/CCellInfo.h"
 #include "model/CCollectableString.h"
+#include "model/CNationSpyRecord.h"
 #include "platform/coll/RWOrdered.h"
 #include "platform/sys/CString.h"
 
@@ -183,82 +185,6 @@ struct TabbedResult {
   int accepted = 0;
 };
 
-// ---- Economy ----
-
-class CBudgetNode;
-struct BudgetData;
-
-// The Industries tab: a row of five texts per good (scrap first, then each resource held: name,
-// stock, gained, converted, points), and the scrap figures of the last cycle.
-struct IndustriesData {
-  IndustriesData() = default;
-  ~IndustriesData();
-  IndustriesData(const IndustriesData&) = delete;
-  IndustriesData& operator=(const IndustriesData&) = delete;
-
-  RWOrdered rows;  // owning lists of CCollectableString, owned with their texts
-  int scrapProduced = 0;
-  int scrapConsumed = 0;
-  int scrapStock = 0;
-};
-
-inline IndustriesData::~IndustriesData() {
-  for (RWCollectable* row : rows) DestroyMembers()(static_cast<RWOrdered*>(row));
-  rows.clear();
-}
-
-// The Scientists and Producers tabs: one line per known science or owned resource, with the
-// people assigned to it. The entries are the nation's own records, shared, not owned.
-struct WorkersData {
-  enum Kind { KIND_PRODUCERS = 0, KIND_SCIENTISTS = 1 };
-  std::vector<CCollectableString> names;  // a science's as "name [level]"
-  std::vector<int> assigned;
-  int unassigned = 0;
-  CCollectableString separator{": "};
-  RWOrdered entries;  // CStockRecord, the nation's
-  std::vector<CCollectableString> descriptions;
-  CCollectableString unitText;  // "scientist(s)" or "producer(s)"
-  int kind = KIND_PRODUCERS;
-
-  int Count() const { return static_cast<int>(names.size()); }
-};
-
-// The Technologies tab: the technologies in effect and the invented ones (the rules tables'
-// definitions, shared), each with its upkeep (RWCollectableInt, owned), in the same order.
-struct TechnologiesData {
-  RWOrdered inEffect;
-  RWOrdered invented;
-  OwnedList inEffectUpkeep{new RWOrdered};
-  OwnedList inventedUpkeep{new RWOrdered};
-};
-
-// The economy notice (type 9): tabs Industries, Scientists, Producers, Technologies and Budget,
-// opening on initialPage (0..2). Its answer is a TabbedResult with one result per tab: the
-// Scientists and Producers tabs answer a WorkersResult, the Technologies tab a
-// TechnologiesResult.
-struct EconomyData {
-  enum Page { PAGE_INDUSTRIES = 0, PAGE_SCIENTISTS, PAGE_PRODUCERS, PAGE_TECHNOLOGIES, PAGE_BUDGET, PAGE_COUNT };
-  std::unique_ptr<IndustriesData> industries;
-  std::unique_ptr<WorkersData> scientists;
-  std::unique_ptr<WorkersData> producers;
-  std::unique_ptr<TechnologiesData> technologies;
-  std::unique_ptr<BudgetData> budget;
-  int initialPage = PAGE_INDUSTRIES;
-};
-
-struct WorkersResult {
-  std::vector<int> assigned;  // per entry, in the order of the entries
-  int unassigned = 0;
-  RWOrdered* entries = nullptr;  // the data record's
-  int accepted = 0;
-  int Count() const { return static_cast<int>(assigned.size()); }
-};
-
-struct TechnologiesResult {
-  RWOrdered* inEffect = nullptr;  // the technologies to have in effect
-  RWOrdered* known = nullptr;
-};
-
 // ---- Newsletter ----
 
 // One line per history kind 0..7 (kind 0 unused) under its heading.
@@ -413,6 +339,19 @@ struct BudgetData {
   CBudgetNode* root = nullptr;
 };
 
+// The economy notice (type 9): its pages in tab order, each record taken over by its page
+// notice, and the page shown first (Industries, Scientists or Producers). The answer is a
+// TabbedResult: an AssignResult for each people page that was shown, a TechnologyResult.
+struct EconomyData {
+  enum Page { PAGE_INDUSTRIES = 0, PAGE_SCIENTISTS, PAGE_PRODUCERS, PAGE_TECHNOLOGIES, PAGE_BUDGET, PAGE_COUNT };
+  std::unique_ptr<ProductionData> production;
+  std::unique_ptr<AssignData> scientists;
+  std::unique_ptr<AssignData> producers;
+  std::unique_ptr<TechnologyData> technology;
+  std::unique_ptr<BudgetData> budget;
+  int initialPage = PAGE_INDUSTRIES;
+};
+
 // ---- Nations, goals and spies ----
 
 // The nations notice: the nation to select first (-1 for none) and the nation's diplomacy and
@@ -456,4 +395,93 @@ struct CellSpyInfoData {
 struct CellSpyInfoResult {
   int spyAgain = 0;
   CCellAddress cell;  // the report's cell when spyAgain is 1
+};
+
+// ---- Sabotage and offerings ----
+
+// A saboteur's jobs, in the order of the request's job bytes.
+enum SabotageJob { JOB_EPIDEMIC, JOB_RIOT, JOB_DESTROY_FOOD, JOB_DESTROY_RESOURCES, JOB_COUNT };
+
+// The sabotage notice: a copy of what the spies know of the target, the goods that may be
+// stolen (CStockEntry) and the nation's resource points when it was posted.
+struct SabotageData {
+  std::unique_ptr<CNationSpyRecord> target;
+  OwnedList stealable;
+  int targetPlayerId = 0;
+  int resourcePoints = 0;
+};
+
+struct SabotageResult {
+  std::array<int, JOB_COUNT> jobs{};  // nonzero: chosen
+  RWOrdered* steal = nullptr;         // CStockEntry, the notice's
+  int cost = 0;                       // resource points
+  int targetPlayerId = 0;
+  int accepted = 0;  // 0 when "Cancel" ended it
+};
+
+// The offer goods notice: the nation's own goods that may be offered (CStockEntry).
+struct OfferGoodsData {
+  OwnedList goods;
+  int targetPlayerId = 0;
+  std::string targetName;
+};
+
+struct OfferGoodsResult {
+  int accepted = 0;
+  RWOrdered* offered = nullptr;  // CStockEntry, the notice's
+  std::string message;
+  int targetPlayerId = 0;
+};
+
+// An offering received (gift offer notice) or the answer to one of ours (offer answer notice).
+struct GiftData {
+  OwnedList goods;  // CStockEntry
+  int senderPlayerId = 0;
+  std::string senderName;
+  std::string message;
+  int isAccepted = 0;  // the answer notice only: 1 when our offering was accepted
+};
+
+// The gift offer notice's answer; the answer notice gives none.
+struct GiftResult {
+  RWOrdered* goods = nullptr;  // the notice's
+  std::string response;
+  int senderPlayerId = 0;
+  int accepted = 0;  // 0 for "Reject"
+};
+
+// ---- Caravans and the treasury ----
+
+class CItemDef;
+
+// The load of a caravan to choose: the six professions (the rules') with the people of the
+// selected cells, and the movable items met there with their units. Definitions are shared.
+struct MoveItemsData {
+  std::vector<CDefinition*> professions;
+  std::vector<int> professionCounts;
+  std::vector<CItemDef*> items;
+  std::vector<int> itemCounts;
+};
+
+// What the caravan takes: one count per entry, the professions first, then the items.
+struct MoveItemsResult {
+  std::vector<int> destinationCounts;
+  const std::vector<CItemDef*>* items = nullptr;  // the data record's; valid until the notice is closed
+  int accepted = 0;
+  int entryCount = 0;
+};
+
+// A cell's movable items and the treasury's (CStockRow {units, item}), owned with their rows.
+struct CellTreasuryData {
+  CCellAddress cell;
+  OwnedList cellItems{new RWOrdered};
+  OwnedList treasuryItems{new RWOrdered};
+};
+
+// The rows (CStockRow) to remain in the cell and in the treasury; the notice's until it is closed.
+struct CellTreasuryResult {
+  CCellAddress cell;
+  RWOrdered* cellRows = nullptr;
+  RWOrdered* treasuryRows = nullptr;
+  int accepted = 0;
 };

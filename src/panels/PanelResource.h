@@ -212,8 +212,46 @@ constexpr UINT IDC_NATION_CELLS = 1152;
 constexpr UINT IDC_NATION_TERRITORY = 1168;
 constexpr UINT IDC_NATION_AGE = 1169;
 
+// Sabotage and offer goods: the goods picked from the available list, and the gift offer and
+// offer answer panels.
+constexpr UINT IDD_SABOTAGE = 170;
+constexpr UINT IDD_OFFER_GOODS = 171;
+constexpr UINT IDD_GIFT_OFFER = 173;
+constexpr UINT IDC_PICK_TARGET = 1101;
+constexpr UINT IDC_PICK_AVAILABLE = 1156;
+constexpr UINT IDC_PICK_UNITS = 1159;
+constexpr UINT IDC_PICK_BACK = 1162;
+constexpr UINT IDC_PICK_UNITS_LABEL = 1176;
+constexpr UINT IDC_SABOTAGE_RESOURCES = 1108;
+constexpr UINT IDC_SABOTAGE_EPIDEMIC = 1153;
+constexpr UINT IDC_SABOTAGE_RIOT = 1154;
+constexpr UINT IDC_SABOTAGE_FOOD = 1155;
+constexpr UINT IDC_SABOTAGE_STEAL = 1157;
+constexpr UINT IDC_SABOTAGE_COST = 1158;
+constexpr UINT IDC_SABOTAGE_PICK = 1161;
+constexpr UINT IDC_OFFER_OFFERED = 1163;
+constexpr UINT IDC_OFFER_PICK = 1165;
+constexpr UINT IDC_GIFT_HEADER = 1101;
+constexpr UINT IDC_GIFT_GOODS = 1156;
+constexpr UINT IDC_GIFT_RESPONSE_LABEL = 1177;
+
 // Reserve bitmaps of the panels.
 constexpr UINT IDB_RESERVE_POINTS = 154;
 constexpr UINT IDB_RESERVE_SCRAP = 155;
 constexpr UINT IDB_RESERVE_FOOD = 156;
 constexpr UINT IDB_RESERVE_DIPLOMACY = 159;
+
+// Move items (the caravan panel) and the cell treasury.
+constexpr UINT IDD_CARAVAN = 154;
+constexpr UINT IDC_CARAVAN_MOVE = 3;  // "&Move ->"
+constexpr UINT IDC_CARAVAN_STAY = 4;  // "<- &Stay"
+constexpr UINT IDC_CARAVAN_ORIGIN = 1109;
+constexpr UINT IDC_CARAVAN_DESTINATION = 1110;
+constexpr UINT IDC_CARAVAN_OPERATORS = 1111;
+constexpr UINT IDC_CARAVAN_AMOUNT = 1112;
+constexpr UINT IDD_CELL_TREASURY = 172;
+constexpr UINT IDC_TREASURY_CELL_LIST = 1170;
+constexpr UINT IDC_TREASURY_AMOUNT = 1171;
+constexpr UINT IDC_TREASURY_TO_TREASURY = 1172;
+constexpr UINT IDC_TREASURY_TO_CELL = 1173;
+constexpr UINT IDC_TREASURY_LIST = 1174;

@@ -20,9 +20,14 @@
 #include "panels/CEncyclopediaNotice.h"
 #include "panels/CGraphLegendDialog.h"
 #include "panels/CCellSpyInfoNotice.h"
+#include "panels/CCellTreasuryNotice.h"
 #include "panels/CGoalsNotice.h"
 #include "panels/CMessagesNotice.h"
+#include "panels/CGiftOfferNotice.h"
+#include "panels/CMoveItemsNotice.h"
 #include "panels/CNationsNotice.h"
+#include "panels/COfferGoodsNotice.h"
+#include "panels/CSabotageNotice.h"
 #include "panels/CInfoTextNotice.h"
 #include "panels/CLoginNotice.h"
 #include "panels/CMarketNotice.h"
@@ -68,7 +73,12 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_GOALS, [](auto&) { return new CGoalsNotice(nullptr, new GoalsData{}); }},
       {IDD_MESSAGES, [](auto& services) { return new CMessagesNotice(&services, nullptr); }},
       {IDD_NATIONS, [](auto& services) { return new CNationsNotice(nullptr, new NationsData{}, &services, nullptr, nullptr); }},
+      {IDD_SABOTAGE, [](auto& services) { return new CSabotageNotice(nullptr, &services, new SabotageData{}, nullptr, nullptr); }},
+      {IDD_OFFER_GOODS, [](auto& services) { return new COfferGoodsNotice(nullptr, &services, new OfferGoodsData{}, nullptr); }},
+      {IDD_GIFT_OFFER, [](auto& services) { return new CGiftOfferNotice(nullptr, &services, new GiftData{}); }},
       {IDD_CELL_SPY_INFO, [](auto& services) { return new CCellSpyInfoNotice(new CellSpyInfoData{}, &services); }},
+      {IDD_CARAVAN, [](auto& services) { return new CMoveItemsNotice(&services, new MoveItemsData{}); }},
+      {IDD_CELL_TREASURY, [](auto&) { return new CCellTreasuryNotice(new CellTreasuryData{}); }},
   };
   return panels;
 }

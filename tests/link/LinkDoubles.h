@@ -51,6 +51,9 @@ struct Notice {
   std::shared_ptr<TradeResultsData> trades;
   std::shared_ptr<NationsData> nations;
   std::shared_ptr<CellSpyInfoData> spyInfo;
+  std::shared_ptr<SabotageData> sabotage;
+  std::shared_ptr<OfferGoodsData> offerGoods;
+  std::shared_ptr<GiftData> gift;
   std::shared_ptr<EconomyData> economy;
 };
 
@@ -143,7 +146,7 @@ class RecordingScreen final : public CGameScreen {
   CFont* GetBoldTextFont() override { return nullptr; }
   int GetTextHeight() override { return 0; }
   void PostNotice(int type, void* data, CScreenListener* sink) override {
-    Notice notice{type, sink, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    Notice notice{type, sink, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     switch (type) {
       case NT_MESSAGE_BOX: notice.box.reset(static_cast<MessageBoxData*>(data)); break;
       case NT_PAGED_TEXT: notice.paged.reset(static_cast<PagedTextData*>(data)); break;
@@ -156,6 +159,10 @@ class RecordingScreen final : public CGameScreen {
       case NT_RECALL_RESULTS: notice.trades.reset(static_cast<TradeResultsData*>(data)); break;
       case NT_NATIONS: notice.nations.reset(static_cast<NationsData*>(data)); break;
       case NT_CELL_SPY_INFO: notice.spyInfo.reset(static_cast<CellSpyInfoData*>(data)); break;
+      case NT_SABOTAGE: notice.sabotage.reset(static_cast<SabotageData*>(data)); break;
+      case NT_OFFER_GOODS: notice.offerGoods.reset(static_cast<OfferGoodsData*>(data)); break;
+      case NT_GIFT_OFFER:
+      case NT_OFFER_ANSWER: notice.gift.reset(static_cast<GiftData*>(data)); break;
       case NT_ECONOMY: notice.economy.reset(static_cast<EconomyData*>(data)); break;
       default: ADD_FAILURE() << "notice " << type << " with an unknown record"; break;
     }

@@ -32,10 +32,13 @@ TEST_F(NoticeAnswers, TheEconomyNoticeOpensOnTheTabAskedForAndItsAnswerResumesOn
     EXPECT_EQ(notice.sink, &m_link);
     EXPECT_EQ(notice.economy->initialPage, c.tab);
     ASSERT_TRUE(notice.economy->scientists && notice.economy->producers);
-    EXPECT_EQ(notice.economy->scientists->unitText.Text().str(), "scientist(s)");
-    EXPECT_EQ(notice.economy->producers->unitText.Text().str(), "producer(s)");
-    ASSERT_TRUE(notice.economy->industries);
-    EXPECT_GE(notice.economy->industries->rows.entries(), 1u) << "scrap first";
+    EXPECT_EQ(notice.economy->scientists->unit, "scientist(s)");
+    EXPECT_EQ(notice.economy->producers->unit, "producer(s)");
+    EXPECT_EQ(notice.economy->scientists->spreadRest, 1) << "spare scientists are spread, producers not";
+    EXPECT_EQ(notice.economy->producers->spreadRest, 0);
+    ASSERT_TRUE(notice.economy->production && notice.economy->production->rows);
+    EXPECT_GE(notice.economy->production->rows->entries(), 1u) << "scrap first";
+    ASSERT_TRUE(notice.economy->technology && notice.economy->budget);
     // Cancelled: nothing applied, the simulation runs again and the notice closes.
     TabbedResult cancelled;
     cancelled.pages.assign(EconomyData::PAGE_COUNT, nullptr);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "LinkFixture.h"
+#include "PeerFixture.h"
 #include "model/CCell.h"
 #include "model/CNationSpyRecord.h"
 #include "model/CStockRecord.h"
@@ -21,8 +21,6 @@ using testworld::CellAddr;
 
 namespace {
 
-constexpr std::uint16_t kArvenia = 7;
-constexpr std::uint16_t kBorell = 9;
 const CellAddr kForeign{3, 4, 1, 2};  // a cell of someone else's
 const CellAddr kHome{3, 4, 8, 8};     // the tester's own cell
 
@@ -41,31 +39,9 @@ testworld::NationReport Report(std::uint16_t about, std::uint8_t flag, std::uint
   return report;
 }
 
-class SpiesTest : public LinkFixture {
+class SpiesTest : public PeerFixture {
  protected:
-  void SetUp() override {
-    m_map.SetWiring(m_wiring);
-    LoadRules();
-    ASSERT_EQ(Process(testworld::EncodeNationCells(m_world, 1)), 0);
-    ASSERT_EQ(Process(testworld::EncodeNationData(m_world.accounts[0].data)), 0);
-    ASSERT_EQ(Process(testworld::EncodeContacts({{kArvenia, "Arvenia"}, {kBorell, "Borell"}})), 0);
-    SetPoints(5000, 500);
-    Sent();
-  }
-  void SetPoints(int resourcePoints, int diplomacyPoints) {
-    m_nation.AddResourcePoints(resourcePoints - m_nation.GetStatistic(CStatisticSource::STAT_RESOURCE_POINTS));
-    m_nation.SetDiplomacyPoints(diplomacyPoints);
-  }
-  int Points() { return m_nation.GetStatistic(CStatisticSource::STAT_RESOURCE_POINTS); }
   std::unique_ptr<CNationSpyRecord> Record(const char* name) { return m_map.CopyNationSpyRecord(name); }
-  // The requests of one code queued since the last look (chance history reports aside).
-  std::vector<Bytes> SentOf(std::uint8_t code) {
-    std::vector<Bytes> of;
-    for (Bytes& bytes : Sent()) {
-      if (!bytes.empty() && bytes[0] == code) of.push_back(std::move(bytes));
-    }
-    return of;
-  }
   int Year() { return m_nation.GetStatistic(CStatisticSource::STAT_YEAR); }
   int NoticesOf(int type) {
     int n = 0;

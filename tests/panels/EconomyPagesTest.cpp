@@ -11,6 +11,7 @@
 #include "model/CItemDef.h"
 #include "panels/CBudgetNotice.h"
 #include "panels/CDMPropertySheet.h"
+#include "panels/CEconomyNotice.h"
 #include "panels/CProductionPage.h"
 #include "panels/CProductionReportNotice.h"
 #include "panels/CTabbedNotice.h"
@@ -20,6 +21,7 @@
 #include "platform/coll/RWCollectable.h"
 #include "platform/ui/CListCtrl.h"
 #include "tests/panels/PanelFixture.h"
+#include "tests/support/Capture.h"
 
 namespace {
 
@@ -104,6 +106,7 @@ TEST_F(EconomyPagesTest, TheProductionReportListsEveryRowUnderItsColumnsWithTheA
                                                                               {"Gems", "4", "", "", ""}}));
   EXPECT_EQ(page.Read(IDC_PRODUCTION_ADVICE).text.str().rfind("Scrap mining exceeds scrap conversion by 150%!", 0), 0u);
   EXPECT_EQ(static_cast<CProductionPage*>(m_page)->m_adviceColour, PALETTERGB(255, 0, 0));
+  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x19059025d153e627ull, "production-page"));
 }
 
 TEST_F(EconomyPagesTest, AReportWithoutRowsHasNoAdvice) {
@@ -169,6 +172,7 @@ TEST_F(TechnologyPageTest, EachSideShowsItsFirstTechnologyWithDescriptionAndCost
   // Without an extra text the description has its full height.
   EXPECT_FALSE(ControlDriver(ui, m_page).Read(IDC_TECH_EXTRA_TEXT).visible);
   EXPECT_EQ(Height(IDC_TECH_USED_TEXT), static_cast<CTechnologyPage*>(m_page)->GetFullTextHeight());
+  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x358b58cd147e3e4dull, "technology-page"));
 }
 
 TEST_F(TechnologyPageTest, MovingTechnologiesCarriesTheirCostsAndTheExtraTextHalvesTheDescription) {
@@ -276,3 +280,62 @@ TEST_F(EconomyPagesTest, ABudgetWithoutCategoriesShowsOnlyItsColumns) {
 }
 
 }  // namespace
+
+// ---- The economy notice ----
+
+namespace {
+
+EconomyData* EconomyRecord(int initialPage) {
+  auto* data = new EconomyData;
+  data->initialPage = initialPage;
+  data->production = std::make_unique<ProductionData>();
+  for (const char* unit : {"scientist(s)", "producer(s)"}) {
+    auto people = std::make_unique<AssignData>();
+    people->labels = {"First", "Second"};
+    people->counts = {1, 2};
+    people->available = 3;
+    people->separator = ": ";
+    people->unit = unit;
+    people->spreadRest = data->scientists ? 0 : 1;
+    (data->scientists ? data->producers : data->scientists) = std::move(people);
+  }
+  data->technology = std::make_unique<TechnologyData>();
+  data->technology->used = std::make_unique<RWOrdered>();
+  data->technology->unused = std::make_unique<RWOrdered>();
+  data->budget = std::make_unique<BudgetData>();
+  return data;
+}
+
+}  // namespace
+
+TEST_F(EconomyPagesTest, TheEconomyNoticeOpensOnItsPageAndAnswersThePeoplePagesOnlyOnceShown) {
+  for (int initial : {EconomyData::PAGE_INDUSTRIES, EconomyData::PAGE_SCIENTISTS, EconomyData::PAGE_PRODUCERS}) {
+    SCOPED_TRACE(initial);
+    auto* notice = new CEconomyNotice(EconomyRecord(initial));
+    TabbedResult answer;
+    noticeHost.onAnswer = [&](void* result) {
+      const auto* pages = static_cast<TabbedResult*>(result);
+      answer.accepted = pages->accepted;
+      answer.pages = pages->pages;
+      if (pages->pages.size() > EconomyData::PAGE_SCIENTISTS && pages->pages[EconomyData::PAGE_SCIENTISTS]) {
+        EXPECT_EQ((std::vector<int>{3, 3}), static_cast<AssignResult*>(pages->pages[EconomyData::PAGE_SCIENTISTS])->counts)
+            << "the spare scientists spread";
+      }
+      return true;
+    };
+    noticeHost.Show(notice, &pane);
+    ui.PumpUntilIdle();
+    const dmtest::ControlState tabs = dmtest::ControlDriver::Read(notice->GetSheet());
+    EXPECT_EQ((std::vector<CString>{"Industries", "Scientists", "Producers", "Technologies", "Budget"}), tabs.tabs);
+    EXPECT_EQ(initial, tabs.activeTab);
+    ControlDriver(ui, notice->GetSheet()->GetActivePage()).Click(IDOK);
+
+    EXPECT_EQ(1, answer.accepted);
+    ASSERT_EQ(static_cast<size_t>(EconomyData::PAGE_COUNT), answer.pages.size());
+    EXPECT_EQ(nullptr, answer.pages[EconomyData::PAGE_INDUSTRIES]) << "the report answers nothing";
+    EXPECT_EQ(initial == EconomyData::PAGE_SCIENTISTS, answer.pages[EconomyData::PAGE_SCIENTISTS] != nullptr);
+    EXPECT_EQ(initial == EconomyData::PAGE_PRODUCERS, answer.pages[EconomyData::PAGE_PRODUCERS] != nullptr);
+    EXPECT_NE(nullptr, answer.pages[EconomyData::PAGE_TECHNOLOGIES]) << "also when never shown";
+    EXPECT_EQ(nullptr, answer.pages[EconomyData::PAGE_BUDGET]);
+  }
+}

@@ -19,7 +19,8 @@
 #include "panels/CTradePageNotice.h"
 #include "panels/CTradeResultsNotice.h"
 #include "panels/PanelResource.h"
-#include "tests/panels/PanelFixture.h"
+#include "tests/panels/NationPanelTest.h"
+#include "tests/support/Capture.h"
 #include "tests/world/WorldRequests.h"
 #include "tests/world/Worlds.h"
 
@@ -43,32 +44,8 @@ class StatusServices : public paneltest::RecordingServices {
   std::vector<std::string> statuses;
 };
 
-// A nation of the default world: Agriculture 31, Mining 2; 40 iron; 6 ploughs; 2000 points.
-class MarketNoticeTest : public PanelTest {
+class MarketNoticeTest : public paneltest::NationPanelTest {
  protected:
-  MarketNoticeTest() {
-    m_wiring.rulesTables = &m_rules;
-    m_wiring.nation = &m_nation;
-    m_nation.SetWiring(m_wiring);
-    m_advisor.SetWiring(m_wiring);
-    m_rules.AddListener(&m_nation);
-    const testworld::WorldDescription world = testworld::DefaultWorld();
-    for (const testworld::Payload& table :
-         {testworld::EncodeTerrainTable(world.terrains), testworld::EncodeProfessionTable(world.professions),
-          testworld::EncodeResourceTable(world.resources), testworld::EncodeItemTable(world.items),
-          testworld::EncodeScienceTable(world.sciences)}) {
-      EXPECT_EQ(m_rules.ParseTable(table.data(), 0, static_cast<int>(table.size())), 0);
-    }
-    m_nation.SetDataReceived(CNation::DATA_CELLS);
-    testworld::NationData data;
-    data.statistics = {500, 2000, 0, 10, 100, 50, 10, 0};
-    data.sciences = {{kAgriculture, 31, 0}, {kMining, 2, 0}};
-    data.resources = {{kIron, 50, 40}};
-    data.items = {{kPlough, 6}};
-    data.knownTechnologies = {kPlough};
-    const testworld::Payload nation = testworld::EncodeNationData(data);
-    EXPECT_EQ(m_nation.ProcessNationData(nation.data(), 1, static_cast<int>(nation.size()) - 1), 0);
-  }
   ~MarketNoticeTest() override { noticeHost.Close(); }
 
   CStockEntry* Entry(CDefinition* goods, int count, float price = 0.0f, int orderId = -1, const char* party = "") {
@@ -124,10 +101,6 @@ class MarketNoticeTest : public PanelTest {
     driver.Click(IDC_TRADE_MAKE);
   }
 
-  CComponentWiring m_wiring;
-  CRulesTables m_rules;
-  CNation m_nation;
-  CAdvisor m_advisor;
   StatusServices m_status{cache};
   CWnd* m_page = nullptr;
   int m_accepted = -1;
@@ -180,6 +153,9 @@ TEST_F(MarketNoticeTest, EachPageProposesUnitsAndPricesAndMakesOrdersOfWhatIsTyp
     EXPECT_EQ(Rows(IDC_TRADE_AVAILABLE), c.available);
     EXPECT_EQ(Text(IDC_TRADE_UNITS), "0");
     EXPECT_TRUE(m_status.errors.empty()) << m_status.errors.front();
+    if (c.tab == 0) {
+      EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xb8f47569aab972c1ull, "market-buy"));
+    }
     noticeHost.Close();
   }
 }

@@ -30,10 +30,17 @@ TEST(NoticeFactory, EveryTypeIsMadeWithItsPanelHeightOrAnsweredAsNotMade) {
                                       {NT_MESSAGE_BOX, 70},
                                       {NT_OPTIONS, 140},
                                       {NT_NEWSLETTER, CNotice::kWholeView},
+                                      {NT_ECONOMY, 140},
                                       {NT_MARKET, 140},
                                       {NT_PURCHASE_RESULTS, 100},
                                       {NT_SALE_RESULTS, 100},
-                                      {NT_RECALL_RESULTS, 100}};
+                                      {NT_RECALL_RESULTS, 100},
+                                      {NT_SABOTAGE, 140},
+                                      {NT_OFFER_GOODS, 185},
+                                      {NT_GIFT_OFFER, 100},
+                                      {NT_OFFER_ANSWER, 100},
+                                      {NT_MOVE_ITEMS, 70},
+                                      {NT_CELL_TREASURY, 100}};
   for (int type = 0; type <= NT_LAST + 1; ++type) {
     SCOPED_TRACE(type);
     NoticeInputs inputs;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PeerRequests.h"
+#include "SabotageRelay.h"
 #include "ServerTransport.h"
 
 namespace testworld {
@@ -32,14 +33,17 @@ struct BotNation {
 
 class PeerRelay {
  public:
-  explicit PeerRelay(WorldServer& server) : m_server(server) {}
+  explicit PeerRelay(WorldServer& server) : m_server(server), m_gifts(server, *this) {}
 
-  // Handles a peer request (0x31, 0x32, 0x39, 0x3A) from a client; false for other codes.
+  // Handles a peer request (0x31, 0x32, 0x39, 0x3A, and those of sabotage and offerings) from a
+  // client; false for other codes.
   bool Relay(const NetAddress& from, std::uint8_t code, const std::vector<std::uint8_t>& bytes);
 
   // A bot nation; it must be one of the world's nations, so that contact lists name it.
   void AddBot(BotNation bot);
   BotNation* FindBot(std::uint16_t id);
+  // Sabotage and offerings, with the bots' scripts for them.
+  SabotageRelay& Gifts() { return m_gifts; }
   // Sends the request to every session of the nation, or hands it to the bot; false when the
   // nation has neither.
   bool SendToNation(std::uint16_t nation, const std::vector<std::uint8_t>& payload);
@@ -53,6 +57,7 @@ class PeerRelay {
 
   WorldServer& m_server;
   std::map<std::uint16_t, BotNation> m_bots;
+  SabotageRelay m_gifts;
 };
 
 }  // namespace testworld
