@@ -133,9 +133,11 @@ int CWorldLink::Dispatch(unsigned char code, const unsigned char* data, int leng
       return m_cellManager ? m_cellManager->OnAttackOrder(data, 1, length - 1) : RC_NONE;
     case NR_CLAIM_NOTICE:
     case NR_BATTLE:
-    case NR_NEGOTIATE:
-    case NR_NEGOTIATE_REPLY:
       return DropUnhandled(code);
+    case NR_NEGOTIATE:
+      return OnNegotiation(0, data, 1, length - 1);
+    case NR_NEGOTIATE_REPLY:
+      return OnNegotiation(1, data, 1, length - 1);
     case NR_SABOTAGE:
       return OnSabotage(data, 1, length - 1);
     case NR_SABOTAGE_RESULT:

@@ -86,7 +86,7 @@ TEST_F(DispatcherTest, UnknownCodesAndTransportTypesAreLoggedAndIgnored) {
 }
 
 TEST_F(DispatcherTest, RequestsOfOtherComponentsStillToComeAreLoggedOnceAndDropped) {
-  for (int code : {0x1C, 0x1E, 0x33, 0x34}) {
+  for (int code : {0x1C, 0x1E}) {
     for (int i = 0; i < 2; ++i) EXPECT_EQ(Process({static_cast<std::uint8_t>(code)}), 0);
     EXPECT_EQ(m_log.Count("Request " + std::to_string(code) + " is not handled"), 1) << code;
   }

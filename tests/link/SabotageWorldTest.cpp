@@ -21,18 +21,10 @@ namespace sabotageworld {
 using namespace linktest;
 using testworld::WireGoods;
 
-constexpr std::uint16_t kGuestNation = 1, kArveniaNation = 2, kColdmarchNation = 3;
-
-class SabotageWorldTest : public TwoPlayersTest {
+class SabotageWorldTest : public BotWorldTest {
  protected:
   void SetUp() override {
-    for (Player* player : {&m_guest, &m_arvenia}) player->map.SetWiring(player->wiring);
-    TwoPlayersTest::SetUp();
-    testworld::BotNation bot;
-    bot.id = kColdmarchNation;
-    bot.name = "Coldmarch";
-    m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.AddBot(bot); });
-    BothLogIn();
+    BotWorldTest::SetUp();
     for (Player* player : {&m_guest, &m_arvenia}) {
       player->nation.SetStatistic(CStatisticSource::STAT_RESOURCE_POINTS, 100000);
       player->nation.SetStatistic(CStatisticSource::STAT_FOOD_RESERVE, 1000);
@@ -45,28 +37,10 @@ class SabotageWorldTest : public TwoPlayersTest {
   void Script(testworld::GiftPolicy policy) {
     m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.Gifts().SetPolicy(kColdmarchNation, policy); });
   }
-  std::vector<Bytes> BotReceived() {
-    std::vector<Bytes> received;
-    m_world.WithPeers([&](testworld::PeerRelay& peers) { received = peers.FindBot(kColdmarchNation)->received; });
-    return received;
-  }
   void Forge(const Bytes& request) {
     m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.SendToNation(kGuestNation, request); });
   }
   static OwnedList Goods(const std::vector<std::pair<CDefinition*, int>>& entries) { return dmtest::GoodsList(entries); }
-  std::vector<Notice> NoticesOf(Player& player, int type) {
-    std::vector<Notice> of;
-    for (const Notice& notice : player.screen.Notices()) {
-      if (notice.type == type) of.push_back(notice);
-    }
-    return of;
-  }
-  // Lets what was sent arrive: the contact poll's answer comes after it.
-  void Settle(Player& player) {
-    const int refreshes = player.screen.SpyRefreshes();
-    player.link.SendContactPoll();
-    ASSERT_TRUE(StepUntil([&] { return player.screen.SpyRefreshes() > refreshes; }, 10000));
-  }
 };
 
 TEST_F(SabotageWorldTest, OnePlayerOffersGoodsAndTheOtherAccepts) {

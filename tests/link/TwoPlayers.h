@@ -25,6 +25,7 @@
 #include "platform/sys/Random.h"
 #include "tests/net/NetTestKit.h"
 #include "tests/world/ClientRequests.h"
+#include "tests/world/PeerRelay.h"
 #include "tests/world/TestWorld.h"
 #include "tests/world/WorldRequests.h"
 #include "tests/world/Worlds.h"
@@ -156,6 +157,42 @@ class TwoPlayersTest : public ::testing::Test {
   RecordingApp m_app;
   Player m_guest{&m_network};
   Player m_arvenia{&m_network};
+};
+
+// Both players logged in beside Coldmarch, a bot nation that answers by its scripts, with the
+// helpers of the exchanges between players' clients.
+class BotWorldTest : public TwoPlayersTest {
+ protected:
+  static constexpr std::uint16_t kGuestNation = 1, kArveniaNation = 2, kColdmarchNation = 3;
+
+  void SetUp() override {
+    for (Player* player : {&m_guest, &m_arvenia}) player->map.SetWiring(player->wiring);
+    TwoPlayersTest::SetUp();
+    testworld::BotNation bot;
+    bot.id = kColdmarchNation;
+    bot.name = "Coldmarch";
+    m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.AddBot(bot); });
+    BothLogIn();
+  }
+  // Every request the world handed to the bot.
+  std::vector<Bytes> BotReceived() {
+    std::vector<Bytes> received;
+    m_world.WithPeers([&](testworld::PeerRelay& peers) { received = peers.FindBot(kColdmarchNation)->received; });
+    return received;
+  }
+  std::vector<Notice> NoticesOf(Player& player, int type) {
+    std::vector<Notice> of;
+    for (const Notice& notice : player.screen.Notices()) {
+      if (notice.type == type) of.push_back(notice);
+    }
+    return of;
+  }
+  // Lets what was sent arrive: the contact poll's answer comes after it.
+  void Settle(Player& player) {
+    const int refreshes = player.screen.SpyRefreshes();
+    player.link.SendContactPoll();
+    ASSERT_TRUE(StepUntil([&] { return player.screen.SpyRefreshes() > refreshes; }, 10000));
+  }
 };
 
 }  // namespace linktest
