@@ -119,9 +119,10 @@ void CCanvasWnd::CopyToWindow(const CRect* area) {
       .Blit(m_memoryContext, part.left, part.top, part.right, part.bottom, part.left, part.top, 0);
 }
 
-void CCanvasWnd::PaintFromBuffer() {
+void CCanvasWnd::PaintFromBuffer(const std::function<void()>& draw) {
   PAINTSTRUCT ps;
   BeginPaint(&ps);
+  if (draw) draw();
   CopyToWindow();
   EndPaint(&ps);
 }

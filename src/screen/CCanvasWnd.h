@@ -8,6 +8,8 @@
 // Contexts are made, resized and destroyed on the user-interface thread under the graphics
 // lock. Animation threads draw into the off-screen picture under the graphics lock and copy it
 // under the canvas output lock, always taken after the graphics lock.
+#include <functional>
+
 #include "platform/ui/CWnd.h"
 #include "runtime/CLock.h"
 
@@ -65,8 +67,10 @@ class CCanvasWnd : public CWnd {
   // Copies the part `area` of the off-screen picture (all of it when null) to the same place
   // of the window: graphics lock, then the output lock. Nothing without both contexts.
   void CopyToWindow(const CRect* area = nullptr);
-  // The paint of a canvas: begins painting and copies the whole picture.
-  void PaintFromBuffer();
+  // The paint of a canvas: begins painting, runs `draw` on the off-screen picture and copies the
+  // whole picture. Painting begins first so that a change another thread makes while `draw`
+  // runs asks for one more paint instead of being taken off by this one.
+  void PaintFromBuffer(const std::function<void()>& draw = {});
 
  private:
   void FreeContexts();

@@ -110,12 +110,11 @@ BOOL CChartWnd::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CChartWnd::OnPaint() {
   // Lines are drawn only once the nation holds a cell; ask before any lock is taken.
-  const std::vector<int> claimedCells = ReadSources(CStatisticSource::STAT_CELLS);
-  {
+  PaintFromBuffer([this] {
+    const std::vector<int> claimedCells = ReadSources(CStatisticSource::STAT_CELLS);
     CLockScope lock(m_lock);
     if (HasContexts()) Render(claimedCells);
-  }
-  PaintFromBuffer();
+  });
 }
 
 void CChartWnd::Render(const std::vector<int>& claimedCells) {

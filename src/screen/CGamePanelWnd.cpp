@@ -48,8 +48,9 @@ BOOL CGamePanelWnd::OnEraseBkgnd(CDC* pDC) {
 }
 
 void CGamePanelWnd::OnPaint() {
-  if (HasContexts()) Render();
-  PaintFromBuffer();
+  PaintFromBuffer([this] {
+    if (HasContexts()) Render();
+  });
 }
 
 void CGamePanelWnd::Render() {

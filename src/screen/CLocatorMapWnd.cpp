@@ -224,7 +224,7 @@ BOOL CLocatorMapWnd::OnEraseBkgnd(CDC* pDC) {
 }
 
 void CLocatorMapWnd::OnPaint() {
-  {
+  PaintFromBuffer([this] {
     CLockScope lock(m_lock);
     if (!m_rendered) Render(false);
     if (HasContexts()) {
@@ -254,8 +254,7 @@ void CLocatorMapWnd::OnPaint() {
       DrawMarker(kit, bx + 3, by + 4, 10, 8, 3);
       ctx.Lock(false);
     }
-  }
-  PaintFromBuffer();
+  });
 }
 
 void CLocatorMapWnd::OnLButtonUp(UINT, CPoint point) {

@@ -37,6 +37,7 @@ void CPictureWnd::OnSize(UINT nType, int cx, int cy) {
 BOOL CPictureWnd::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CPictureWnd::OnPaint() {
-  if (!m_drawn) DrawImageInWindow(m_picture, FALSE);
-  PaintFromBuffer();
+  PaintFromBuffer([this] {
+    if (!m_drawn) DrawImageInWindow(m_picture, FALSE);
+  });
 }
