@@ -88,10 +88,17 @@ int CWorldLink::SendNegotiation(int isDemand, int isVacateDeal, int status, cons
     w.U8(static_cast<std::uint8_t>(info->GetKind())).U8(static_cast<std::uint8_t>(info->GetId())).I32(count);
     proposal.insert(proposal.end(), {info->GetKind(), info->GetId() & 0xFF, count});
   }
-  if (SendBytes(w.Bytes().data(), static_cast<int>(w.Length()), 1) != 0) return 1;
-  if (status == 1) {
-    m_outstanding.Record(COutstandingActions::NEGOTIATION, COutstandingActions::CellKey(cell),
-                         counterpartId & 0xFFFF, std::move(proposal));
+  // Outstanding before it goes: the answer may come back before the send returns.
+  const std::uint32_t key = COutstandingActions::CellKey(cell);
+  const int counterpart = counterpartId & 0xFFFF;
+  if (status == 1) m_outstanding.Record(COutstandingActions::NEGOTIATION, key, counterpart, proposal);
+  if (SendBytes(w.Bytes().data(), static_cast<int>(w.Length()), 1) != 0) {
+    if (status == 1) {
+      m_outstanding.ConsumeIf(COutstandingActions::NEGOTIATION, key, [&](int value, const std::vector<int>& details) {
+        return value == counterpart && details == proposal;
+      });
+    }
+    return 1;
   }
   if (!isDemand && m_gameScreen) m_gameScreen->SetStatusText("Negotiating for cell...", false);
   return 0;
