@@ -137,6 +137,10 @@ bool SdlBackend::Open(int desktopWidth, int desktopHeight) {
     m_scale = std::max(1, std::min(usable.w / desktopWidth, usable.h / desktopHeight));
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // One small 8-bit desktop scaled by a whole number needs no graphics card: the software renderer
+  // keeps the GL stack (tens of megabytes) out of the process. Environment settings still win.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktopWidth * m_scale,
                               desktopHeight * m_scale, SDL_WINDOW_SHOWN);
   if (m_window) m_renderer = SDL_CreateRenderer(m_window, -1, 0);

@@ -51,6 +51,7 @@ void CWorldLink::Reset() {
   StopDataWait();
   ResetMessages();
   m_outstanding.Reset();
+  ForgetBigAttacks();
   m_ownId = 0;
 }
 
@@ -132,8 +133,9 @@ int CWorldLink::Dispatch(unsigned char code, const unsigned char* data, int leng
     case NR_ATTACK_ORDER:
       return m_cellManager ? m_cellManager->OnAttackOrder(data, 1, length - 1) : RC_NONE;
     case NR_CLAIM_NOTICE:
+      return m_cellManager ? m_cellManager->OnClaimNotice(data, 1, length - 1) : RC_NONE;
     case NR_BATTLE:
-      return DropUnhandled(code);
+      return m_cellManager ? m_cellManager->OnBattleMessage(data, 1, length - 1) : RC_NONE;
     case NR_NEGOTIATE:
       return OnNegotiation(0, data, 1, length - 1);
     case NR_NEGOTIATE_REPLY:
@@ -149,14 +151,6 @@ int CWorldLink::Dispatch(unsigned char code, const unsigned char* data, int leng
       WriteLog("Unknown request received: %d.  Ignoring...", code);
       return RC_NONE;
   }
-}
-
-int CWorldLink::DropUnhandled(unsigned char code) {
-  if (!m_unhandledLogged[code]) {
-    m_unhandledLogged[code] = true;
-    WriteLog("Request %d is not handled by this client. Dropping it and any like it...", code);
-  }
-  return RC_NONE;
 }
 
 int CWorldLink::OnStatusText(const unsigned char* data, int length, bool isError) {

@@ -239,6 +239,14 @@ class CWorldLink : public CTickListener,
   // target's m_amount goes out as the defender's casualties.
   virtual int SendBattleMessage(const CCellAddress& target, int opponentId, const RWOrdered& sources,
                                 const CCountedBuffer* casualties, int flags);
+  // Remembers the target when the sources hold more than 300 fighters, so that the outcome
+  // of the battle goes to the world's history.
+  void TrackBigAttack(const CCellAddress& target, const RWOrdered& sources);
+  // A battle about the target ended: won (0x02) or lost (0x80) is reported when the target was
+  // remembered; it is forgotten in any case.
+  void ReportBigAttackOutcome(const CCellAddress& target, const char* name, int flags);
+  bool IsBigAttack(const CCellAddress& target);
+  void ForgetBigAttacks();
   int OnNationDestroyed(const unsigned char* data, int offset, int length);
   void ShowNationDestroyed(const char* conqueror);
   int OnShowEvent(const unsigned char* data, int offset, int length);
@@ -404,8 +412,6 @@ class CWorldLink : public CTickListener,
 
  private:
   int Dispatch(unsigned char code, const unsigned char* data, int length);
-  // Requests whose handlers are not part of this client yet: logged once per code, dropped.
-  int DropUnhandled(unsigned char code);
   int OnStatusText(const unsigned char* data, int length, bool isError);
   void OnLoginReply(int code, int result);
   void OnLogOffReply();
@@ -491,12 +497,14 @@ class CWorldLink : public CTickListener,
   int m_unreadCount = 0;  // under m_messageLock
 
   COutstandingActions m_outstanding;
+  // Targets of big attacks under way, under a leaf lock of their own.
+  static constexpr int kOutcomeWon = 0x02;
+  static constexpr int kOutcomeLost = 0x80;
+  CLock m_bigAttackLock;
+  std::vector<CCellAddress> m_bigAttacks;
   // The second id field of the last offering or answer received.
   std::atomic<int> m_ownId{0};
   // Taken around the update of a nation spy record, before the view's record lock.
   CLock m_spyReportLock;
-
-  // Request processor's thread only.
-  std::array<bool, 256> m_unhandledLogged{};
 };
 

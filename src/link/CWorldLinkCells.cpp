@@ -110,7 +110,9 @@ int CWorldLink::SendAttackOrder(const CCellAddress& target, int opponentId, cons
   }
   w.U8(static_cast<std::uint8_t>(leaving));
   for (size_t i = 0; i < leaving; ++i) WriteAddress(w, *static_cast<const CCellAddress*>(released.at(i)));
-  return SendBytes(w.Bytes().data(), static_cast<int>(w.Length()), 1);
+  const int result = SendBytes(w.Bytes().data(), static_cast<int>(w.Length()), 1);
+  if (result == 0) TrackBigAttack(target, sources);
+  return result;
 }
 
 int CWorldLink::SendBattleMessage(const CCellAddress& target, int opponentId, const RWOrdered& sources,

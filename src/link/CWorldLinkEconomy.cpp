@@ -47,6 +47,18 @@ std::unique_ptr<AssignData> MakeWorkers(CNation& nation, bool scientists) {
   return workers;
 }
 
+// The known technologies include those in use; the page lists each on one side only, or moving
+// it would put it in use twice.
+void DropTechnologiesInUse(TechnologyData& technology) {
+  RWOrdered& unused = *technology.unused;
+  RWOrdered& costs = *technology.unusedCosts;
+  for (size_t i = unused.entries(); i-- > 0;) {
+    if (!technology.used->contains(unused.at(i))) continue;
+    unused.removeAt(i);
+    if (i < costs.entries()) delete costs.removeAt(i);
+  }
+}
+
 int FirstTab(int page) {
   if (page == 3) return EconomyData::PAGE_SCIENTISTS;
   if (page == 2) return EconomyData::PAGE_PRODUCERS;
@@ -81,6 +93,7 @@ int CWorldLink::OpenEconomyNotice(int page) {
   m_nation->CopyInventedItemsFlagged(*data->technology->unused);
   m_nation->FillModifierList(*data->technology->usedCosts);
   m_nation->FillFlaggedItemList(*data->technology->unusedCosts);
+  DropTechnologiesInUse(*data->technology);
   data->budget = std::make_unique<BudgetData>();
   data->budget->root = m_nation->GetBudgetRoot();
   data->initialPage = FirstTab(page);

@@ -43,6 +43,7 @@ class CCaravan;
 class CCell;
 class CCellClaimManager;
 class CAttackOrder;
+class CWireReader;
 class CCellInfo;
 class CNationSpyRecord;
 class CFileCache;
@@ -55,6 +56,8 @@ class CPopupListCtrl;
 class CRulesTables;
 class CWorldLink;
 struct AssignResult;
+struct AttackData;
+struct AttackResult;
 struct CComponentWiring;
 struct CellTreasuryResult;
 struct MoveItemsResult;
@@ -311,6 +314,20 @@ class CellManager : public CView,
   };
   // Request 0x1B in: a round of an attack on one of the player's cells.
   virtual int OnAttackOrder(const unsigned char* buffer, int offset, int length);
+  // Request 0x1C in: a cell we tried to claim belongs to another nation; asks whether to attack.
+  virtual int OnClaimNotice(const unsigned char* buffer, int offset, int length);
+  // Request 0x1E in: the outcome of a round of ours. Applied only while that round is
+  // outstanding, only to the cells it sent and at most one casualty per fighter each sent.
+  virtual int OnBattleMessage(const unsigned char* buffer, int offset, int length);
+  // Sends one round of an attack on the target from the sources, which enter the battle;
+  // `released` cells leave it. Takes the view lock.
+  void LaunchAttack(const CCellAddress& target, const RWOrdered& sources, const RWOrdered* released, int opponentId,
+                    int flags);
+  // Ends our attack on the target: the sources leave the battle and the defender is told.
+  void WithdrawAttack(const CCellAddress& target, const RWOrdered& sources, const RWOrdered* released,
+                      int opponentId, int flags);
+  // Command 21: the current cell leaves its battle; the next round leaves it out.
+  void CeaseMilitaryAction();
   // Fights one round for an own cell and answers it. Caller holds the view lock.
   void DefendCell(CAttackOrder& order);
   // Answers an order without fighting; with abandon the cell is given up first.
@@ -539,6 +556,24 @@ class CellManager : public CView,
   void ApplyCellName(const CellNameResult& result);
   std::string ItemCostLine(const CItemDef& item);
   void MarkCells(const RWOrdered& cells);
+  // Attacks on the attacker's side and the answers of the attack notices.
+  struct BattleNews;
+  static bool ReadBattleNews(CWireReader& r, BattleNews& news);
+  // Whether a battle message with these flags carries one casualty byte per attacking cell.
+  static bool CarriesCasualties(int flags);
+  // Applies the outcome of the round `round` (the ledger's details: per source its key and the
+  // fighters sent). View lock held; what must wait for its release goes to `after`.
+  void ApplyBattleNews(BattleNews& news, bool counted, const std::vector<int>& round,
+                       std::vector<std::function<void()>>& after);
+  // True the first time a claim of ours on the cell is answered.
+  bool TakeClaimAnswer(const CCellAddress& cell);
+  void OnAttackReply(int type, const AttackResult* answer, bool& close);
+  // Types 15 and 17; false keeps the notice open for the player to choose attacking cells.
+  bool AnswerBattle(int type, const AttackResult& answer);
+  void AnswerAttack(const AttackResult& answer);
+  // Notice 16's record for a first round: the order's strength blocks move into it.
+  AttackData* MakeDefenceNotice(CAttackOrder& order, const std::string& name, int fighters);
+  void NegotiateInsteadOfFighting(CAttackOrder& order, const std::string& enemyName);
   // Back to the ordinary selection once a notice of the view ended.
   void EndNoticeMode();
   void PostCellReport(const char* text, const RWOrdered& cells);
@@ -655,6 +690,7 @@ class CellManager : public CView,
   std::vector<std::unique_ptr<CAttackOrder>> m_pendingAttackOrders;
   CLock m_pendingLock;
   std::set<std::uint32_t> m_pendingClaims;  // cells whose claim awaits its reply
+  std::set<std::uint32_t> m_claimsAnswered;  // pending claims whose busy reason has ended
   COwningList m_lostCells;          // own cells lost to a non-player nation, until given up
   COwningList m_abandonQuestion;    // the cells the open abandon question is about
   int m_abandonSerial = 0;          // tells the answer of the latest question

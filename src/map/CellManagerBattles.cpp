@@ -16,14 +16,16 @@
 #include "model/SimMath.h"
 #include "net/CWireReader.h"
 #include "net/ResultCodes.h"
+#include "panels/NoticeRecords.h"
 #include "runtime/LogWriter.h"
 #include "screen/CGameScreen.h"
 
 namespace {
 
-// Reads request 0x1B after its code into the order: target, flags, opponent, cycles, groups,
-// then the released cells into `released`. False when the request ends early.
-bool ReadAttackOrder(CWireReader& r, CAttackOrder& order, std::vector<CCellAddress>& released) {
+// Reads request 0x1B after its code into the order: target, flags, opponent, cycles, groups
+// (their strength bytes counted into `fighters`), then the released cells into `released`.
+// False when the request ends early.
+bool ReadAttackOrder(CWireReader& r, CAttackOrder& order, std::vector<CCellAddress>& released, int& fighterCount) {
   const std::uint8_t* target = r.Span(4);
   if (!target) return false;
   order.target = CCellAddress(target[0], target[1], target[2], target[3]);
@@ -40,6 +42,7 @@ bool ReadAttackOrder(CWireReader& r, CAttackOrder& order, std::vector<CCellAddre
     CCellAddress address(source[0], source[1], source[2], source[3]);
     address.m_amount = static_cast<std::int16_t>(lastCasualties);
     order.sources.push_back(address);
+    fighterCount += fighters;
     // A group without fighters fights as one fighter of strength 0.
     auto block = std::make_unique<CCountedBuffer>(std::max(fighters, 1));
     if (block->Size() == 0) return false;
@@ -70,7 +73,8 @@ int CellManager::OnAttackOrder(const unsigned char* buffer, int offset, int leng
   CWireReader r(buffer + offset, static_cast<size_t>(std::max(length, 0)));
   CAttackOrder order;
   std::vector<CCellAddress> released;
-  if (!ReadAttackOrder(r, order, released)) {
+  int fighters = 0;
+  if (!ReadAttackOrder(r, order, released, fighters)) {
     WriteLog("Attack order of %d bytes is too short. Dropped.", length);
     return RC_MISSING_INFO;
   }
@@ -92,6 +96,7 @@ int CellManager::OnAttackOrder(const unsigned char* buffer, int offset, int leng
     RWOrdered sources;
     order.ListSources(sources);
     bool inBattle = false;
+    bool asked = false;
     {
       CNationAndWorldScope locks;
       const CCell* record = m_nation->FindCell(order.target);
@@ -108,19 +113,44 @@ int CellManager::OnAttackOrder(const unsigned char* buffer, int offset, int leng
         after.emplace_back([this, target = order.target] { ReportAttackCeasedOnCell(target); });
       }
     } else if (order.flags & BF_FIRST_ROUND) {
-      WriteLog("First round of an attack on %s by %s: no defence notice yet. Dropped.",
-               order.target.Format().c_str(), name.c_str());
+      // The player is asked; the simulation stays suspended until the answer.
+      for (const CCellAddress& source : order.sources) SendExploredFlag(source);
+      AttackData* data = MakeDefenceNotice(order, name, fighters);
+      after.emplace_back([this, data] {
+        if (m_gameScreen) {
+          m_gameScreen->PostNotice(NT_CELL_ATTACKED, data, this);
+        } else {
+          delete data;
+        }
+      });
+      asked = true;
     } else {
       DefendCell(order);
       InvalidateCell(order.target, FALSE);
     }
-    m_nation->ResumeSimulation();
+    if (!asked) m_nation->ResumeSimulation();
     after.insert(after.end(), std::make_move_iterator(m_afterViewLock.begin()),
                  std::make_move_iterator(m_afterViewLock.end()));
     m_afterViewLock.clear();
   }
   for (auto& step : after) step();
   return RC_NONE;
+}
+
+AttackData* CellManager::MakeDefenceNotice(CAttackOrder& order, const std::string& name, int fighters) {
+  auto* data = new AttackData;
+  data->enemyName = name;
+  data->cell = order.target;
+  data->packed = order.flags << 16 | (order.opponentId & 0xFFFF);
+  data->first.reset(new RWOrdered);
+  for (auto& block : order.strengths) data->first->append(block.release());
+  order.strengths.clear();
+  data->second.reset(new RWOrdered);
+  for (const CCellAddress& source : order.sources) data->second->append(new CCellAddress(source));
+  data->enemyStrength = fighters;
+  data->negotiable = (order.flags & BF_FOUGHT) ? 0 : 1;
+  data->attackerCycles = order.attackerCycles;
+  return data;
 }
 
 void CellManager::DefendCell(CAttackOrder& order) {

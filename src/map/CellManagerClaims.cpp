@@ -49,11 +49,13 @@ void CellManager::AddPendingClaim(const CCellAddress& cell) {
 void CellManager::RemovePendingClaim(const CCellAddress& cell) {
   CLockScope lock(m_pendingLock);
   m_pendingClaims.erase(ClaimKey(cell));
+  m_claimsAnswered.erase(ClaimKey(cell));
 }
 
 void CellManager::ClearPendingClaims() {
   CLockScope lock(m_pendingLock);
   m_pendingClaims.clear();
+  m_claimsAnswered.clear();
 }
 
 // ---- Claiming ----------------------------------------------------------------------------------------

@@ -51,8 +51,7 @@ void CellManager::OnCommand(int command, int) {
       OpenNegotiation(current, 0, 1, name, -1, none, 1);
       break;
     }
-    // Ceasing military action answers here once attacks can be made.
-    case CMD_CEASE: break;
+    case CMD_CEASE: CeaseMilitaryAction(); break;
     default: return;
   }
   RedrawCell(0);
@@ -78,8 +77,18 @@ void CellManager::OnNoticeOpening(int type, void* data) {
     case NT_ASSIGN_MINERS: mode = MODE_ASSIGN_PEOPLE; break;
     case NT_MOVE_ITEMS: mode = MODE_CARAVAN_DESTINATION; break;
     case NT_CLAIM_FOREIGN_CELL:
-    case NT_CELL_DEFENDED: mode = MODE_ATTACK_SOURCE; break;
-    case NT_CELL_ATTACKED: mode = MODE_ATTACK_ORDER; break;
+    case NT_CELL_DEFENDED:
+    case NT_CELL_ATTACKED:
+      if (auto* record = static_cast<AttackData*>(data)) {
+        // Our surviving attackers stand chosen again; an attack shows the cells it comes from.
+        RWOrdered* cells = type == NT_CELL_DEFENDED ? record->first.get()
+                           : type == NT_CELL_ATTACKED ? record->second.get()
+                                                      : nullptr;
+        if (cells) MarkCells(*cells);
+        SelectCell(record->cell, true);
+      }
+      mode = type == NT_CELL_ATTACKED ? MODE_ATTACK_ORDER : MODE_ATTACK_SOURCE;
+      break;
     case NT_INFO_TEXT:
       if (auto* record = static_cast<InfoTextData*>(data); record && record->list && !record->list->isEmpty())
         MarkCells(*record->list);
@@ -171,6 +180,9 @@ void CellManager::OnNoticeReply(int type, void* result) {
       if (m_nation) m_nation->ResumeSimulation();
       break;
     }
+    case NT_CLAIM_FOREIGN_CELL:
+    case NT_CELL_ATTACKED:
+    case NT_CELL_DEFENDED: OnAttackReply(type, static_cast<const AttackResult*>(result), close); break;
     case NT_MOVE_ITEMS: OnMoveItemsReply(static_cast<const MoveItemsResult*>(result), close, sound); break;
     case NT_CELL_TREASURY: OnTreasuryReply(static_cast<const CellTreasuryResult*>(result), sound); break;
     case NT_NEGOTIATION_DEMAND:

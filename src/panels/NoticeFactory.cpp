@@ -1,6 +1,7 @@
 #include "panels/NoticeFactory.h"
 
 #include "panels/CAdviceNotice.h"
+#include "panels/CAttackNotice.h"
 #include "panels/CAssignPeopleNotice.h"
 #include "panels/CCellNameNotice.h"
 #include "panels/CCellSpyInfoNotice.h"
@@ -17,8 +18,10 @@
 #include "panels/CMessagesNotice.h"
 #include "panels/CMoveItemsNotice.h"
 #include "panels/CNationsNotice.h"
+#include "panels/CNegotiationDemandNotice.h"
 #include "panels/CNewsletterNotice.h"
 #include "panels/COfferGoodsNotice.h"
+#include "panels/COfferNotice.h"
 #include "panels/COptionsNotice.h"
 #include "panels/CPagedTextNotice.h"
 #include "panels/CSabotageNotice.h"
@@ -100,6 +103,15 @@ CNotice* OfferGoods(const NoticeInputs& in, void* data) {
   return new COfferGoodsNotice(in.background, in.services, static_cast<OfferGoodsData*>(data), in.nation);
 }
 
+CNotice* Attack(const NoticeInputs& in, void* data) {
+  return new CAttackNotice(in.type, in.services, static_cast<AttackData*>(data));
+}
+
+template <class Notice, class Record>
+CNotice* WithNation(const NoticeInputs& in, void* data) {
+  return new Notice(in.background, in.services, static_cast<Record*>(data), in.nation);
+}
+
 // Types without a row (2, 3, 4, 8, 11, 36) have no class and no record.
 // clang-format off
 constexpr NoticeClass kClasses[] = {
@@ -112,9 +124,9 @@ constexpr NoticeClass kClasses[] = {
     {NT_MOVE_ITEMS, MoveItems, Free<MoveItemsData>, New<MoveItemsData>, 0, nullptr},
     {NT_PURCHASE_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},
     {NT_SALE_RESULTS, MakeTradeResultsNotice, Free<TradeResultsData>, New<TradeResultsData>, 5, nullptr},
-    {NT_CLAIM_FOREIGN_CELL, nullptr, nullptr, nullptr, 7, nullptr},
-    {NT_CELL_ATTACKED, nullptr, nullptr, nullptr, 7, nullptr},
-    {NT_CELL_DEFENDED, nullptr, nullptr, nullptr, 7, nullptr},
+    {NT_CLAIM_FOREIGN_CELL, Attack, Free<AttackData>, New<AttackData>, 7, nullptr},
+    {NT_CELL_ATTACKED, Attack, Free<AttackData>, New<AttackData>, 7, nullptr},
+    {NT_CELL_DEFENDED, Attack, Free<AttackData>, New<AttackData>, 7, nullptr},
     {NT_INFO_TEXT, Plain<CInfoTextNotice, InfoTextData>, Free<InfoTextData>, New<InfoTextData>, 0, SoundOf<InfoTextData>},
     {NT_ADVICE, WithServices<CAdviceNotice, AdviceData>, Free<AdviceData>, New<AdviceData>, 0, SoundOf<AdviceData>},
     {NT_MESSAGES, Messages, nullptr, nullptr, 0, nullptr},
@@ -122,10 +134,10 @@ constexpr NoticeClass kClasses[] = {
     {NT_GOALS, WithBackground<CGoalsNotice, GoalsData>, Free<GoalsData>, New<GoalsData>, 0, nullptr},
     {NT_CELL_SPY_INFO, CellSpyInfo, Free<CellSpyInfoData>, New<CellSpyInfoData>, 22, nullptr},
     {NT_NATIONS, Nations, Free<NationsData>, New<NationsData>, 0, nullptr},
-    {NT_NEGOTIATION_DEMAND, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_OFFER, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_ITEM_LIST, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_NEGOTIATION_OFFER, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_NEGOTIATION_DEMAND, WithNation<CNegotiationDemandNotice, NegotiationData>, Free<NegotiationData>, New<NegotiationData>, 0, nullptr},
+    {NT_OFFER, WithNation<COfferNotice, OfferData>, Free<OfferData>, New<OfferData>, 0, nullptr},
+    {NT_ITEM_LIST, WithServices<CItemListNotice, ItemListData>, Free<ItemListData>, New<ItemListData>, 0, nullptr},
+    {NT_NEGOTIATION_OFFER, WithNation<CNegotiationOfferNotice, NegotiationData>, Free<NegotiationData>, New<NegotiationData>, 0, nullptr},
     {NT_CELLS_INFO_TEXT, Plain<CInfoTextNotice, InfoTextData>, Free<InfoTextData>, New<InfoTextData>, 0, nullptr},
     {NT_PAGED_TEXT, WithBackground<CPagedTextNotice, PagedTextData>, Free<PagedTextData>, New<PagedTextData>, 0, nullptr},
     {NT_CELL_TREASURY, Plain<CCellTreasuryNotice, CellTreasuryData>, Free<CellTreasuryData>, New<CellTreasuryData>, 0, nullptr},

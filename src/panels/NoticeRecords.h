@@ -145,6 +145,32 @@ struct CellNameResult {
   int makeCapital = 0;
 };
 
+// ---- Attacks ----
+
+// The attack notices: 15 (a cell the player tried to claim belongs to another nation), 16 (an
+// own cell is attacked), 17 (the owner of a cell we attacked defends it). `packed` holds the
+// battle flags in its high 16 bits and the other nation's id in its low 16 bits (15: the id
+// alone). The lists go back to the sink unchanged: for 16 the attacker's strength blocks
+// (CCountedBuffer) and attacking cells, for 17 our surviving attacking cells and the cells
+// released from the battle.
+struct AttackData {
+  std::string enemyName;
+  CCellAddress cell;
+  int packed = 0;
+  OwnedList first;
+  OwnedList second;
+  int enemyStrength = 0;   // 16: the attackers' fighters
+  int negotiable = 1;      // 16: 1 when the attacker would negotiate
+  int attackerCycles = 0;  // 16: the attacker's cycle count
+};
+
+struct AttackResult {
+  int fight = 0;      // the first choice ("Fight") is selected
+  int negotiate = 0;  // the negotiation box is set
+  std::string enemyName;
+  AttackData* data = nullptr;  // the notice's record, unchanged
+};
+
 // An advisor's message with its picture; "Go there" shows the cell. The screen plays the sound
 // (0: none) once the notice is made. No result.
 struct AdviceData {

@@ -9,6 +9,7 @@
 #include "panels/CAboutDialog.h"
 #include "panels/CAdviceNotice.h"
 #include "panels/CAssignPeopleNotice.h"
+#include "panels/CAttackNotice.h"
 #include "panels/CCellNameNotice.h"
 #include "panels/CItemPickNotice.h"
 #include "panels/CBudgetNotice.h"
@@ -26,6 +27,8 @@
 #include "panels/CGiftOfferNotice.h"
 #include "panels/CMoveItemsNotice.h"
 #include "panels/CNationsNotice.h"
+#include "panels/CNegotiationDemandNotice.h"
+#include "panels/COfferNotice.h"
 #include "panels/COfferGoodsNotice.h"
 #include "panels/CSabotageNotice.h"
 #include "panels/CInfoTextNotice.h"
@@ -68,6 +71,7 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_ASSIGN_PEOPLE, [](auto&) { return new CAssignPeopleNotice(nullptr, new AssignData{}); }},
       {IDD_ITEM_PICK, [](auto&) { return new CItemPickNotice(nullptr, new ItemPickData{}); }},
       {IDD_CELL_NAME, [](auto&) { return new CCellNameNotice(nullptr, new CellNameData{}); }},
+      {IDD_BATTLE, [](auto& s) { return new CAttackNotice(NT_CELL_ATTACKED, &s, new AttackData); }},
       {IDD_CELL_MESSAGE, [](auto&) { return new CCellMessageNotice(new CellMessageData{}); }},
       {IDD_TRADE_RESULTS, [](auto&) { return new CTradeResultsNotice(NT_SALE_RESULTS, new TradeResultsData{}); }},
       {IDD_GOALS, [](auto&) { return new CGoalsNotice(nullptr, new GoalsData{}); }},
@@ -79,6 +83,12 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_CELL_SPY_INFO, [](auto& services) { return new CCellSpyInfoNotice(new CellSpyInfoData{}, &services); }},
       {IDD_CARAVAN, [](auto& services) { return new CMoveItemsNotice(&services, new MoveItemsData{}); }},
       {IDD_CELL_TREASURY, [](auto&) { return new CCellTreasuryNotice(new CellTreasuryData{}); }},
+      {IDD_NEGOTIATION_DEMAND,
+       [](auto& services) { return new CNegotiationDemandNotice(nullptr, &services, new NegotiationData{}, nullptr); }},
+      {IDD_NEGOTIATION_OFFER,
+       [](auto& services) { return new CNegotiationOfferNotice(nullptr, &services, new NegotiationData{}, nullptr); }},
+      {IDD_OFFER_REPLY, [](auto& services) { return new COfferNotice(nullptr, &services, new OfferData{}, nullptr); }},
+      {IDD_ITEM_LIST, [](auto& services) { return new CItemListNotice(nullptr, &services, new ItemListData{}); }},
   };
   return panels;
 }

@@ -66,10 +66,7 @@ CCellAddress Address(const CellAddr& cell) { return CCellAddress(cell.a, cell.b,
 class BattlesTest : public LinkFixture {
  protected:
   void SetUp() override {
-    m_map.SetWiring(m_wiring);
-    LoadRules();
-    ASSERT_EQ(Process(testworld::EncodeNationCells(m_world, 1)), 0);
-    ASSERT_EQ(Process(testworld::EncodeNationData(m_world.accounts[0].data)), 0);
+    LoadTester();
     m_map.SetState(Address(kHome), CellManager::STATE_CLAIMED | CellManager::STATE_EXPLORED | 2);
     SetFighters(10, 0);
     plat::Srand(99);

@@ -58,6 +58,7 @@ struct Notice {
   std::shared_ptr<NegotiationData> negotiation;
   std::shared_ptr<OfferData> offer;
   std::shared_ptr<ItemListData> itemList;
+  std::shared_ptr<AttackData> attack;
 };
 
 // The news ticker: keeps every line added. The records stay with their sinks' lines until
@@ -149,7 +150,7 @@ class RecordingScreen final : public CGameScreen {
   CFont* GetBoldTextFont() override { return nullptr; }
   int GetTextHeight() override { return 0; }
   void PostNotice(int type, void* data, CScreenListener* sink) override {
-    Notice notice{type, sink, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    Notice notice{type, sink, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     switch (type) {
       case NT_MESSAGE_BOX: notice.box.reset(static_cast<MessageBoxData*>(data)); break;
       case NT_PAGED_TEXT: notice.paged.reset(static_cast<PagedTextData*>(data)); break;
@@ -172,6 +173,9 @@ class RecordingScreen final : public CGameScreen {
       case NT_GIFT_OFFER:
       case NT_OFFER_ANSWER: notice.gift.reset(static_cast<GiftData*>(data)); break;
       case NT_ECONOMY: notice.economy.reset(static_cast<EconomyData*>(data)); break;
+      case NT_CLAIM_FOREIGN_CELL:
+      case NT_CELL_ATTACKED:
+      case NT_CELL_DEFENDED: notice.attack.reset(static_cast<AttackData*>(data)); break;
       default: ADD_FAILURE() << "notice " << type << " with an unknown record"; break;
     }
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -68,6 +68,13 @@ class LinkFixture : public ::testing::Test {
   void LoadRules() {
     for (const Bytes& table : RulesTables()) ASSERT_EQ(Process(table), 0);
   }
+  // The view wired, the rules loaded and the tester's nation with its cells, as after log-in.
+  void LoadTester() {
+    m_map.SetWiring(m_wiring);
+    LoadRules();
+    ASSERT_EQ(Process(testworld::EncodeNationCells(m_world, 1)), 0);
+    ASSERT_EQ(Process(testworld::EncodeNationData(m_world.accounts[0].data)), 0);
+  }
 
   nettest::TempLog m_log;
   testworld::WorldDescription m_world = testworld::SmallWorld();

@@ -63,6 +63,16 @@ class NegotiationsWorldTest : public BotWorldTest {
     return StepUntil([&] { return NoticesOf(player, type).size() >= count; }, 10000);
   }
   int GuestState(const CCellAddress& cell) { return m_guest.map.GetCellState(cell); }
+  // Coldmarch attacks the guest's cell from two cells, and the guest negotiates instead.
+  void RememberColdmarchAttack() {
+    CAttackOrder order;
+    order.target = kGuestEdge;
+    order.sources = {CCellAddress(6, 6, 2, 0), CCellAddress(6, 6, 2, 1)};
+    for (int i = 0; i < 2; ++i) order.strengths.push_back(std::make_unique<CCountedBuffer>(3));
+    order.opponentId = kColdmarchNation;
+    order.flags = CellManager::BF_FOUGHT;
+    m_guest.map.RememberAttackOrder(order);
+  }
   // The guest offers food for Coldmarch's leaving the cell.
   void OfferFoodForColdkeep(int food) {
     OwnedList goods = dmtest::GoodsList({{GetFoodDef(), food}});
@@ -210,16 +220,9 @@ TEST_F(NegotiationsWorldTest, TheWorldAnswersForAnAbsentOwnerAndAFreeCell) {
 
 TEST_F(NegotiationsWorldTest, AnAttackWaitingOnANegotiationEndsWithoutAFightWhenTheOfferIsAccepted) {
   // Coldmarch's attack on the guest's cell waits while the guest buys it off.
-  CAttackOrder order;
-  order.target = kGuestEdge;
-  order.sources = {CCellAddress(6, 6, 2, 0), CCellAddress(6, 6, 2, 1)};
-  for (int i = 0; i < 2; ++i) order.strengths.push_back(std::make_unique<CCountedBuffer>(3));
-  order.opponentId = kColdmarchNation;
-  order.flags = CellManager::BF_FOUGHT;
-  m_guest.map.RememberAttackOrder(order);
+  RememberColdmarchAttack();
   OwnedList goods = dmtest::GoodsList({{GetFoodDef(), 200}});
   m_guest.map.Negotiate(0, 0, 1, kGuestEdge, *goods, kColdmarchNation);
-  EXPECT_EQ(m_guest.map.CountRememberedAttacks(), 1);
   ASSERT_TRUE(StepUntil([&] { return m_world.Record().Count(0x1E) == 1; }, 10000));
   EXPECT_EQ(m_guest.map.CountRememberedAttacks(), 0);
   const Bytes battle = m_world.Record().WithCode(0x1E).back().bytes;
@@ -230,6 +233,48 @@ TEST_F(NegotiationsWorldTest, AnAttackWaitingOnANegotiationEndsWithoutAFightWhen
   EXPECT_EQ(Food(m_guest), 800);
   EXPECT_EQ(NoticesOf(m_guest, NT_ITEM_LIST)[0].itemList->description,
             "Coldmarch accepts our offer for cell [6,6,1,0]. Our offer thwarted an attack on our cell.");
+}
+
+TEST_F(NegotiationsWorldTest, ThePlayerOpensANegotiationFromTheDemandNotice) {
+  for (int accepted : {0, 1}) {
+    CCollectableString name;
+    const RWOrdered none;
+    m_guest.map.OpenNegotiation(kColdkeep, 0, 1, name, -1, none, 1);
+    EXPECT_EQ(name.Text().str(), "the other player");  // no spy has seen the cell
+    EXPECT_EQ(m_guest.nation.GetSuspendCount(), 1);
+    const Notice opened = NoticesOf(m_guest, NT_NEGOTIATION_DEMAND).back();
+    ASSERT_TRUE(opened.negotiation);
+    EXPECT_EQ(opened.negotiation->isOpening, 1);
+    // What the guest may offer: its goods, the food reserve and the resource points among them.
+    EXPECT_GE(opened.negotiation->goods->entries(), 2u);
+    OwnedList chosen = dmtest::GoodsList({{GetFoodDef(), 250}});
+    NegotiationResult answer{chosen.get(), kColdkeep, -1, 0, 1, accepted, 1};
+    m_guest.map.OnNoticeReply(NT_NEGOTIATION_DEMAND, &answer);
+  }
+  // Only the accepted notice sent a proposal, which the bot took.
+  ASSERT_TRUE(AwaitNotices(m_guest, NT_ITEM_LIST, 1));
+  EXPECT_EQ(BotReceived().size(), 1u);
+  EXPECT_EQ(Food(m_guest), 750);
+  EXPECT_EQ(m_guest.nation.GetSuspendCount(), 0);
+}
+
+TEST_F(NegotiationsWorldTest, ACounterDemandKeepsTheAttackWaitingUntilThePlayerPays) {
+  testworld::NegotiationPolicy policy;
+  policy.answer = 1;
+  policy.counter = {{3, 0, 400}};
+  Script(policy);
+  RememberColdmarchAttack();
+  OwnedList goods = dmtest::GoodsList({{GetFoodDef(), 200}});
+  m_guest.map.Negotiate(0, 0, 1, kGuestEdge, *goods, kColdmarchNation);
+  ASSERT_TRUE(AwaitNotices(m_guest, NT_OFFER, 1));
+  EXPECT_EQ(m_guest.map.CountRememberedAttacks(), 1);
+  const Notice counter = NoticesOf(m_guest, NT_OFFER)[0];
+  OfferResult accept{OFFER_ACCEPT, counter.offer->goods.get(), kGuestEdge, kColdmarchNation, "Coldmarch", 0, 1};
+  m_guest.map.OnNoticeReply(NT_OFFER, &accept);
+  EXPECT_EQ(m_guest.map.CountRememberedAttacks(), 0);
+  EXPECT_EQ(Food(m_guest), 600);
+  ASSERT_TRUE(StepUntil([&] { return m_world.Record().Count(0x1E) == 1; }, 10000));
+  EXPECT_EQ(m_world.Record().WithCode(0x1E).back().bytes[5], 0);
 }
 
 }  // namespace negotiationsworld

@@ -15,6 +15,7 @@
 #include "model/CRulesTables.h"
 #include "model/CScienceDef.h"
 #include "model/CStockRecord.h"
+#include "panels/CDMPropertySheet.h"
 #include "panels/CMarketNotice.h"
 #include "panels/CTradePageNotice.h"
 #include "panels/CTradeResultsNotice.h"

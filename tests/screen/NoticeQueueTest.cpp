@@ -261,10 +261,11 @@ TEST_F(NoticeQueue, WorldEntryPlaysTheIntroWhileShownAndItsPanelIsDisabledAround
 }
 
 TEST_F(NoticeQueue, AClassTheClientLacksEndsUnansweredAndTheQueueMovesOn) {
-  PostFromWorker(NT_CELL_ATTACKED, nullptr, &sink);
+  // Type 11 names no notice of this client.
+  PostFromWorker(11, nullptr, &sink);
   PostFromWorker(NT_MESSAGE_BOX, Box(MBM_DONE), &sink);
   f.Pump();
-  EXPECT_EQ((std::vector<std::string>{"opening 16", "reply 16 unanswered", "opening 34"}), sink.Take());
+  EXPECT_EQ((std::vector<std::string>{"opening 11", "reply 11 unanswered", "opening 34"}), sink.Take());
   EXPECT_EQ(NT_MESSAGE_BOX, screen().GetCurrentNoticeType());
 
   for (int type : {0, 43, -1}) {

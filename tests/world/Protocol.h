@@ -50,6 +50,9 @@ enum RequestCode : std::uint8_t {
   NR_MARKET_1 = 0x18,  // sales done
   NR_MARKET_2 = 0x19,  // purchases done
   NR_NOP = 0x1A,
+  NR_ATTACK_ORDER = 0x1B,
+  NR_CLAIM_NOTICE = 0x1C,
+  NR_BATTLE = 0x1E,
   NR_NATION_UPDATE = 0x1F,
   NR_EXPLORE_RESULT = 0x20,
   NR_TILE_REQUEST = 0x21,
