@@ -338,6 +338,11 @@ void CGameScreen::ReopenNotice(int type) {
 }
 
 void CGameScreen::EnableNoticePanel(int type, bool enable) {
+  // Log-in replies arrive on the request processor's thread; only this thread changes a window.
+  if (!IsUiThread()) {
+    PostToUi(CODE_ENABLE_NOTICE_PANEL, type & 0xFFFF, enable ? 1 : 0);
+    return;
+  }
   CLockScope lock(m_screenLock);
   if (type != 1 || m_currentNoticeType != 1 || !m_currentNotice) return;
   if (CWnd* panel = m_currentNotice->GetPanel(); panel && panel->m_hWnd) panel->EnableWindow(enable ? TRUE : FALSE);

@@ -102,6 +102,7 @@ void CGameScreen::OnPostedMessage(WPARAM wParam, LPARAM lParam) {
     case CODE_ECONOMY: UpdateEconomyPane(); break;
     case CODE_HIDE_BUSY: HideBusy(); break;
     case CODE_SOUND: PlaySound(static_cast<int>(lParam)); break;
+    case CODE_ENABLE_NOTICE_PANEL: EnableNoticePanel(high, lParam != 0); break;
     default: break;
   }
 }

@@ -248,8 +248,10 @@ TEST_F(NoticeQueue, WorldEntryPlaysTheIntroWhileShownAndItsPanelIsDisabledAround
   EXPECT_FALSE(dialog->IsWindowEnabled()) << "disabled while the log-in is outstanding";
   screen().EnableNoticePanel(NT_MESSAGE_BOX, true);
   EXPECT_FALSE(dialog->IsWindowEnabled()) << "only for the world-entry notice";
-  screen().EnableNoticePanel(NT_WORLD_ENTRY, true);
-  EXPECT_TRUE(dialog->IsWindowEnabled());
+  // A refused log-in is answered on the request processor's thread.
+  std::thread([&] { screen().EnableNoticePanel(NT_WORLD_ENTRY, true); }).join();
+  f.Pump();
+  EXPECT_TRUE(dialog->IsWindowEnabled()) << "enabled again from the thread of the reply";
 
   screen().CloseNotice(NT_WORLD_ENTRY);
   EXPECT_EQ(nullptr, CSoundClip::GetPlayingMusic()) << "the intro stops with the notice";
