@@ -59,6 +59,13 @@ class NegotiationsWorldTest : public BotWorldTest {
     return {testworld::NegotiationCode(senderDemands, vacate), status, Addr(cell), kGuestNation,
             static_cast<std::uint8_t>(vacate ? 1 : 2), std::move(goods), from, name};
   }
+  std::vector<Notice> NoticesOf(Player& player, int type) {
+    std::vector<Notice> of;
+    for (const Notice& notice : player.screen.Notices()) {
+      if (notice.type == type) of.push_back(notice);
+    }
+    return of;
+  }
   bool AwaitNotices(Player& player, int type, size_t count) {
     return StepUntil([&] { return NoticesOf(player, type).size() >= count; }, 10000);
   }

@@ -23,24 +23,19 @@ using testworld::WireGoods;
 
 class SabotageWorldTest : public BotWorldTest {
  protected:
-  void SetUp() override {
-    BotWorldTest::SetUp();
-    for (Player* player : {&m_guest, &m_arvenia}) {
-      player->nation.SetStatistic(CStatisticSource::STAT_RESOURCE_POINTS, 100000);
-      player->nation.SetStatistic(CStatisticSource::STAT_FOOD_RESERVE, 1000);
-      player->nation.SetDiplomacyPoints(1000);
-    }
-  }
   int Stat(Player& player, int id) { return player.nation.GetStatistic(id); }
   int Food(Player& player) { return Stat(player, CStatisticSource::STAT_FOOD_RESERVE); }
-  int Points(Player& player) { return Stat(player, CStatisticSource::STAT_RESOURCE_POINTS); }
   void Script(testworld::GiftPolicy policy) {
     m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.Gifts().SetPolicy(kColdmarchNation, policy); });
   }
-  void Forge(const Bytes& request) {
-    m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.SendToNation(kGuestNation, request); });
-  }
   static OwnedList Goods(const std::vector<std::pair<CDefinition*, int>>& entries) { return dmtest::GoodsList(entries); }
+  std::vector<Notice> NoticesOf(Player& player, int type) {
+    std::vector<Notice> of;
+    for (const Notice& notice : player.screen.Notices()) {
+      if (notice.type == type) of.push_back(notice);
+    }
+    return of;
+  }
 };
 
 TEST_F(SabotageWorldTest, OnePlayerOffersGoodsAndTheOtherAccepts) {

@@ -14,30 +14,15 @@ using namespace linktest;
 
 namespace {
 
-constexpr std::uint16_t kGuestNation = 1, kArveniaNation = 2, kColdmarchNation = 3;
-
-class SpiesWorldTest : public TwoPlayersTest {
+class SpiesWorldTest : public BotWorldTest {
  protected:
-  void SetUp() override {
-    for (Player* player : {&m_guest, &m_arvenia}) player->map.SetWiring(player->wiring);
-    TwoPlayersTest::SetUp();
-    // Coldmarch has no session: a bot answers for it.
-    testworld::BotNation bot;
-    bot.id = kColdmarchNation;
-    bot.name = "Coldmarch";
+  void ScriptBot(testworld::BotNation& bot) override {
     bot.findings.total = 21;
     bot.findings.morale = 140;
     bot.findings.people = {6, 6, 3, 1, 1, 6};
     bot.findings.items = {{1, 2}};
     bot.report.figures = {23, 4000, 800, 30, 3, 55, 9, 12, 10, 20, 3, 2};
-    m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.AddBot(bot); });
-    BothLogIn();
-    for (Player* player : {&m_guest, &m_arvenia}) {
-      player->nation.AddResourcePoints(100000);
-      player->nation.SetDiplomacyPoints(1000);
-    }
   }
-  int Points(Player& player) { return player.nation.GetStatistic(CStatisticSource::STAT_RESOURCE_POINTS); }
   // Sets what the bot answers.
   void Script(std::uint8_t cellSpyLevel, std::uint8_t reportLevel) {
     m_world.WithPeers([&](testworld::PeerRelay& peers) {
@@ -45,26 +30,10 @@ class SpiesWorldTest : public TwoPlayersTest {
       peers.FindBot(kColdmarchNation)->reportLevel = reportLevel;
     });
   }
-  std::vector<Bytes> BotReceived() {
-    std::vector<Bytes> received;
-    m_world.WithPeers([&](testworld::PeerRelay& peers) { received = peers.FindBot(kColdmarchNation)->received; });
-    return received;
-  }
-  // A forged request to the guest, as a peer could make the world hand it on.
-  void Forge(const Bytes& request) {
-    m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.SendToNation(kGuestNation, request); });
-  }
   size_t HistoryOf(const testworld::CellAddr& cell) {
     const auto report = m_guest.map.CopySpyReport(Address(cell));
     return report ? report->GetHistory().size() : 0;
   }
-  // Lets a forged request arrive: anything it would send goes out before the marker's answer.
-  void Settle(Player& player) {
-    const int refreshes = player.screen.SpyRefreshes();
-    player.link.SendContactPoll();
-    ASSERT_TRUE(StepUntil([&] { return player.screen.SpyRefreshes() > refreshes; }, 10000));
-  }
-
   const testworld::WorldDescription m_map = testworld::DefaultWorld();
   const testworld::CellAddr m_arveniaCell = m_map.CellsOf(kArveniaNation).at(0);
   const testworld::CellAddr m_coldmarchCell = m_map.CellsOf(kColdmarchNation).at(0);

@@ -159,35 +159,41 @@ class TwoPlayersTest : public ::testing::Test {
   Player m_arvenia{&m_network};
 };
 
-// Both players logged in beside Coldmarch, a bot nation that answers by its scripts, with the
-// helpers of the exchanges between players' clients.
+constexpr std::uint16_t kGuestNation = 1, kArveniaNation = 2, kColdmarchNation = 3;
+
+// Both players logged in, with points, food and diplomacy to spend, their cell map views wired,
+// and Coldmarch, which has no session, answered for by a bot.
 class BotWorldTest : public TwoPlayersTest {
  protected:
-  static constexpr std::uint16_t kGuestNation = 1, kArveniaNation = 2, kColdmarchNation = 3;
-
   void SetUp() override {
     for (Player* player : {&m_guest, &m_arvenia}) player->map.SetWiring(player->wiring);
     TwoPlayersTest::SetUp();
     testworld::BotNation bot;
     bot.id = kColdmarchNation;
     bot.name = "Coldmarch";
+    ScriptBot(bot);
     m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.AddBot(bot); });
     BothLogIn();
+    for (Player* player : {&m_guest, &m_arvenia}) {
+      player->nation.SetStatistic(CStatisticSource::STAT_RESOURCE_POINTS, 100000);
+      player->nation.SetStatistic(CStatisticSource::STAT_FOOD_RESERVE, 1000);
+      player->nation.SetDiplomacyPoints(1000);
+    }
   }
-  // Every request the world handed to the bot.
+  // What the bot knows and answers beyond its name.
+  virtual void ScriptBot(testworld::BotNation&) {}
+
+  int Points(Player& player) { return player.nation.GetStatistic(CStatisticSource::STAT_RESOURCE_POINTS); }
   std::vector<Bytes> BotReceived() {
     std::vector<Bytes> received;
     m_world.WithPeers([&](testworld::PeerRelay& peers) { received = peers.FindBot(kColdmarchNation)->received; });
     return received;
   }
-  std::vector<Notice> NoticesOf(Player& player, int type) {
-    std::vector<Notice> of;
-    for (const Notice& notice : player.screen.Notices()) {
-      if (notice.type == type) of.push_back(notice);
-    }
-    return of;
+  // A forged request to the guest, as a peer could make the world hand it on.
+  void Forge(const Bytes& request) {
+    m_world.WithPeers([&](testworld::PeerRelay& peers) { peers.SendToNation(kGuestNation, request); });
   }
-  // Lets what was sent arrive: the contact poll's answer comes after it.
+  // Lets what was sent arrive: anything it would send goes out before the contact poll's answer.
   void Settle(Player& player) {
     const int refreshes = player.screen.SpyRefreshes();
     player.link.SendContactPoll();
