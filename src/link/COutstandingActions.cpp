@@ -18,14 +18,24 @@ void COutstandingActions::Record(int kind, std::uint32_t target, int value, std:
 }
 
 bool COutstandingActions::Consume(int kind, std::uint32_t target, int* value, std::vector<int>* details) {
+  return ConsumeIf(kind, target, [](int, const std::vector<int>&) { return true; }, value, details);
+}
+
+bool COutstandingActions::ConsumeIf(int kind, std::uint32_t target, const Match& matches, int* value,
+                                    std::vector<int>* details) {
   CLockScope scope(m_lock);
   auto it = m_entries.find({kind, target});
-  if (it == m_entries.end() || it->second.empty()) return false;
-  if (value) *value = it->second.front().value;
-  if (details) *details = std::move(it->second.front().details);
-  it->second.pop_front();
-  if (it->second.empty()) m_entries.erase(it);
-  return true;
+  if (it == m_entries.end()) return false;
+  std::deque<Entry>& entries = it->second;
+  for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+    if (!matches(entry->value, entry->details)) continue;
+    if (value) *value = entry->value;
+    if (details) *details = std::move(entry->details);
+    entries.erase(entry);
+    if (entries.empty()) m_entries.erase(it);
+    return true;
+  }
+  return false;
 }
 
 int COutstandingActions::Count(int kind, std::uint32_t target) {

@@ -6,6 +6,7 @@
 // kMaxPerTarget entries per kind, the oldest dropped first. The lock is a leaf.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -36,6 +37,10 @@ class COutstandingActions {
   void Record(int kind, std::uint32_t target, int value = 0, std::vector<int> details = {});
   // Takes the oldest entry of the kind for the target; false when none is outstanding.
   bool Consume(int kind, std::uint32_t target, int* value = nullptr, std::vector<int>* details = nullptr);
+  // Takes the oldest entry of the kind for the target that `matches` accepts.
+  using Match = std::function<bool(int value, const std::vector<int>& details)>;
+  bool ConsumeIf(int kind, std::uint32_t target, const Match& matches, int* value = nullptr,
+                 std::vector<int>* details = nullptr);
   int Count(int kind, std::uint32_t target);
   void Reset();
 

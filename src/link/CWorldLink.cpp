@@ -137,8 +137,9 @@ int CWorldLink::Dispatch(unsigned char code, const unsigned char* data, int leng
     case NR_BATTLE:
       return m_cellManager ? m_cellManager->OnBattleMessage(data, 1, length - 1) : RC_NONE;
     case NR_NEGOTIATE:
+      return OnNegotiation(0, data, 1, length - 1);
     case NR_NEGOTIATE_REPLY:
-      return DropUnhandled(code);
+      return OnNegotiation(1, data, 1, length - 1);
     case NR_SABOTAGE:
       return OnSabotage(data, 1, length - 1);
     case NR_SABOTAGE_RESULT:
@@ -150,14 +151,6 @@ int CWorldLink::Dispatch(unsigned char code, const unsigned char* data, int leng
       WriteLog("Unknown request received: %d.  Ignoring...", code);
       return RC_NONE;
   }
-}
-
-int CWorldLink::DropUnhandled(unsigned char code) {
-  if (!m_unhandledLogged[code]) {
-    m_unhandledLogged[code] = true;
-    WriteLog("Request %d is not handled by this client. Dropping it and any like it...", code);
-  }
-  return RC_NONE;
 }
 
 int CWorldLink::OnStatusText(const unsigned char* data, int length, bool isError) {

@@ -312,6 +312,22 @@ class CWorldLink : public CTickListener,
   // The id under which the world addresses our nation, as the last offering or answer told.
   int GetOwnId() const { return m_ownId; }
 
+  // ---- Negotiations over cells ----
+  // Goods leave the nation as far as it holds them (a sales offer, a deal paid): the units
+  // taken. A science is never taken.
+  int TakeGoods(CDefinition* definition, int kind, int count);
+  // A proposal (status 1) or an answer (2 refuse, 3 accept) about the cell to the other side
+  // (-1: the cell's owner): request 0x33 when exactly one of isDemand and isVacateDeal is set,
+  // else 0x34. A proposal stays outstanding until answered. 0 when queued, 1 otherwise.
+  virtual int SendNegotiation(int isDemand, int isVacateDeal, int status, const CCellAddress& cell,
+                              const RWOrdered& goods, int counterpartId);
+  // Requests 0x33 (isReply 0) and 0x34 (isReply 1) in, handed to the view: proposals of the
+  // other side, and answers to a proposal of ours still outstanding.
+  int OnNegotiation(int isReply, const unsigned char* data, int offset, int length);
+  // Appends what a demand may name (CStockEntry): the known resources and invented items with
+  // their stock, the known sciences with their levels, the food reserve and the resource points.
+  void ListOwnGoods(RWOrdered& list);
+
   // ---- Chat commands ----
   // The messages notice's text when no recipient is chosen: 1 when it was a command word of
   // the [ChatCommands] settings (and acted), 0 otherwise.
@@ -396,8 +412,6 @@ class CWorldLink : public CTickListener,
 
  private:
   int Dispatch(unsigned char code, const unsigned char* data, int length);
-  // Requests whose handlers are not part of this client yet: logged once per code, dropped.
-  int DropUnhandled(unsigned char code);
   int OnStatusText(const unsigned char* data, int length, bool isError);
   void OnLoginReply(int code, int result);
   void OnLogOffReply();
@@ -421,9 +435,7 @@ class CWorldLink : public CTickListener,
   // A news line clicked: its full text in an info-text notice.
   bool OnNewsEvent(TickerEvent* record);
   void ResetMessages();
-  // A sales offer's goods leave the nation as far as it holds them: the units taken. Goods
-  // that come back (or are bought) are added; a science by levels, up to 255.
-  int TakeGoods(CDefinition* definition, int kind, int count);
+  // Goods that come back (or are bought) are added; a science by levels, up to 255.
   void AddGoods(CDefinition* definition, int kind, int count);
   // The definition of goods of a kind by id (food and resource points by kind alone); null when
   // the rules have none.
@@ -494,8 +506,5 @@ class CWorldLink : public CTickListener,
   std::atomic<int> m_ownId{0};
   // Taken around the update of a nation spy record, before the view's record lock.
   CLock m_spyReportLock;
-
-  // Request processor's thread only.
-  std::array<bool, 256> m_unhandledLogged{};
 };
 

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "map/CAttackOrder.h"
 #include "map/CCellStateMap.h"
 #include "map/CRouteGraph.h"
 #include "map/MapScene.h"
@@ -29,6 +30,7 @@
 #include "model/CDefinitionsListener.h"
 #include "model/COwningList.h"
 #include "model/CStatisticSource.h"
+#include "panels/NoticeRecords.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DrawnArea.h"
 #include "platform/ui/CDC.h"
@@ -60,6 +62,8 @@ struct CComponentWiring;
 struct CellTreasuryResult;
 struct MoveItemsResult;
 struct CellNameResult;
+struct NegotiationResult;
+struct OfferResult;
 namespace gfx {
 class Context;
 }
@@ -342,6 +346,27 @@ class CellManager : public CView,
   // A copy of the cell's mark; false when it has none.
   bool FindBattleMark(const CCellAddress& cell, CCellAddress& mark);
 
+  // ---- Negotiations over cells ----
+  // Posts the negotiation demand notice (type 25), or the offer notice (type 28) when the other
+  // side's proposal is not empty, with what the player may choose from; the simulation stays
+  // suspended until the notice is answered. An empty name is filled in from the cell's spy
+  // report when the player offers.
+  void OpenNegotiation(const CCellAddress& cell, int isDemand, int isVacateDeal, CCollectableString& counterpartName,
+                       int counterpartId, const RWOrdered& theirProposal, int isOpening);
+  // Sends a proposal (reply 1) or an answer (2 refuse, 3 accept) to the other side.
+  void Negotiate(int isDemand, int isVacateDeal, int reply, const CCellAddress& cell, const RWOrdered& goods,
+                 int counterpartId);
+  // What the other side answered or proposed (kind 1 proposes, 2 refuses, 3 accepts, 4 leader
+  // absent, 5 cell abandoned): an accepted deal is applied and the outcome told.
+  virtual void OnNegotiationResult(int playerGives, int vacate, int kind, const CCellAddress& cell, OwnedList goods,
+                                   int counterpartId, const std::string& counterpartName);
+  // An attack order kept (a copy) while the player negotiates instead of fighting it.
+  void RememberAttackOrder(const CAttackOrder& order);
+  // Settles the first kept order of the cell: 1 keeps it, 2 fights the round now, 3 tells the
+  // attacker no fight took place; any other reply drops it.
+  void ResolveRememberedAttack(const CCellAddress& cell, int reply);
+  int CountRememberedAttacks();
+
   // ---- Route search ----
   int Estimate(const CCellAddress& a, const CCellAddress& b) override;
   void Neighbours(COwningList& list, const CCellAddress& cell) override;
@@ -560,6 +585,13 @@ class CellManager : public CView,
   // The findings of a spy into the cell at the level, for the spy's side; empty on failure.
   bool BuildSpyFindings(const CCellAddress& cell, int level, std::vector<unsigned char>& block);
 
+  // Moves the goods of an accepted deal: paid as far as held (the entries then say what was
+  // paid) or received as far as the nation knows them; then the cell changes hands.
+  void SettleDeal(const CCellAddress& cell, RWOrdered& goods, bool pay, bool vacate, int counterpartId);
+  void OnNegotiationReply(const NegotiationResult* answer);
+  void OnOfferReply(const OfferResult* answer);
+  // Runs what was queued for after the view's lock; call with it released.
+  void RunAfterViewLock();
   // Components from the wiring record (not owned).
   CGameScreen* m_gameScreen = nullptr;
   CFileCache* m_fileCache = nullptr;
@@ -654,6 +686,8 @@ class CellManager : public CView,
   // What a battle handler does once the view's lock is released (notices, the claim manager);
   // guarded by the view lock.
   std::vector<std::function<void()>> m_afterViewLock;
+  // Attack orders waiting for a negotiation's outcome, oldest first; guarded by the view lock.
+  std::vector<std::unique_ptr<CAttackOrder>> m_pendingAttackOrders;
   CLock m_pendingLock;
   std::set<std::uint32_t> m_pendingClaims;  // cells whose claim awaits its reply
   std::set<std::uint32_t> m_claimsAnswered;  // pending claims whose busy reason has ended

@@ -420,8 +420,12 @@ void CellManager::AnswerAttack(const AttackResult& answer) {
 }
 
 void CellManager::NegotiateInsteadOfFighting(CAttackOrder& order, const std::string& enemyName) {
-  // Until talks over cells can be held, the round is fought as when the player declines them.
-  WriteLog("No negotiation with %s over %s: the attack is fought.", enemyName.c_str(), order.target.Format().c_str());
-  order.flags |= BF_FOUGHT;
-  DefendCell(order);
+  // The round waits while the player offers goods for the attack to stop; the notice is posted
+  // once the view's lock is released.
+  RememberAttackOrder(order);
+  m_afterViewLock.emplace_back([this, cell = order.target, name = enemyName, id = order.opponentId] {
+    CCollectableString counterpart(name.c_str());
+    const RWOrdered none;
+    OpenNegotiation(cell, 0, 0, counterpart, id, none, 1);
+  });
 }

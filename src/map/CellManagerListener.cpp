@@ -44,10 +44,14 @@ void CellManager::OnCommand(int command, int) {
     case CMD_NAME_CELL: NameCell(current); break;
     case CMD_MOVE: OpenMoveItems(); break;
     case CMD_TRANSFER: OpenTreasury(current); break;
-    // Military action and negotiation answer here once they are made.
     case CMD_SPIES: SpyOnCurrentCell(); break;
+    case CMD_NEGOTIATE: {
+      CCollectableString name;
+      const RWOrdered none;
+      OpenNegotiation(current, 0, 1, name, -1, none, 1);
+      break;
+    }
     case CMD_CEASE: CeaseMilitaryAction(); break;
-    case CMD_NEGOTIATE: break;
     default: return;
   }
   RedrawCell(0);
@@ -90,6 +94,18 @@ void CellManager::OnNoticeOpening(int type, void* data) {
         MarkCells(*record->list);
       mode = MODE_REPORT;
       break;
+    case NT_NEGOTIATION_DEMAND:
+    case NT_NEGOTIATION_OFFER:
+    case NT_OFFER: {
+      if (!data) break;
+      CCellAddress cell = type == NT_OFFER ? static_cast<OfferData*>(data)->cell : static_cast<NegotiationData*>(data)->cell;
+      cell.m_tag = static_cast<std::uint8_t>(GetCellState(cell));
+      RWOrdered one;
+      one.append(&cell);
+      MarkCells(one);
+      SelectCell(cell, true);
+      break;
+    }
     case NT_CELLS_INFO_TEXT:
       if (auto* record = static_cast<InfoTextData*>(data); record && record->list && !record->list->isEmpty()) {
         MarkCells(*record->list);
@@ -169,6 +185,9 @@ void CellManager::OnNoticeReply(int type, void* result) {
     case NT_CELL_DEFENDED: OnAttackReply(type, static_cast<const AttackResult*>(result), close); break;
     case NT_MOVE_ITEMS: OnMoveItemsReply(static_cast<const MoveItemsResult*>(result), close, sound); break;
     case NT_CELL_TREASURY: OnTreasuryReply(static_cast<const CellTreasuryResult*>(result), sound); break;
+    case NT_NEGOTIATION_DEMAND:
+    case NT_NEGOTIATION_OFFER: OnNegotiationReply(static_cast<const NegotiationResult*>(result)); break;
+    case NT_OFFER: OnOfferReply(static_cast<const OfferResult*>(result)); break;
     case NT_CELL_SPY_INFO:
       // The result belongs to the notice: read before it is closed.
       OnCellSpyInfoReply(result);

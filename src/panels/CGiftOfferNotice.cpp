@@ -56,20 +56,11 @@ void CGiftOfferNotice::CreatePanel(CWnd* pane, CFont*) {
   m_panel = m_dialog;
   if (!m_dialog) return;
   AddKindImages(&m_icons);
-  auto* list = dynamic_cast<CListCtrl*>(m_dialog->GetDlgItem(IDC_GIFT_GOODS));
-  SetUpGoodsListView(list, &m_icons);
   if (auto* response = dynamic_cast<CEdit*>(m_dialog->GetDlgItem(IDC_MESSAGE_EDIT))) {
     response->LimitText(CGiftOfferDialog::kMaxResponse);
   }
   AdaptPanel();
-  for (RWCollectable* member : *m_goods) {
-    const auto& entry = *static_cast<CStockEntry*>(member);
-    const auto* goods = dynamic_cast<const CGoodsInfo*>(entry.m_definition);
-    if (list) {
-      list->InsertItem(list->GetItemCount(), CTradePageNotice::OwnStockText(entry),
-                       GetKindImageIndex(goods ? goods->GetKind() : 0));
-    }
-  }
+  FillGoodsListView(dynamic_cast<CListCtrl*>(m_dialog->GetDlgItem(IDC_GIFT_GOODS)), &m_icons, *m_goods);
   m_dialog->m_header = Header();
   m_dialog->UpdateData(FALSE);
 }

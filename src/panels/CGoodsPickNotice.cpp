@@ -1,6 +1,7 @@
 #include "panels/CGoodsPickNotice.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 
 #include "model/CDefinition.h"
@@ -46,12 +47,13 @@ void CGoodsPickNotice::DestroyPanel() {
 }
 
 bool CGoodsPickNotice::OpenPanel(std::unique_ptr<CGoodsPickDialog> dialog, CWnd* pane, const CString& targetName) {
+  if (dialog) m_ids = dialog->m_ids;
   m_dialog = CPanelDialog::Open(std::move(dialog), pane);
   m_panel = m_dialog;
   if (!m_dialog) return false;
   AddKindImages(&m_icons);
-  SetUpGoodsListView(List(IDC_PICK_AVAILABLE), &m_icons);
-  SetUpGoodsListView(List(m_pickedListId), &m_icons);
+  SetUpList(List(m_ids.available));
+  SetUpList(List(m_pickedListId));
   m_dialog->m_targetName = targetName;
   m_dialog->m_units = 0;
   m_dialog->m_unitsLabel = "&Units:";
@@ -59,6 +61,14 @@ bool CGoodsPickNotice::OpenPanel(std::unique_ptr<CGoodsPickDialog> dialog, CWnd*
   m_dialog->UpdateData(FALSE);
   return true;
 }
+
+void CGoodsPickNotice::SetUpList(CListCtrl* list) { SetUpGoodsListView(list, &m_icons); }
+
+void CGoodsPickNotice::AppendRow(CListCtrl* list, const CStockEntry& entry) {
+  if (list) InsertGoodsRow(list, list->GetItemCount(), entry);
+}
+
+int CGoodsPickNotice::ProposedUnits(const CStockEntry& entry) const { return std::max(entry.m_count, 0); }
 
 CListCtrl* CGoodsPickNotice::List(UINT id) const {
   return m_dialog ? dynamic_cast<CListCtrl*>(m_dialog->GetDlgItem(id)) : nullptr;
@@ -70,11 +80,11 @@ int CGoodsPickNotice::Selected(UINT id) const {
 }
 
 void CGoodsPickNotice::WriteAvailableRow(int index, bool replace) {
-  CListCtrl* list = List(IDC_PICK_AVAILABLE);
+  CListCtrl* list = List(m_ids.available);
   if (!list || index < 0 || static_cast<size_t>(index) >= m_available->entries()) return;
   const auto& entry = *static_cast<CStockEntry*>(m_available->at(static_cast<size_t>(index)));
   if (replace) list->DeleteItem(index);
-  list->InsertItem(index, CTradePageNotice::OwnStockText(entry), GetKindImageIndex(PickKindOf(entry)));
+  InsertGoodsRow(list, index, entry);
 }
 
 int CGoodsPickNotice::OwnLevel(const CStockEntry& entry) const {
@@ -97,9 +107,9 @@ bool CGoodsPickNotice::Refuse(const char* text) {
 
 bool CGoodsPickNotice::OnPickEvent(int id, bool* handled) {
   *handled = true;
-  if (id == IDC_PICK_AVAILABLE) return OnAvailableSelected();
+  if (id == static_cast<int>(m_ids.available)) return OnAvailableSelected();
   if (id == static_cast<int>(m_pickId)) return Pick();
-  if (id == IDC_PICK_BACK) return TakeBack();
+  if (id == static_cast<int>(m_ids.back)) return TakeBack();
   *handled = false;
   return true;
 }
@@ -108,13 +118,13 @@ bool CGoodsPickNotice::OnAvailableSelected() {
   if (!m_dialog) return false;
   // What was typed elsewhere on the panel stays.
   m_dialog->UpdateData(TRUE);
-  const int row = Selected(IDC_PICK_AVAILABLE);
+  const int row = Selected(m_ids.available);
   if (row < 0 || static_cast<size_t>(row) >= m_available->entries()) return false;
   const auto& entry = *static_cast<CStockEntry*>(m_available->at(static_cast<size_t>(row)));
-  m_dialog->m_units = static_cast<UINT>(std::max(entry.m_count, 0));
+  m_dialog->m_units = static_cast<UINT>(std::max(ProposedUnits(entry), 0));
   m_dialog->m_unitsLabel = PickKindOf(entry) == GOODS_SCIENCE ? "Sci &Lvl:" : "&Units:";
   m_dialog->UpdateData(FALSE);
-  if (auto* units = dynamic_cast<CEdit*>(m_dialog->GetDlgItem(IDC_PICK_UNITS))) {
+  if (auto* units = dynamic_cast<CEdit*>(m_dialog->GetDlgItem(m_ids.units))) {
     units->SetFocus();
     units->SetSel(0, -1);
   }
@@ -122,24 +132,24 @@ bool CGoodsPickNotice::OnAvailableSelected() {
 }
 
 bool CGoodsPickNotice::Pick() {
-  const int row = Selected(IDC_PICK_AVAILABLE);
+  const int row = Selected(m_ids.available);
   if (!m_dialog || row < 0 || static_cast<size_t>(row) >= m_available->entries()) return false;
   if (!m_dialog->UpdateData(TRUE)) return false;
   auto& entry = *static_cast<CStockEntry*>(m_available->at(static_cast<size_t>(row)));
   const bool science = PickKindOf(entry) == GOODS_SCIENCE;
-  int n = static_cast<int>(std::min<long long>(m_dialog->m_units, std::max(entry.m_count, 0)));
+  const bool takes = TakesUnits();
+  int n = static_cast<int>(takes ? std::min<long long>(m_dialog->m_units, std::max(entry.m_count, 0))
+                                 : std::min<long long>(m_dialog->m_units, INT_MAX));
   if (science) n = std::min(n, kMaxScienceLevels);
   if (const char* refusal = RefusePick(entry, n)) return Refuse(refusal);
   auto* picked = new (std::nothrow) CStockEntry;
   if (!picked) return true;
   picked->m_definition = entry.m_definition;
   picked->m_count = n;
-  if (!science) entry.m_count = std::max(entry.m_count - n, 0);
+  if (takes && !science) entry.m_count = std::max(entry.m_count - n, 0);
   m_picked.append(picked);
-  if (CListCtrl* list = List(m_pickedListId)) {
-    list->InsertItem(list->GetItemCount(), CTradePageNotice::OwnStockText(*picked), GetKindImageIndex(PickKindOf(*picked)));
-  }
-  WriteAvailableRow(row, true);
+  AppendRow(List(m_pickedListId), *picked);
+  if (takes) WriteAvailableRow(row, true);
   m_dialog->m_units = 0;
   m_dialog->UpdateData(FALSE);
   if (m_services) m_services->SetStatusText("", false);
@@ -154,7 +164,7 @@ bool CGoodsPickNotice::TakeBack() {
   for (size_t i = 0; i < m_available->entries(); ++i) {
     auto& entry = *static_cast<CStockEntry*>(m_available->at(i));
     if (entry.m_definition != picked->m_definition) continue;
-    if (PickKindOf(entry) != GOODS_SCIENCE) entry.m_count += picked->m_count;
+    if (TakesUnits() && PickKindOf(entry) != GOODS_SCIENCE) entry.m_count += picked->m_count;
     WriteAvailableRow(static_cast<int>(i), true);
     break;
   }

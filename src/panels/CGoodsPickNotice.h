@@ -34,6 +34,14 @@ class CGoodsPickNotice : public CNotice {
   bool OnPickEvent(int id, bool* handled);
   // Why n units of the entry may not be picked, or null; a science's n is a level.
   virtual const char* RefusePick(const CStockEntry& entry, int n) = 0;
+  // Whether a pick takes its units from the available entry (no more than it has); otherwise
+  // any number may be picked and the available list stays as it is.
+  virtual bool TakesUnits() const { return true; }
+  // The units field's number when an available row is chosen.
+  virtual int ProposedUnits(const CStockEntry& entry) const;
+  // Sets up a further goods list view of the panel and adds a row to one.
+  void SetUpList(CListCtrl* list);
+  static void AppendRow(CListCtrl* list, const CStockEntry& entry);
   // After each pick or return.
   virtual void OnPickedChanged() {}
   // The nation's level of a science, 0 when it knows none.
@@ -54,6 +62,7 @@ class CGoodsPickNotice : public CNotice {
   int Selected(UINT id) const;
   void WriteAvailableRow(int index, bool replace);
 
+  GoodsPickIds m_ids;
   UINT m_pickedListId;
   UINT m_pickId;
   OwnedList m_available;

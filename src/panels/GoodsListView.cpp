@@ -1,7 +1,12 @@
 #include "panels/GoodsListView.h"
 
+#include "model/CDefinition.h"
+#include "model/CGoodsInfo.h"
+#include "model/CStockRecord.h"
+#include "panels/CTradePageNotice.h"
 #include "platform/ui/CImageList.h"
 #include "platform/ui/CListCtrl.h"
+#include "screen/KindIcons.h"
 
 void SetUpGoodsListView(CListCtrl* list, CImageList* icons) {
   if (!list) return;
@@ -13,4 +18,16 @@ void SetUpGoodsListView(CListCtrl* list, CImageList* icons) {
   list->GetClientRect(client);
   list->InsertColumn(0, "", LVCFMT_LEFT, client.Width());
   list->Invalidate();
+}
+
+void InsertGoodsRow(CListCtrl* list, int index, const CStockEntry& entry) {
+  if (!list) return;
+  const auto* goods = dynamic_cast<const CGoodsInfo*>(entry.m_definition);
+  list->InsertItem(index, CTradePageNotice::OwnStockText(entry), GetKindImageIndex(goods ? goods->GetKind() : 0));
+}
+
+void FillGoodsListView(CListCtrl* list, CImageList* icons, const RWOrdered& goods) {
+  SetUpGoodsListView(list, icons);
+  if (!list) return;
+  for (RWCollectable* member : goods) InsertGoodsRow(list, list->GetItemCount(), *static_cast<CStockEntry*>(member));
 }

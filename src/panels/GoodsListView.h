@@ -3,5 +3,11 @@
 // yellow text on black.
 class CImageList;
 class CListCtrl;
+class CStockEntry;
+class RWOrdered;
 
 void SetUpGoodsListView(CListCtrl* list, CImageList* icons);
+// Inserts the entry as row `index` with its kind's icon, as the goods lists show it.
+void InsertGoodsRow(CListCtrl* list, int index, const CStockEntry& entry);
+// Sets the list up and shows the entries in order.
+void FillGoodsListView(CListCtrl* list, CImageList* icons, const RWOrdered& goods);

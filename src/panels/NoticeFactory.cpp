@@ -18,8 +18,10 @@
 #include "panels/CMessagesNotice.h"
 #include "panels/CMoveItemsNotice.h"
 #include "panels/CNationsNotice.h"
+#include "panels/CNegotiationDemandNotice.h"
 #include "panels/CNewsletterNotice.h"
 #include "panels/COfferGoodsNotice.h"
+#include "panels/COfferNotice.h"
 #include "panels/COptionsNotice.h"
 #include "panels/CPagedTextNotice.h"
 #include "panels/CSabotageNotice.h"
@@ -105,6 +107,11 @@ CNotice* Attack(const NoticeInputs& in, void* data) {
   return new CAttackNotice(in.type, in.services, static_cast<AttackData*>(data));
 }
 
+template <class Notice, class Record>
+CNotice* WithNation(const NoticeInputs& in, void* data) {
+  return new Notice(in.background, in.services, static_cast<Record*>(data), in.nation);
+}
+
 // Types without a row (2, 3, 4, 8, 11, 36) have no class and no record.
 // clang-format off
 constexpr NoticeClass kClasses[] = {
@@ -127,10 +134,10 @@ constexpr NoticeClass kClasses[] = {
     {NT_GOALS, WithBackground<CGoalsNotice, GoalsData>, Free<GoalsData>, New<GoalsData>, 0, nullptr},
     {NT_CELL_SPY_INFO, CellSpyInfo, Free<CellSpyInfoData>, New<CellSpyInfoData>, 22, nullptr},
     {NT_NATIONS, Nations, Free<NationsData>, New<NationsData>, 0, nullptr},
-    {NT_NEGOTIATION_DEMAND, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_OFFER, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_ITEM_LIST, nullptr, nullptr, nullptr, 0, nullptr},
-    {NT_NEGOTIATION_OFFER, nullptr, nullptr, nullptr, 0, nullptr},
+    {NT_NEGOTIATION_DEMAND, WithNation<CNegotiationDemandNotice, NegotiationData>, Free<NegotiationData>, New<NegotiationData>, 0, nullptr},
+    {NT_OFFER, WithNation<COfferNotice, OfferData>, Free<OfferData>, New<OfferData>, 0, nullptr},
+    {NT_ITEM_LIST, WithServices<CItemListNotice, ItemListData>, Free<ItemListData>, New<ItemListData>, 0, nullptr},
+    {NT_NEGOTIATION_OFFER, WithNation<CNegotiationOfferNotice, NegotiationData>, Free<NegotiationData>, New<NegotiationData>, 0, nullptr},
     {NT_CELLS_INFO_TEXT, Plain<CInfoTextNotice, InfoTextData>, Free<InfoTextData>, New<InfoTextData>, 0, nullptr},
     {NT_PAGED_TEXT, WithBackground<CPagedTextNotice, PagedTextData>, Free<PagedTextData>, New<PagedTextData>, 0, nullptr},
     {NT_CELL_TREASURY, Plain<CCellTreasuryNotice, CellTreasuryData>, Free<CellTreasuryData>, New<CellTreasuryData>, 0, nullptr},

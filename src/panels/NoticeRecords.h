@@ -476,6 +476,66 @@ struct GiftResult {
   int accepted = 0;  // 0 for "Reject"
 };
 
+// ---- Negotiations over cells ----
+
+// The negotiation demand (type 25) and offer (type 28) notices: what the player may choose
+// from, the cell, the other side and, for type 28, what the other side proposed (CStockEntry).
+struct NegotiationData {
+  OwnedList goods;
+  CCellAddress cell;
+  std::string counterpartName;
+  int counterpartId = -1;
+  int isDemand = 0;      // 1: the player demands goods; 0: the player offers them
+  OwnedList theirProposal;
+  int isVacateDeal = 0;  // 1: about leaving the cell; 0: about not attacking it
+  int isOpening = 0;     // handed back unchanged
+};
+
+struct NegotiationResult {
+  RWOrdered* chosen = nullptr;  // CStockEntry, the notice's
+  CCellAddress cell;
+  int counterpartId = -1;
+  int isDemand = 0;
+  int isVacateDeal = 0;
+  int accepted = 0;  // 0 when "Cancel" ended it
+  int isOpening = 0;
+};
+
+// The offer notice (type 26): what the other side offers (isDemand 0) or demands (isDemand 1)
+// for the cell.
+struct OfferData {
+  OwnedList goods;
+  CCellAddress cell;
+  std::string counterpartName;
+  int counterpartId = -1;
+  int isDemand = 0;
+  int isVacateDeal = 0;
+};
+
+// Replies of the offer notice.
+enum OfferReply { OFFER_COUNTER = 1, OFFER_REJECT = 2, OFFER_ACCEPT = 3 };
+
+struct OfferResult {
+  int reply = OFFER_REJECT;
+  RWOrdered* knownGoods = nullptr;  // copies of the goods the nation knows, the notice's
+  CCellAddress cell;
+  int counterpartId = -1;
+  std::string counterpartName;
+  int isVacateDeal = 0;
+  int isDemand = 0;
+};
+
+// The item list notice (type 27): how a negotiation ended and the goods concerned.
+struct ItemListData {
+  OwnedList goods;
+  CCellAddress cell;
+  std::string description;
+};
+
+struct ItemListResult {
+  CCellAddress cell;
+};
+
 // ---- Caravans and the treasury ----
 
 class CItemDef;

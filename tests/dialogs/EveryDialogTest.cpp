@@ -27,6 +27,8 @@
 #include "panels/CGiftOfferNotice.h"
 #include "panels/CMoveItemsNotice.h"
 #include "panels/CNationsNotice.h"
+#include "panels/CNegotiationDemandNotice.h"
+#include "panels/COfferNotice.h"
 #include "panels/COfferGoodsNotice.h"
 #include "panels/CSabotageNotice.h"
 #include "panels/CInfoTextNotice.h"
@@ -81,6 +83,12 @@ const std::vector<PanelOpening>& Panels() {
       {IDD_CELL_SPY_INFO, [](auto& services) { return new CCellSpyInfoNotice(new CellSpyInfoData{}, &services); }},
       {IDD_CARAVAN, [](auto& services) { return new CMoveItemsNotice(&services, new MoveItemsData{}); }},
       {IDD_CELL_TREASURY, [](auto&) { return new CCellTreasuryNotice(new CellTreasuryData{}); }},
+      {IDD_NEGOTIATION_DEMAND,
+       [](auto& services) { return new CNegotiationDemandNotice(nullptr, &services, new NegotiationData{}, nullptr); }},
+      {IDD_NEGOTIATION_OFFER,
+       [](auto& services) { return new CNegotiationOfferNotice(nullptr, &services, new NegotiationData{}, nullptr); }},
+      {IDD_OFFER_REPLY, [](auto& services) { return new COfferNotice(nullptr, &services, new OfferData{}, nullptr); }},
+      {IDD_ITEM_LIST, [](auto& services) { return new CItemListNotice(nullptr, &services, new ItemListData{}); }},
   };
   return panels;
 }

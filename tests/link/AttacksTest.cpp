@@ -385,6 +385,28 @@ TEST_F(FirstRoundTest, TheDefenderIsAskedWithTheEnemyStrengthAndFightsWhenItChoo
   EXPECT_EQ(NoticesOf(NT_CELL_ATTACKED).back().attack->negotiable, 0);
 }
 
+TEST_F(FirstRoundTest, NegotiatingKeepsTheRoundUntilThePlayerGivesUpAndThenFightsIt) {
+  Attacked(0x08);
+  Reply(0, 1);
+  const std::vector<Notice> talks = NoticesOf(NT_NEGOTIATION_DEMAND);
+  ASSERT_EQ(talks.size(), 1u);
+  EXPECT_EQ(talks[0].negotiation->counterpartName, "Foeland");
+  EXPECT_EQ(talks[0].negotiation->counterpartId, kFoe);
+  EXPECT_EQ(talks[0].negotiation->isVacateDeal, 0);
+  EXPECT_EQ(talks[0].negotiation->isDemand, 0);
+  EXPECT_EQ(m_map.CountRememberedAttacks(), 1);
+  EXPECT_TRUE(Battles().empty());
+  EXPECT_EQ(m_nation.GetSuspendCount(), 1) << "until the negotiation notice is answered";
+  // Giving up before proposing anything fights the round at once.
+  NegotiationResult giveUp{nullptr, talks[0].negotiation->cell, kFoe, 0, 0, 0, 1};
+  m_map.OnNoticeReply(NT_NEGOTIATION_DEMAND, &giveUp);
+  EXPECT_EQ(m_map.CountRememberedAttacks(), 0);
+  const std::vector<BattleRequest> sent = Battles();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].flags & 0x01, 0x01);
+  EXPECT_EQ(m_nation.GetSuspendCount(), 0);
+}
+
 TEST_F(FirstRoundTest, GivingWayAbandonsTheCellAndACellLostMeanwhileIsAnsweredAsGone) {
   Attacked(0x08);
   Reply(0, 0);

@@ -85,13 +85,6 @@ TEST_F(DispatcherTest, UnknownCodesAndTransportTypesAreLoggedAndIgnored) {
   EXPECT_EQ(m_link.ProcessRequest(nullptr, 0), 0);  // nothing to dispatch
 }
 
-TEST_F(DispatcherTest, RequestsOfOtherComponentsStillToComeAreLoggedOnceAndDropped) {
-  for (int code : {0x33, 0x34}) {
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(Process({static_cast<std::uint8_t>(code)}), 0);
-    EXPECT_EQ(m_log.Count("Request " + std::to_string(code) + " is not handled"), 1) << code;
-  }
-}
-
 TEST_F(DispatcherTest, TheStartUpIsCompleteWhenEachAwaitedCodeHasArrivedOnce) {
   // Every awaited request, the terrain table last.
   std::vector<Bytes> startup = RulesTables();

@@ -55,6 +55,9 @@ struct Notice {
   std::shared_ptr<OfferGoodsData> offerGoods;
   std::shared_ptr<GiftData> gift;
   std::shared_ptr<EconomyData> economy;
+  std::shared_ptr<NegotiationData> negotiation;
+  std::shared_ptr<OfferData> offer;
+  std::shared_ptr<ItemListData> itemList;
   std::shared_ptr<AttackData> attack;
 };
 
@@ -147,12 +150,17 @@ class RecordingScreen final : public CGameScreen {
   CFont* GetBoldTextFont() override { return nullptr; }
   int GetTextHeight() override { return 0; }
   void PostNotice(int type, void* data, CScreenListener* sink) override {
-    Notice notice{type, sink, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    Notice notice{type, sink, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     switch (type) {
       case NT_MESSAGE_BOX: notice.box.reset(static_cast<MessageBoxData*>(data)); break;
       case NT_PAGED_TEXT: notice.paged.reset(static_cast<PagedTextData*>(data)); break;
       case NT_NEWSLETTER: notice.newsletter.reset(static_cast<NewsletterData*>(data)); break;
-      case NT_INFO_TEXT: notice.info.reset(static_cast<InfoTextData*>(data)); break;
+      case NT_INFO_TEXT:
+      case NT_CELLS_INFO_TEXT: notice.info.reset(static_cast<InfoTextData*>(data)); break;
+      case NT_NEGOTIATION_DEMAND:
+      case NT_NEGOTIATION_OFFER: notice.negotiation.reset(static_cast<NegotiationData*>(data)); break;
+      case NT_OFFER: notice.offer.reset(static_cast<OfferData*>(data)); break;
+      case NT_ITEM_LIST: notice.itemList.reset(static_cast<ItemListData*>(data)); break;
       case NT_CELL_MESSAGE: notice.cellMessage.reset(static_cast<CellMessageData*>(data)); break;
       case NT_MARKET: notice.market.reset(static_cast<MarketData*>(data)); break;
       case NT_PURCHASE_RESULTS:

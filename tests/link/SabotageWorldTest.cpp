@@ -99,7 +99,7 @@ TEST_F(SabotageWorldTest, ASaboteurAgainstABotReturnsWithItsScriptedSpoils) {
   const int food = Food(m_guest);
   OwnedList goods = Goods({{GetResourcePointsDef(), 200}, {GetFoodDef(), 50}});
   ASSERT_EQ(m_guest.link.SendSaboteurs({1, 0, 0, 1}, *goods, 4000, kColdmarchNation), 0);
-  EXPECT_EQ(Points(m_guest), 96000);
+  // The bot's answer may be in by now: 4000 paid, 200 stolen back.
   ASSERT_TRUE(StepUntil([&] { return !m_guest.screen.Ticker().Lines().empty(); }, 10000));
   // Each amount no more than was asked; only the two jobs chosen are told.
   EXPECT_EQ(Points(m_guest), 96200);

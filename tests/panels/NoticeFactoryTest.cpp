@@ -43,7 +43,11 @@ TEST(NoticeFactory, EveryTypeIsMadeWithItsPanelHeightOrAnsweredAsNotMade) {
                                       {NT_GIFT_OFFER, 100},
                                       {NT_OFFER_ANSWER, 100},
                                       {NT_MOVE_ITEMS, 70},
-                                      {NT_CELL_TREASURY, 100}};
+                                      {NT_CELL_TREASURY, 100},
+                                      {NT_NEGOTIATION_DEMAND, 140},
+                                      {NT_OFFER, 140},
+                                      {NT_ITEM_LIST, 140},
+                                      {NT_NEGOTIATION_OFFER, 140}};
   for (int type = 0; type <= NT_LAST + 1; ++type) {
     SCOPED_TRACE(type);
     NoticeInputs inputs;

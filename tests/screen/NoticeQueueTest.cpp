@@ -180,8 +180,7 @@ TEST_F(NoticeQueue, ARefusingSinkIsAskedAgainEachTickWhilePicturesArePrepared) {
 }
 
 TEST_F(NoticeQueue, PatienceEndsAtTenRefusalsForLongTypesAndNeverForTheStoryText) {
-  // Type 25 is forced at its tenth refusal; the client cannot make it, so the sink hears that
-  // it ended unanswered and the panes stay usable.
+  // Type 25 is forced at its tenth refusal and shown; once closed the panes are usable again.
   sink.refusals = -1;
   PostFromWorker(NT_NEGOTIATION_DEMAND, nullptr, &sink);
   f.Pump();
@@ -190,7 +189,10 @@ TEST_F(NoticeQueue, PatienceEndsAtTenRefusalsForLongTypesAndNeverForTheStoryText
   screen().Tick();
   f.Pump();
   EXPECT_FALSE(screen().IsNoticeQueued(NT_NEGOTIATION_DEMAND));
-  EXPECT_EQ((std::vector<std::string>{"opening 25", "reply 25 unanswered"}), sink.Take());
+  EXPECT_EQ((std::vector<std::string>{"opening 25"}), sink.Take());
+  EXPECT_EQ(NT_NEGOTIATION_DEMAND, screen().GetCurrentNoticeType());
+  screen().CloseNotice(NT_NEGOTIATION_DEMAND);
+  f.Pump();
   EXPECT_EQ(0, screen().GetCurrentNoticeType());
   for (int i = 0; i < CGameScreen::PANE_COUNT; ++i) EXPECT_TRUE(screen().GetPane(i).IsWindowEnabled()) << i;
 

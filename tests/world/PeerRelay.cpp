@@ -22,7 +22,8 @@ bool PeerRelay::Relay(const NetAddress& from, std::uint8_t code, const std::vect
       if (sender != 0) OnSpyReport(bytes);
       return true;
     default:
-      return m_gifts.Relay(sender, code, bytes) || m_attacks.Relay(sender, code, bytes);
+      return m_gifts.Relay(sender, code, bytes) || m_attacks.Relay(sender, code, bytes) ||
+             m_negotiations.Relay(sender, code, bytes);
   }
 }
 

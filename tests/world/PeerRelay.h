@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AttackRelay.h"
+#include "NegotiationRelay.h"
 #include "PeerRequests.h"
 #include "SabotageRelay.h"
 #include "ServerTransport.h"
@@ -34,7 +35,8 @@ struct BotNation {
 
 class PeerRelay {
  public:
-  explicit PeerRelay(WorldServer& server) : m_server(server), m_gifts(server, *this), m_attacks(server, *this) {}
+  explicit PeerRelay(WorldServer& server)
+      : m_server(server), m_gifts(server, *this), m_attacks(server, *this), m_negotiations(server, *this) {}
 
   // Handles a peer request (0x31, 0x32, 0x39, 0x3A, those of sabotage and offerings, attack
   // orders and battle messages) from a client; false for other codes.
@@ -47,21 +49,25 @@ class PeerRelay {
   SabotageRelay& Gifts() { return m_gifts; }
   // Attacks and battles, with the bots' scripts for them.
   AttackRelay& Attacks() { return m_attacks; }
+  // Negotiations over cells, with the bots' scripts for them.
+  NegotiationRelay& Negotiations() { return m_negotiations; }
   // Sends the request to every session of the nation, or hands it to the bot; false when the
   // nation has neither.
   bool SendToNation(std::uint16_t nation, const std::vector<std::uint8_t>& payload);
+  // The world's name of the nation, empty for none.
+  std::string NameOf(std::uint16_t nation) const;
 
  private:
   void OnSpyCell(std::uint16_t sender, const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void OnSpyOutcome(const std::vector<std::uint8_t>& bytes);
   void OnSpyNation(std::uint16_t sender, const std::vector<std::uint8_t>& bytes);
   void OnSpyReport(const std::vector<std::uint8_t>& bytes);
-  std::string NameOf(std::uint16_t nation) const;
 
   WorldServer& m_server;
   std::map<std::uint16_t, BotNation> m_bots;
   SabotageRelay m_gifts;
   AttackRelay m_attacks;
+  NegotiationRelay m_negotiations;
 };
 
 }  // namespace testworld

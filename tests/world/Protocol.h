@@ -73,6 +73,8 @@ enum RequestCode : std::uint8_t {
   NR_NATION_DATA = 0x30,
   NR_SPY_CELL = 0x31,
   NR_SPY_OUTCOME = 0x32,
+  NR_NEGOTIATE = 0x33,        // a negotiation: one of the deal's two flags set
+  NR_NEGOTIATE_REPLY = 0x34,  // a negotiation: both flags or neither
   NR_SHOW_EVENT = 0x35,
   NR_MARKET_3 = 0x36,        // orders recalled
   NR_MARKET_ORDER_3 = 0x37,  // recall order
