@@ -1,5 +1,6 @@
 #include "panels/CGiftOfferDialog.h"
 
+#include "panels/GoodsListView.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CListCtrl.h"
@@ -7,15 +8,12 @@
 
 namespace {
 
-constexpr DWORD kGiftList =
-    LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | LVS_SHAREIMAGELISTS | WS_BORDER | WS_TABSTOP;
-
 const bool kGiftOfferRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
     IDD_GIFT_OFFER, 0, 0, 285, 100, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
     {
         LText("", IDC_GIFT_HEADER, 0, 0, 285, 16),
         LText("&Gifts:", IDC_STATIC, 0, 18, 140, 8),
-        Control("", IDC_GIFT_GOODS, WC_LISTVIEW, kGiftList, 0, 28, 140, 70),
+        Control("", IDC_GIFT_GOODS, WC_LISTVIEW, kGoodsListStyle, 0, 28, 140, 70),
         LText("R&esponse to include:", IDC_GIFT_RESPONSE_LABEL, 148, 18, 137, 8),
         EditText(IDC_MESSAGE_EDIT, 148, 28, 137, 50, ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL),
         DefPushButton("&Accept", IDOK, 148, 84, 60, 14),

@@ -1,13 +1,12 @@
 #include "panels/CNegotiationDialog.h"
 
+#include "panels/GoodsListView.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CListCtrl.h"
 
 namespace {
 
-constexpr DWORD kNegotiationList =
-    LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | LVS_SHAREIMAGELISTS | WS_BORDER | WS_TABSTOP;
 constexpr DWORD kNegotiationPanelStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT;
 
 const bool kNegotiationDemandRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
@@ -15,9 +14,9 @@ const bool kNegotiationDemandRegistered = plat::ui::RegisterDialogTemplate(Dialo
     {
         LText("", IDC_NEGOTIATION_TEXT, 0, 0, 285, 20),
         LText("&Available:", IDC_STATIC, 0, 22, 110, 8),
-        Control("", IDC_NEGOTIATION_AVAILABLE, WC_LISTVIEW, kNegotiationList, 0, 32, 110, 86),
+        Control("", IDC_NEGOTIATION_AVAILABLE, WC_LISTVIEW, kGoodsListStyle, 0, 32, 110, 86),
         LText("&Chosen:", IDC_STATIC, 175, 22, 110, 8),
-        Control("", IDC_NEGOTIATION_CHOSEN, WC_LISTVIEW, kNegotiationList, 175, 32, 110, 86),
+        Control("", IDC_NEGOTIATION_CHOSEN, WC_LISTVIEW, kGoodsListStyle, 175, 32, 110, 86),
         PushButton("----->", IDC_NEGOTIATION_PICK, 120, 36, 45, 14),
         PushButton("<-----", IDC_NEGOTIATION_BACK, 120, 54, 45, 14),
         DefPushButton("Done", IDOK, 120, 80, 45, 14),
@@ -30,11 +29,11 @@ const bool kNegotiationOfferRegistered = plat::ui::RegisterDialogTemplate(Dialog
     IDD_NEGOTIATION_OFFER, 0, 0, 285, 140, kNegotiationPanelStyle, "",
     {
         LText("", IDC_COUNTER_TEXT, 0, 0, 285, 16),
-        Control("", IDC_COUNTER_PROPOSAL, WC_LISTVIEW, kNegotiationList, 0, 17, 285, 34),
+        Control("", IDC_COUNTER_PROPOSAL, WC_LISTVIEW, kGoodsListStyle, 0, 17, 285, 34),
         LText("&Available:", IDC_STATIC, 0, 53, 110, 8),
-        Control("", IDC_COUNTER_AVAILABLE, WC_LISTVIEW, kNegotiationList, 0, 62, 110, 58),
+        Control("", IDC_COUNTER_AVAILABLE, WC_LISTVIEW, kGoodsListStyle, 0, 62, 110, 58),
         LText("&Chosen:", IDC_STATIC, 175, 53, 110, 8),
-        Control("", IDC_COUNTER_CHOSEN, WC_LISTVIEW, kNegotiationList, 175, 62, 110, 58),
+        Control("", IDC_COUNTER_CHOSEN, WC_LISTVIEW, kGoodsListStyle, 175, 62, 110, 58),
         PushButton("----->", IDC_COUNTER_PICK, 120, 62, 45, 14),
         PushButton("<-----", IDC_COUNTER_BACK, 120, 78, 45, 14),
         DefPushButton("Done", IDOK, 120, 94, 45, 14),

@@ -1,5 +1,6 @@
 #include "panels/COfferGoodsDialog.h"
 
+#include "panels/GoodsListView.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CListCtrl.h"
@@ -7,18 +8,15 @@
 
 namespace {
 
-constexpr DWORD kOfferList =
-    LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | LVS_SHAREIMAGELISTS | WS_BORDER | WS_TABSTOP;
-
 const bool kOfferGoodsRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
     IDD_OFFER_GOODS, 0, 0, 285, 185, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
     {
         LText("Offering goods to", IDC_STATIC, 0, 0, 62, 8),
         LText("", IDC_PICK_TARGET, 64, 0, 221, 8),
         LText("&Available:", IDC_STATIC, 0, 12, 110, 8),
-        Control("", IDC_PICK_AVAILABLE, WC_LISTVIEW, kOfferList, 0, 22, 110, 100),
+        Control("", IDC_PICK_AVAILABLE, WC_LISTVIEW, kGoodsListStyle, 0, 22, 110, 100),
         LText("&Offering:", IDC_STATIC, 175, 12, 110, 8),
-        Control("", IDC_OFFER_OFFERED, WC_LISTVIEW, kOfferList, 175, 22, 110, 100),
+        Control("", IDC_OFFER_OFFERED, WC_LISTVIEW, kGoodsListStyle, 175, 22, 110, 100),
         PushButton("--&>", IDC_OFFER_PICK, 120, 30, 45, 14),
         PushButton("&<--", IDC_PICK_BACK, 120, 48, 45, 14),
         DefPushButton("Done", IDOK, 120, 74, 45, 14),

@@ -1,5 +1,6 @@
 #include "panels/CSabotageDialog.h"
 
+#include "panels/GoodsListView.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CEdit.h"
@@ -7,9 +8,6 @@
 #include "platform/ui/DataExchange.h"
 
 namespace {
-
-constexpr DWORD kGoodsList =
-    LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | LVS_SHAREIMAGELISTS | WS_BORDER | WS_TABSTOP;
 
 // Taller than the pane it is shown in: its last row overhangs the pane's foot.
 const bool kSabotageRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
@@ -22,9 +20,9 @@ const bool kSabotageRegistered = plat::ui::RegisterDialogTemplate(DialogResource
         AutoCheckBox("Destroy &food", IDC_SABOTAGE_FOOD, 132, 12, 70, 10),
         AutoCheckBox("Destroy &resources", IDC_SABOTAGE_RESOURCES, 204, 12, 81, 10),
         LText("&Available:", IDC_STATIC, 0, 26, 110, 8),
-        Control("", IDC_PICK_AVAILABLE, WC_LISTVIEW, kGoodsList, 0, 36, 110, 90),
+        Control("", IDC_PICK_AVAILABLE, WC_LISTVIEW, kGoodsListStyle, 0, 36, 110, 90),
         LText("&Steal:", IDC_STATIC, 175, 26, 110, 8),
-        Control("", IDC_SABOTAGE_STEAL, WC_LISTVIEW, kGoodsList, 175, 36, 110, 90),
+        Control("", IDC_SABOTAGE_STEAL, WC_LISTVIEW, kGoodsListStyle, 175, 36, 110, 90),
         PushButton("-&>", IDC_SABOTAGE_PICK, 120, 40, 45, 14),
         PushButton("&<-", IDC_PICK_BACK, 120, 58, 45, 14),
         DefPushButton("Done", IDOK, 120, 84, 45, 14),

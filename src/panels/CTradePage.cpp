@@ -9,16 +9,13 @@ IMPLEMENT_DYNCREATE(CTradePage, CDMPropertyPage)
 
 namespace {
 
-constexpr DWORD kGoodsList =
-    LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | LVS_SHAREIMAGELISTS | WS_BORDER | WS_TABSTOP;
-
 const bool kTradePageRegistered = plat::ui::RegisterDialogTemplate(
     DialogResource(IDD_TRADE_PAGE, 0, 0, 275, 117, WS_CHILD | DS_SETFONT, "",
                    {
                        LText("&Available:", IDC_TRADE_AVAILABLE_LABEL, 0, 0, 95, 8),
-                       Control("", IDC_TRADE_AVAILABLE, WC_LISTVIEW, kGoodsList, 0, 10, 112, 80),
+                       Control("", IDC_TRADE_AVAILABLE, WC_LISTVIEW, kGoodsListStyle, 0, 10, 112, 80),
                        LText("A&llocating:", IDC_TRADE_ORDERS_LABEL, 161, 0, 95, 8),
-                       Control("", IDC_TRADE_ORDERS, WC_LISTVIEW, kGoodsList, 161, 10, 112, 80),
+                       Control("", IDC_TRADE_ORDERS, WC_LISTVIEW, kGoodsListStyle, 161, 10, 112, 80),
                        PushButton("-->", IDC_TRADE_MAKE, 117, 15, 40, 14),
                        PushButton("<--", IDC_TRADE_UNMAKE, 117, 31, 40, 14),
                        DefPushButton("Done", IDOK, 117, 50, 40, 14),
