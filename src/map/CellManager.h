@@ -332,6 +332,9 @@ class CellManager : public CView,
   void DefendCell(CAttackOrder& order);
   // Answers an order without fighting; with abandon the cell is given up first.
   void YieldCell(const CCellAddress& target, const RWOrdered& sources, int opponentId, int flags, bool abandon);
+  // A cell lost to a nation no player leads: kept in the lost list, its attackers' claim marks
+  // cleared once the view's lock is released.
+  void NoteCellLostToNonPlayer(const CCellAddress& target, std::vector<CCellAddress> sources);
   void BeginCellBattle(const CCellAddress& cell, bool attacking);
   void BeginCellBattles(const RWOrdered& cells, bool attacking);
   void EndCellBattle(const CCellAddress& cell);

@@ -192,15 +192,7 @@ void CellManager::DefendCell(CAttackOrder& order) {
   if (lost) {
     AbandonCell(order.target, true);
     if (m_nation->CountStoredCells() == 0) m_worldLink->SendNationDestroyed(order.opponentId);
-    if (order.flags & BF_NON_PLAYER) {
-      m_lostCells.append(new CCellAddress(order.target));
-      auto cells = order.sources;
-      m_afterViewLock.emplace_back([this, cells] {
-        RWOrdered list;
-        for (const CCellAddress& cell : cells) list.append(const_cast<CCellAddress*>(&cell));
-        if (m_claimManager) m_claimManager->ClearMarks(list);
-      });
-    }
+    if (order.flags & BF_NON_PLAYER) NoteCellLostToNonPlayer(order.target, order.sources);
     m_afterViewLock.emplace_back([this, target = order.target] { ReportDefeatedCell(target, true); });
     DropBattleMarks(sources, true);
     order.flags |= BF_ENDED;
@@ -219,18 +211,23 @@ void CellManager::YieldCell(const CCellAddress& target, const RWOrdered& sources
     if (m_nation->CountStoredCells() == 0) m_worldLink->SendNationDestroyed(opponentId);
   }
   if (flags & BF_NON_PLAYER) {
-    m_lostCells.append(new CCellAddress(target));
     std::vector<CCellAddress> cells;
     for (size_t i = 0; i < sources.entries(); ++i) cells.push_back(*static_cast<const CCellAddress*>(sources.at(i)));
-    m_afterViewLock.emplace_back([this, cells] {
-      RWOrdered list;
-      for (const CCellAddress& cell : cells) list.append(const_cast<CCellAddress*>(&cell));
-      if (m_claimManager) m_claimManager->ClearMarks(list);
-    });
+    NoteCellLostToNonPlayer(target, std::move(cells));
   }
   DropBattleMarks(sources, true);
   const int result = m_worldLink->SendBattleMessage(target, opponentId, sources, nullptr, flags | BF_ENDED);
   if (result != 0 && m_gameScreen) m_gameScreen->ShowResultCode(result);
+}
+
+void CellManager::NoteCellLostToNonPlayer(const CCellAddress& target, std::vector<CCellAddress> sources) {
+  m_lostCells.append(new CCellAddress(target));
+  // The claim manager comes after the view in the lock order.
+  m_afterViewLock.emplace_back([this, cells = std::move(sources)] {
+    RWOrdered list;
+    for (const CCellAddress& cell : cells) list.append(const_cast<CCellAddress*>(&cell));
+    if (m_claimManager) m_claimManager->ClearMarks(list);
+  });
 }
 
 void CellManager::BeginCellBattle(const CCellAddress& cell, bool attacking) {
