@@ -250,6 +250,18 @@ unsigned char* CNation::BuildStatusUpload(int& length) {
     WriteLog("No valid sim info to update");
     return nullptr;
   }
+  bool tooLarge = false;
+  unsigned char* buffer = BuildStatusUploadLocked(length, tooLarge);
+  // The player hears of it once, until the nation fits again: it is no longer being saved.
+  if (!tooLarge) {
+    if (buffer) m_uploadTooLargeTold = false;
+  } else if (!m_uploadTooLargeTold.exchange(true)) {
+    ShowStatusError("The nation has grown too large to be saved! No updates sent.");
+  }
+  return buffer;
+}
+
+unsigned char* CNation::BuildStatusUploadLocked(int& length, bool& tooLarge) {
   CNationAndWorldScope locks;
   const int cells = GetCellsUploadSize();
   if (cells == 0) return nullptr;
@@ -261,6 +273,7 @@ unsigned char* CNation::BuildStatusUpload(int& length) {
   for (int size : sections) total += size;
   if (total > kMaxUpload) {
     WriteLog("Nation status of %d bytes is more than a request carries. No updates sent.", total);
+    tooLarge = true;
     return nullptr;
   }
   unsigned char* buffer = AllocMessageBuffer(total);

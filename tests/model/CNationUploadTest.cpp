@@ -154,6 +154,11 @@ TEST_F(CNationUploadTest, ANationTooLargeForARequestIsNotUploaded) {
   }
   EXPECT_TRUE(Upload().empty());  // 4,001 cells of 16 bytes
   EXPECT_TRUE(m_log.Text().find("is more than a request carries. No updates sent.") != std::string::npos);
+  // The player is told once, not at every upload that fails the same way.
+  EXPECT_TRUE(Upload().empty());
+  const std::pair<std::string, bool> told{"The nation has grown too large to be saved! No updates sent.", true};
+  const std::vector<std::pair<std::string, bool>> once{told};
+  EXPECT_EQ(m_screen.status, once);
 }
 
 TEST_F(CNationUploadTest, ANationOverMoreThan255BlocksIsNotUploaded) {
