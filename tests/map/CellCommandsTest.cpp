@@ -228,6 +228,30 @@ TEST_F(CellCommands, AbandonedPeopleFleeAndMovableItemsGoToTheNeighbours) {
   EXPECT_EQ(nullptr, Record(cell));
 }
 
+TEST_F(CellCommands, AbandoningTheCapitalLosesOnlyTheLootAndMakesAnotherCellTheCapital) {
+  // Two cells left, not neighbours: no road from the capital to the other.
+  const CCellAddress capital = At(0, 0), other = At(2, 0);
+  View().SetCapital(capital);
+  ASSERT_TRUE(View().GetCapital().isEqual(&capital));
+  const std::vector<CCellAddress> own = {At(0, 0), At(0, 1), At(1, 0), At(-1, 0), At(-1, 1),
+                                         At(1, 1), At(2, 0), At(0, -1), At(1, -1), At(0, 2)};
+  for (const CCellAddress& cell : own) {
+    if (!cell.isEqual(&capital) && !cell.isEqual(&other)) View().AbandonCell(cell, true);
+  }
+  ASSERT_EQ(2, Nation().CountStoredCells());
+  CItemDef* plough = components.rules.GetItem(1);
+  ASSERT_NE(nullptr, plough);
+  Nation().AddItemStock(plough, 100 - Nation().GetItemStock(1));
+  // Lost in battle: the looting takes a random part of the treasury, never the rest of it.
+  View().AbandonCell(capital, true);
+  EXPECT_TRUE(View().GetCapital().isEqual(&other)) << Text(View().GetCapital());
+  EXPECT_TRUE(Record(other)->m_flags & CCell::CAPITAL);
+  EXPECT_GT(Nation().GetItemStock(1), 0);
+  // The last cell given up leaves no capital behind.
+  View().AbandonCell(other, true);
+  EXPECT_LT(View().GetCapital().m_c, 0);
+}
+
 TEST_F(CellCommands, ProfessionCountsAreReachedInPassesOverTheCells) {
   // Two cells whose people are all in no profession, or all soldiers, as the cases need.
   const CCellAddress first = At(2, 0), second = At(0, 2);
@@ -354,6 +378,23 @@ TEST_F(CellCommands, TheGoToListShowsTheNamedCellsAndGoesToTheChosenOne) {
   View().ToggleGoToList();
   View().ToggleGoToList();
   EXPECT_FALSE(list->IsWindowVisible()) << "a second command hides it";
+}
+
+TEST(GoToList, WithNoCellNamedItSaysHowCellsComeOnIt) {
+  ScopedModelLog log;
+  MapComponents components;
+  MapWindow window{1024, 768};
+  components.Attach(window.View());
+  testworld::WorldDescription world = MapWorld();
+  for (auto& [xy, cell] : world.cells) cell.name.clear();
+  components.StartWorld(window.View(), world, 1);
+  window.Ui().PumpUntilIdle();
+  components.screen.Clear();
+  window.View().ToggleGoToList();
+  ASSERT_NE(nullptr, window.View().GetGoToList());
+  EXPECT_EQ(0, window.View().GetGoToList()->GetItemCount());
+  EXPECT_EQ((std::vector<std::string>{"No cell has a name yet: the cells you name are listed here."}),
+            components.screen.Statuses());
 }
 
 TEST_F(CellCommands, BattleReportsNameTheCells) {
