@@ -31,6 +31,7 @@ void CWorldLink::SetWiring(const CComponentWiring& wiring) {
   m_cellManager = wiring.cellManager;
   m_rules = wiring.rulesTables;
   m_transport = wiring.transport;
+  if (m_transport) m_transport->SetListener(this);
   m_nation = wiring.nation;
   m_claimManager = wiring.claimManager;
   m_advisor = wiring.advisor;

@@ -20,6 +20,7 @@
 #include "model/CCollectableString.h"
 #include "model/COwningList.h"
 #include "net/CRequestHandler.h"
+#include "net/CTransportListener.h"
 #include "platform/gfx/Color.h"
 #include "platform/sys/Clock.h"
 #include "runtime/CLock.h"
@@ -51,7 +52,8 @@ struct SabotageResult;
 class CWorldLink : public CTickListener,
                    public CScreenListener,
                    public CEventSink,
-                   public CRequestHandler {
+                   public CRequestHandler,
+                   public CTransportListener {
  public:
   // Request codes; 0..7 are the transport's packet types.
   enum RequestCode : unsigned char {
@@ -147,9 +149,18 @@ class CWorldLink : public CTickListener,
   // Once a second: the world clock, the poll, the status uploads (every sixth critical), the end
   // of the economic cycle, the history request, and the word on a lost or busy server.
   void Tick() override;
+  // The word on a lost server, told only while a player is in the world: before the log-in
+  // a silent server is no game lost, and the log-in finds out for itself.
   void ShowServerLost();
   void ShowCycleEnd();
   void ShowServerBusy();
+  // Whether a player is in the world: the world-entry panel is not the notice shown.
+  bool IsInWorld();
+  // From the transport, at once: a request it gave up is answered as the link lost (a claim
+  // gets its points back, a log-in ends), and the player is told the server is lost; so is he
+  // when the server was restarted and has forgotten the game.
+  void OnRequestGivenUp(const unsigned char* request, int length) override;
+  void OnServerRestarted() override;
 
   // ---- Dispatch ----
   int ProcessRequest(const unsigned char* data, int length) override;

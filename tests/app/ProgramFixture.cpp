@@ -94,7 +94,7 @@ bool ProgramTest::WaitForWorldEntry(int timeoutMs) {
       timeoutMs);
 }
 
-bool ProgramTest::LogIn(const char* name, const char* password, int timeoutMs) {
+bool ProgramTest::EnterWorld(const char* name, const char* password) {
   if (!WaitForWorldEntry()) return false;
   CWnd* ok = nullptr;
   CWnd* existing = nullptr;
@@ -109,6 +109,11 @@ bool ProgramTest::LogIn(const char* name, const char* password, int timeoutMs) {
   if (!ok || !existing) return false;
   ui.Click(existing);
   ui.Click(ok);
+  return true;
+}
+
+bool ProgramTest::LogIn(const char* name, const char* password, int timeoutMs) {
+  if (!EnterWorld(name, password)) return false;
   return ui.WaitOnUiThread(
       [this] {
         CWorldLink* link = app.GetWorldLink();

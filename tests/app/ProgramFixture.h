@@ -36,6 +36,9 @@ class ProgramTest : public ::testing::Test {
   // Player steps, from the player's thread.
   // Waits for the world-entry panel; false when it does not show.
   bool WaitForWorldEntry(int timeoutMs = 20000);
+  // Answers the world-entry panel with the account (continuing its nation), without waiting
+  // for what comes of it; false when the panel does not show.
+  bool EnterWorld(const char* name, const char* password);
   // Logs in with the account and waits until the start-up data arrived and the map holds the
   // nation's cells.
   bool LogIn(const char* name, const char* password, int timeoutMs = 30000);

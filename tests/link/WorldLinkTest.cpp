@@ -16,6 +16,7 @@
 #include "model/CCellAddress.h"
 #include "model/CNation.h"
 #include "model/CRulesTables.h"
+#include "model/CStatisticSource.h"
 #include "platform/coll/RWOrdered.h"
 #include "tests/wire/WireRig.h"
 #include "tests/world/ClientRequests.h"
@@ -466,3 +467,68 @@ TEST_F(WorldLinkTest, ABusyServerIsAnnouncedEveryThirtyFirstTickAndALostOneByANo
   for (int tick = 1; tick <= 61; ++tick) m_link.Tick();
   EXPECT_EQ(m_screen.Notices().size(), before + 2);
 }
+
+TEST_F(WorldLinkTest, ALostServerIsToldOnTheFirstTickOfEachLossAndNotAtTheWorldEntryPanel) {
+  LogInAndWait();
+  m_rig.World().SetKeepAlivePeriod(0);
+  const auto lose = [&] {
+    for (int second = 0; second <= 181 && !m_rig.Client().IsLost(); ++second) {
+      m_rig.Advance(1000);
+      m_rig.Client().Tick();
+    }
+    ASSERT_TRUE(m_rig.Client().IsLost());
+  };
+  lose();
+  // Nobody plays at the world-entry panel: no game is lost there.
+  m_screen.SetCurrentNotice(NT_WORLD_ENTRY);
+  const size_t before = m_screen.Notices().size();
+  for (int tick = 0; tick < 70; ++tick) m_link.Tick();
+  EXPECT_EQ(m_screen.Notices().size(), before);
+  m_screen.SetCurrentNotice(0);
+  m_link.Tick();
+  ASSERT_EQ(m_screen.Notices().size(), before + 1);
+  m_link.OnNoticeReply(NT_INFO_TEXT, nullptr);
+
+  // The server is heard from again, then lost anew: told on the first tick of the new loss.
+  ASSERT_TRUE(m_rig.World().SendPacket(testworld::NR_KEEPALIVE));
+  ASSERT_TRUE(m_rig.StepUntil([&] {
+    m_rig.Client().Tick();
+    return !m_rig.Client().IsLost();
+  }, 5000));
+  for (int tick = 0; tick < 5; ++tick) m_link.Tick();
+  EXPECT_EQ(m_screen.Notices().size(), before + 1);
+  lose();
+  m_link.Tick();
+  EXPECT_EQ(m_screen.Notices().size(), before + 2);
+}
+
+TEST_F(WorldLinkTest, ARequestTheTransportGaveUpIsAnsweredAsALostLink) {
+  // A log-in: it ends, and the world-entry panel may be used again.
+  m_screen.SetCurrentNotice(NT_WORLD_ENTRY);
+  const Bytes login = {0x0C, 5, 'G', 'u', 'e', 's', 't', 1, 'x', 1, 1};
+  m_link.OnRequestGivenUp(login.data(), static_cast<int>(login.size()));
+  EXPECT_EQ(m_screen.Errors().back(), "Unable to connect this player! Error: Communication link disconnected");
+  EXPECT_EQ(m_screen.Panel().back(), 1);
+  EXPECT_EQ(m_screen.Busy().back(), -1);
+  EXPECT_TRUE(m_screen.Notices().empty()) << "no game was lost at the world-entry panel";
+
+  // In the world: a claim gets its points back, and the player hears the server is lost.
+  LogInAndWait();
+  m_map.SetWiring(m_wiring);
+  const CCellAddress cell(6 * 248 + 1, 6 * 248 + 2);
+  m_map.AddPendingClaim(cell);
+  const int points = m_nation.GetStatistic(CStatisticSource::STAT_RESOURCE_POINTS);
+  const Bytes claim = {0x2A, 0x2A, 1, 0, static_cast<std::uint8_t>(cell.m_a), static_cast<std::uint8_t>(cell.m_b), 1,
+                       static_cast<std::uint8_t>(cell.m_c), 1, static_cast<std::uint8_t>(cell.m_d), 0x43};
+  const size_t notices = m_screen.Notices().size();
+  m_link.OnRequestGivenUp(claim.data(), static_cast<int>(claim.size()));
+  EXPECT_EQ(m_nation.GetStatistic(CStatisticSource::STAT_RESOURCE_POINTS), points + 200);
+  EXPECT_FALSE(m_map.IsClaimPending(cell));
+  ASSERT_EQ(m_screen.Notices().size(), notices + 1);
+  EXPECT_TRUE(m_screen.Notices().back().info);
+  // Any other request given up tells the same, once while the word waits to be read.
+  const Bytes upload = {0x23, 0};
+  m_link.OnRequestGivenUp(upload.data(), static_cast<int>(upload.size()));
+  EXPECT_EQ(m_screen.Notices().size(), notices + 1);
+}
+

@@ -142,6 +142,31 @@ TEST_F(CellCommands, RefusedAndUnsentClaimsLeaveThePointsRight) {
   EXPECT_EQ("You can only claim cells next to cells you've already claimed!", components.screen.Errors().back());
 }
 
+TEST_F(CellCommands, AGrantWithNoClaimPendingIsDroppedAndAGivenUpClaimIsPaidBack) {
+  const CCellAddress cell = FreeNeighbour();
+  const int points = Points();
+  Reply(CWorldLink::NR_CLAIM_CELL, RC_NONE, cell, "Unasked");
+  EXPECT_EQ(0, View().GetCellState(cell) & 0x40);
+  EXPECT_EQ(nullptr, Record(cell));
+  EXPECT_NE(std::string::npos, log.Text().find("granted with none pending. Dropped."));
+
+  // The transport gave the claim up: the server never had it.
+  ASSERT_EQ(1, View().ClaimCell(cell));
+  components.screen.Clear();
+  View().OnClaimGivenUp(cell);
+  EXPECT_EQ(points, Points());
+  EXPECT_FALSE(View().IsClaimPending(cell));
+  EXPECT_EQ(std::vector<int>{-3}, components.screen.Busy());
+  EXPECT_EQ((std::vector<std::string>{"Unable to claim cell! Error: Communication link disconnected"}),
+            components.screen.Errors());
+  // Paid back once; a grant that comes after all is no claim of ours any more.
+  View().OnClaimGivenUp(cell);
+  Reply(CWorldLink::NR_CLAIM_CELL, RC_NONE, cell, "Late");
+  EXPECT_EQ(points, Points());
+  EXPECT_EQ(0, View().GetCellState(cell) & 0x40);
+  EXPECT_EQ(nullptr, Record(cell));
+}
+
 TEST_F(CellCommands, TheResourceSearchAnswerFillsTheCell) {
   const CCellAddress cell = FreeNeighbour();
   View().ClaimCell(cell);
