@@ -321,14 +321,16 @@ bool CTradePageNotice::OnOrderEdited() {
   if (offerTotal > kLargestTotal || limitTotal > kLargestTotal) {
     return Refuse("This transaction is too big! Try buying/selling fewer units.");
   }
-  const CStockEntry before = *order;
+  const int oldUnits = order->m_count;
+  const float oldOffer = order->m_offerPrice;
+  const float oldLimit = order->m_limitPrice;
   order->m_count = units;
   order->m_offerPrice = offer;
   order->m_limitPrice = limit;
   if (m_kind == TPK_BUY && m_advisor && !m_advisor->CanAfford(*m_orders)) {
-    order->m_count = before.m_count;
-    order->m_offerPrice = before.m_offerPrice;
-    order->m_limitPrice = before.m_limitPrice;
+    order->m_count = oldUnits;
+    order->m_offerPrice = oldOffer;
+    order->m_limitPrice = oldLimit;
     return Refuse("You do not have enough resource points to buy these item(s)");
   }
   m_offerTotal = offerTotal;
