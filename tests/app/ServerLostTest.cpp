@@ -23,14 +23,15 @@ class ServerLostTest : public MapPlayTest {
   // The world stops while the clock is still the test's.
   ~ServerLostTest() override { world.Stop(); }
 
-  // Moves the program's clock on by `stepMs` at a time until `done`, at most by `totalMs`:
-  // the clock time it took, or nothing.
+  // Moves the program's clock on by `stepMs` every `pauseMs` of real time until `done`, at
+  // most by `totalMs`: the clock time it took, or nothing. The pause lets the program's threads
+  // keep up with the clock, so what it took is the program's time, not the test's haste.
   std::optional<std::uint32_t> RunClockUntil(const std::function<bool()>& done, std::uint32_t totalMs,
-                                             std::uint32_t stepMs = 1000) {
+                                             std::uint32_t stepMs = 1000, std::uint32_t pauseMs = 20) {
     for (std::uint32_t passed = 0; passed <= totalMs; passed += stepMs) {
       if (done()) return passed;
       clock.Jump(stepMs);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
     return std::nullopt;
   }
@@ -69,7 +70,7 @@ TEST_F(ServerLostTest, AWorldStoppedInPlayIsToldWithinAMinuteAndTheClaimWaitingF
     CellCommand(CellManager::CMD_CLAIM);
     EXPECT_EQ(points - 200, Points());
     EXPECT_TRUE(OnUi([&] { return View().IsClaimPending(*free); }));
-    const auto told = RunClockUntil([&] { return LostServerTold(); }, 60000);
+    const auto told = RunClockUntil([&] { return LostServerTold(); }, 60000, 500, 50);
     ASSERT_TRUE(told) << "the player is told within a minute";
     EXPECT_TRUE(ui.WaitOnUiThread([&] { return Points() == points; }, 5000)) << "the claim's points came back";
     EXPECT_FALSE(OnUi([&] { return View().IsClaimPending(*free); }));
