@@ -36,20 +36,14 @@ inline void MoveEnds(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) 
 }
 
 // Copies `count` bytes to a buffer that `src` does not overlap. The runs of a picture's row,
-// mostly short, go without a call in a fixed number of moves the compiler inlines; rows of a
-// window's width go through the library's copy, whose wide moves take fewer instructions; long
-// blocks go in inlined moves again, never at the crawl of the string-move instruction that the
-// library uses for them and that some processors fall into when the destination lies just
-// past the source within a page.
+// mostly short, go without a call in a fixed number of moves the compiler inlines; anything
+// longer goes through the library's copy, which picks the widest moves the processor has.
 inline void CopyBytes(std::uint8_t* dst, const std::uint8_t* src, int count) {
-  constexpr std::size_t kLibraryCopyBelow = 2048;
   const std::size_t n = static_cast<std::size_t>(count);
-  if (n > 128 && n < kLibraryCopyBelow) {
+  if (n > 128) {
     std::memcpy(dst, src, n);
   } else if (n > 64) {
-    std::size_t i = 0;
-    for (; i + 64 <= n; i += 64) std::memcpy(dst + i, src + i, 64);
-    if (i < n) std::memcpy(dst + n - 64, src + n - 64, 64);
+    MoveEnds<64>(dst, src, n);
   } else if (n >= 32) {
     MoveEnds<32>(dst, src, n);
   } else if (n >= 16) {
