@@ -154,6 +154,8 @@ bool SdlBackend::Open(int desktopWidth, int desktopHeight) {
     return false;
   }
   SDL_StartTextInput();
+  const Uint32 wake = SDL_RegisterEvents(1);
+  m_wakeEvent = wake == static_cast<Uint32>(-1) ? 0 : wake;
   return true;
 }
 
@@ -179,6 +181,31 @@ void SdlBackend::Pump() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
   if (plat::TickDiff(plat::TickCount(), m_lastPresent) >= static_cast<std::int32_t>(kFrameMs)) Present();
+}
+
+int SdlBackend::PumpIntervalMs() const {
+  // Without a wake of its own the loop cannot sleep in SDL: it looks for input every frame.
+  if (!m_wakeEvent) return static_cast<int>(kFrameMs);
+  if (!m_desktop) return -1;
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_desktop->Mutex());
+    if (!m_desktop->Surface().IsDirty()) return -1;
+  }
+  const std::int32_t since = plat::TickDiff(plat::TickCount(), m_lastPresent);
+  const std::int32_t frame = static_cast<std::int32_t>(kFrameMs);
+  return since >= frame ? 0 : frame - since;
+}
+
+void SdlBackend::WaitForEvents(int timeoutMs) {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
+}
+
+void SdlBackend::Wake() {
+  if (!m_wakeEvent) return;
+  SDL_Event event{};
+  event.type = m_wakeEvent;
+  SDL_PushEvent(&event);
 }
 
 void SdlBackend::PresentNow() { Present(); }
