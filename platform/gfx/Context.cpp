@@ -59,6 +59,26 @@ inline void CopyBytes(std::uint8_t* dst, const std::uint8_t* src, int count) {
   }
 }
 
+// Fills `count` bytes: the short ones (a pixel or a few of an outline or a glyph) without a call.
+inline void FillBytes(std::uint8_t* dst, std::uint8_t value, std::size_t n) {
+  if (n >= 16) {
+    std::memset(dst, value, n);
+    return;
+  }
+  const std::uint64_t pattern = 0x0101010101010101ull * value;
+  if (n >= 8) {
+    std::memcpy(dst, &pattern, 8);
+    std::memcpy(dst + n - 8, &pattern, 8);
+  } else if (n >= 4) {
+    std::memcpy(dst, &pattern, 4);
+    std::memcpy(dst + n - 4, &pattern, 4);
+  } else if (n > 0) {
+    dst[0] = value;
+    dst[n / 2] = value;
+    dst[n - 1] = value;
+  }
+}
+
 // Rows of one surface may overlap.
 void CopyRow(std::uint8_t* dst, const std::uint8_t* src, int count, bool sameSurface) {
   if (sameSurface) {
@@ -323,6 +343,29 @@ void Context::PutBitmapSectionTransparent(int left, int top, int right, int bott
   const PixelSource columns{bitmap.pixels.data() + first, bitmap.bytesPerLine, 0, 0,
                             Rect{0, 0, last - first, bitmap.height}};
   CopyFrom(columns, Rect{0, top, last - first, bottom}, dstX + (first - left), dstY, &runs);
+}
+
+void Context::PutBitmapRuns(int x, int y, const Bitmap& bitmap, const OpaqueRuns& runs) {
+  CopyFrom(SourceOf(bitmap), Rect{0, 0, bitmap.width, bitmap.height}, x, y, &runs);
+}
+
+void Context::FillRuns(int x, int y, const OpaqueRuns& runs) {
+  if (ThroughBinding([&] { FillRuns(x, y, runs); })) return;
+  const Rect box{x, y, x + runs.Width(), y + runs.Height()};
+  const Rect visible = Intersect(box, m_clip);
+  if (visible.IsEmpty()) return;
+  MarkDrawn(visible);
+  const int left = visible.left - x, right = visible.right - x;
+  const bool whole = left == 0 && right == runs.Width();
+  const std::uint8_t color = m_color;
+  for (int row = visible.top; row < visible.bottom; ++row) {
+    std::uint8_t* const to = Row(row) + x;
+    for (const OpaqueRuns::Run& run : whole ? runs.Of(row - y) : runs.Within(row - y, left, right)) {
+      const int begin = run.begin > left ? run.begin : left;
+      const int end = run.end < right ? run.end : right;
+      FillBytes(to + begin, color, static_cast<std::size_t>(end - begin));
+    }
+  }
 }
 
 void Context::Blit(const Context& source, int left, int top, int right, int bottom, int dstX, int dstY,
