@@ -66,6 +66,19 @@ bool Touches(const gfx::Rect& a, const gfx::Rect& b) {
 
 gfx::Rect Moved(const gfx::Rect& r, int dx, int dy) { return gfx::Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
+// The part of `whole` that `taken` leaves, as up to four rectangles.
+void Subtract(const gfx::Rect& whole, const gfx::Rect& taken, std::vector<gfx::Rect>& out) {
+  const gfx::Rect cut = gfx::Intersect(whole, taken);
+  if (cut.IsEmpty()) {
+    out.push_back(whole);
+    return;
+  }
+  if (cut.top > whole.top) out.push_back({whole.left, whole.top, whole.right, cut.top});
+  if (cut.bottom < whole.bottom) out.push_back({whole.left, cut.bottom, whole.right, whole.bottom});
+  if (cut.left > whole.left) out.push_back({whole.left, cut.top, cut.left, cut.bottom});
+  if (cut.right < whole.right) out.push_back({cut.right, cut.top, whole.right, cut.bottom});
+}
+
 }  // namespace
 
 gfx::PixelSet CMapCanvas::OutlinePixels(int k) {
@@ -184,18 +197,25 @@ void CMapCanvas::Update(const MapScene& scene, const MapArt& art, std::vector<gf
                      scene.boldFont != m_shown.boldFont || scene.textHeight != m_shown.textHeight;
   if (whole) {
     damage.push_back(m_context->Bounds());
-  } else if (scene.originRow != m_shown.originRow || scene.originColumn != m_shown.originColumn) {
-    damage.push_back(m_context->Bounds());
   } else if (!(scene == m_shown)) {
-    FindChanges(scene, damage);
+    if (!Shift(scene, damage, changed)) {
+      damage.assign(1, m_context->Bounds());
+    } else {
+      FindChanges(scene, damage);
+    }
   }
   if (!m_drawnByOthers.IsEmpty()) {
+    // Drawn over where it was, and moved along with the rest when the view scrolled.
     gfx::Rect drawn{m_context->Width(), m_drawnByOthers.Top(), 0, m_drawnByOthers.Bottom()};
     for (int y = drawn.top; y < drawn.bottom; ++y) {
       drawn.left = std::min(drawn.left, m_drawnByOthers.Of(y).left);
       drawn.right = std::max(drawn.right, m_drawnByOthers.Of(y).right);
     }
     damage.push_back(drawn);
+    if (m_valid && !whole) {
+      damage.push_back(Moved(drawn, (m_shown.originColumn - scene.originColumn) * kColumnStep,
+                             (m_shown.originRow - scene.originRow) * kCellHeight));
+    }
   }
   Merge(damage, m_context->Bounds());
   for (const gfx::Rect& part : damage) {
@@ -277,6 +297,37 @@ void CMapCanvas::FindPieceReach() {
     if (piece) reach(piece, piece->GetWidth(), piece->GetHeight());
   }
   if (m_art.objectWidth > 0) reach(m_art.cellObjects, m_art.objectWidth, std::max(0, m_art.objectHeight));
+}
+
+bool CMapCanvas::Shift(const MapScene& scene, Rects& damage, Rects& moved) {
+  const int dx = (m_shown.originColumn - scene.originColumn) * kColumnStep;
+  const int dy = (m_shown.originRow - scene.originRow) * kCellHeight;
+  if (dx == 0 && dy == 0) return true;
+  if (std::abs(dx) >= m_inner.Width() || std::abs(dy) >= m_inner.Height()) return false;
+  // What stays in sight moves and the rest of the inside is drawn again. The frame stays: only
+  // text reaches over it, so where text lay on it and where it lies now are drawn again.
+  const gfx::Rect from = gfx::Intersect(m_inner, Moved(m_inner, -dx, -dy));
+  m_context->SetClipRect(m_context->Bounds());
+  m_context->Blit(*m_context, from.left, from.top, from.right, from.bottom, from.left + dx, from.top + dy);
+  moved.push_back(Moved(from, dx, dy));
+  Subtract(m_inner, Moved(from, dx, dy), damage);
+  Rects text;
+  AddTextBoxes(m_shown, text);
+  AddTextBoxes(scene, text);
+  for (const gfx::Rect& box : text) {
+    if (!(gfx::Intersect(box, m_inner) == box)) damage.push_back(box);
+  }
+  return true;
+}
+
+void CMapCanvas::AddTextBoxes(const MapScene& scene, Rects& boxes) {
+  for (const MapScene::Cell& cell : scene.cells) {
+    boxes.push_back(NameBox(scene, cell));
+    if (!cell.hasRecord || !(cell.events & CCell::IN_BATTLE)) continue;
+    const CPoint p = PictureCorner(scene, cell.place);
+    boxes.push_back(TextBox(p.x, p.y, Number(cell.casualties), m_art.textFont, true));
+  }
+  for (const MapScene::Mark& mark : scene.battleMarks) boxes.push_back(MarkBox(scene, mark));
 }
 
 void CMapCanvas::FindChanges(const MapScene& scene, Rects& damage) {

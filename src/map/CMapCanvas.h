@@ -1,6 +1,7 @@
 #pragma once
 // The cell map view's off-screen picture, kept between paints. Each update brings it to the
-// view's scene by drawing again only where the scene changed: every part drawn again is drawn as a paint of the whole scene draws it (frame,
+// view's scene by drawing again only where the scene changed, moving the rest along when the
+// view scrolled: every part drawn again is drawn as a paint of the whole scene draws it (frame,
 // black, terrain, marks, names, battle marks, roads and outlines, in that order, each clipped
 // to the part), so the picture is always the one a paint of the whole scene makes. Terrain is
 // put from tiles made once per terrain picture and shore piece, text from pixels kept per font
@@ -84,9 +85,14 @@ class CMapCanvas {
   void AddListChanges(const std::vector<Item>& shown, const std::vector<Item>& now, const MapScene& scene, BoxOf boxOf,
                       Rects& damage);
   static void Merge(Rects& parts, const gfx::Rect& within);
+  // The boxes of the scene's text: names and numbers, which reach over the frame.
+  void AddTextBoxes(const MapScene& scene, Rects& boxes);
   void FindBoxes(const MapScene& scene);
   void FindGroundBoxes(const MapScene& scene);
   void FindPieceReach();
+  // Moves the inside of the frame along with the scene's origin, noting where it moved to;
+  // false when nothing of it stays in sight.
+  bool Shift(const MapScene& scene, Rects& damage, Rects& moved);
   // Draws the part again as a paint of the whole scene draws it.
   void Repaint(const MapScene& scene, const gfx::Rect& part);
 

@@ -285,6 +285,11 @@ TEST_F(Drawing, EveryScrollShowsWhatAPaintOfTheWholeViewShows) {
       {"all but a column left", 1, columns - 1, 0, 0},
       {"all but a row down", 0, 0, 0, rows - 1},
       {"all but a row up", 0, 0, 1, rows - 1},
+      // Ashford, one column west of home, to the left edge, where its name lies over the frame.
+      {"a name to the left edge", 0, columns / 2 - 1, 0, 0},
+      {"the name off the frame", 0, 1, 0, 0},
+      {"the name back over the frame", 1, 1, 0, 0},
+      {"home again", 1, columns / 2 - 1, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
