@@ -87,6 +87,7 @@ class SdlBackend : public plat::ui::Backend {
   std::string m_error;
   PaletteConverter m_converter;
   plat::Tick m_lastPresent = 0;
+  bool m_keepsFrame = false;  // the renderer's frame keeps what was last shown
   std::uint32_t m_wakeEvent = 0;  // SDL's event type of a wake; 0 when none could be had
   std::map<HCURSOR, SDL_Cursor*> m_cursors;
 };
