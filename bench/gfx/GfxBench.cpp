@@ -226,17 +226,18 @@ BENCHMARK(BM_Text_Memcpy);
 
 void PrintRatios(const TimesReporter& times) {
   std::printf("\nTime of the kit against the others (below 1.00: the kit is faster)\n");
+  // Every case runs on the benchmark's thread alone: its processor time.
   if (times.Has("BM_Blit_Kit") && times.Has("BM_Blit_Memcpy") && times.Has("BM_Blit_SDL")) {
-    const double kit = times.Ns("BM_Blit_Kit");
-    ReportRatio("640 x 480 blit", kit / times.Ns("BM_Blit_Memcpy"), "memcpy of the same bytes", {Goal::AT_MOST, 1.2});
-    ReportRatio("640 x 480 blit", kit / times.Ns("BM_Blit_SDL"), "SDL's 8-bit blit", {Goal::AT_MOST, 1.0});
+    const double kit = times.CpuNs("BM_Blit_Kit");
+    ReportRatio("640 x 480 blit", kit / times.CpuNs("BM_Blit_Memcpy"), "memcpy of the same bytes", {Goal::AT_MOST, 1.2});
+    ReportRatio("640 x 480 blit", kit / times.CpuNs("BM_Blit_SDL"), "SDL's 8-bit blit", {Goal::AT_MOST, 1.0});
   }
   for (const char* group : {"Sprites", "Text"}) {
     const std::string kit = std::string("BM_") + group + "_Kit";
     if (!times.Has(kit)) continue;
     for (const char* other : {"SDL", "SDL_RLE", "Memcpy"}) {
       const std::string name = std::string("BM_") + group + "_" + other;
-      if (times.Has(name)) std::printf("  %-8s kit / %-8s %6.2f\n", group, other, times.Ns(kit) / times.Ns(name));
+      if (times.Has(name)) std::printf("  %-8s kit / %-8s %6.2f\n", group, other, times.CpuNs(kit) / times.CpuNs(name));
     }
   }
 }

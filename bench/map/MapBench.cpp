@@ -212,14 +212,15 @@ int main(int argc, char** argv) {
   return RunBenchmarks(argc, argv, [](const TimesReporter& times) {
     const char* memcpy = "BM_MemcpyOfTheViewsBytes";
     if (!times.Has(memcpy)) return;
-    std::printf("\nEach drawing path (with its blit to the window) against memcpy of the view's bytes\n");
+    std::printf("\nEach drawing path (with its blit to the window) against memcpy of the view's bytes (processor time)\n");
     const std::pair<const char*, const char*> paths[] = {
         {"BM_CellChange", "a cell's state changes"},       {"BM_RecordChange", "a shown record changes"},
         {"BM_ScrollByACell", "scroll by a cell"},          {"BM_ScrollByAScreen", "scroll by a screen"},
         {"BM_ForcedFullRedraw", "the whole view afresh"},
     };
+    // The paint runs on the benchmark's thread alone: its processor time, beside memcpy's.
     for (const auto& [name, what] : paths) {
-      if (times.Has(name)) ReportRatio(what, times.Ns(name) / times.Ns(memcpy), "memcpy of the view's bytes", {Goal::AT_MOST, 3});
+      if (times.Has(name)) ReportRatio(what, times.CpuNs(name) / times.CpuNs(memcpy), "memcpy of the view's bytes", {Goal::AT_MOST, 3});
     }
     if (times.Has("BM_RouteSearch"))
       std::printf("  route search: %.3f ms (%s)\n", times.Ns("BM_RouteSearch") / 1e6, times.Label("BM_RouteSearch").c_str());

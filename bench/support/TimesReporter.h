@@ -36,15 +36,20 @@ class TimesReporter : public benchmark::ConsoleReporter {
   const std::string& Label(const std::string& name) const { return m_labels.at(name); }
   // Nanoseconds per iteration.
   double Ns(const std::string& name) const { return Figure(name, kTime); }
+  // The thread's processor time per iteration, in nanoseconds: for work on the benchmark's own
+  // thread alone, which a machine shared with others slows less than the clock's time.
+  double CpuNs(const std::string& name) const { return Figure(name, kCpuTime); }
   // The value of one of the benchmark's counters, 0 when it has none of that name.
   double Counter(const std::string& name, const std::string& counter) const { return Figure(name, counter); }
 
  private:
   using Figures = std::map<std::string, double>;
   static constexpr const char* kTime = "";
+  static constexpr const char* kCpuTime = " cpu";
 
   static Figures FiguresOf(const Run& run) {
-    Figures figures{{kTime, run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit)}};
+    const double unit = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    Figures figures{{kTime, run.GetAdjustedRealTime() * unit}, {kCpuTime, run.GetAdjustedCPUTime() * unit}};
     for (const auto& [counter, value] : run.counters) figures[counter] = value.value;
     return figures;
   }

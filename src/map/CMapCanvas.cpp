@@ -135,12 +135,34 @@ struct CMapCanvas::Text {
 CMapCanvas::CMapCanvas() = default;
 
 CMapCanvas::~CMapCanvas() {
-  for (gfx::Context* context : {m_context, m_scratch}) {
+  for (gfx::Context* context : {m_context, m_frame, m_scratch}) {
     if (context) CGfxContext(context).Destroy();
   }
 }
 
+// The frame's pictures over index 0, as the canvas was made, drawn once for the canvas's size
+// and art: a part that reaches the frame is put back from it.
+gfx::Context* CMapCanvas::FrameLayer() {
+  if (m_frame && m_frameGeneration == m_artGeneration) return m_frame;
+  if (!m_frame) m_frame = gfx::Context::CreateMemory(m_context->Width(), m_context->Height());
+  if (!m_frame) {
+    gfx::TakeLastError();
+    return m_context;
+  }
+  m_frame->SetClipRect(m_frame->Bounds());
+  m_frame->SetColor(0);
+  m_frame->FillRect(0, 0, m_frame->Width(), m_frame->Height());
+  if (m_art.frame) {
+    CGfxContext frame(m_frame);
+    DrawFrame(frame, 0, 0, m_frame->Width(), m_frame->Height(), m_art.frame);
+  }
+  m_frameGeneration = m_artGeneration;
+  return m_frame;
+}
+
 bool CMapCanvas::Resize(int width, int height) {
+  if (m_frame) gfx::DestroyContext(m_frame);
+  m_frame = nullptr;
   if (m_context) gfx::DestroyContext(m_context);
   m_context = gfx::Context::CreateMemory(width, height);
   m_valid = false;
@@ -256,23 +278,28 @@ void CMapCanvas::Merge(Rects& parts, const gfx::Rect& within) {
 }
 
 void CMapCanvas::FindBoxes(const MapScene& scene) {
-  // The ground's boxes stay while the view and its cells do: a record or a mark changes more
-  // often.
+  // The boxes of the ground and of the nations' cells stay while the view and they do: a mark
+  // or a road changes more often.
   const bool sameGround = m_valid && !m_groundTiles.empty() && scene.originRow == m_shown.originRow &&
                           scene.originColumn == m_shown.originColumn && scene.ground == m_shown.ground;
   if (!sameGround) FindGroundBoxes(scene);
-  m_cellBoxes.clear();
-  m_groundBoxes.clear();
+  const bool sameCells = m_valid && scene.originRow == m_shown.originRow &&
+                         scene.originColumn == m_shown.originColumn && scene.cells == m_shown.cells &&
+                         m_cellBoxes.size() == scene.cells.size();
+  if (!sameCells) FindCellBoxes(scene);
+  m_markBoxes.clear();
+  for (const MapScene::Mark& mark : scene.battleMarks) m_markBoxes.push_back(MarkBox(scene, mark));
+  m_roadBoxes.clear();
+  for (const MapScene::Road& road : scene.caravans) m_roadBoxes.push_back(RoadBox(scene, road));
+}
+
+void CMapCanvas::FindCellBoxes(const MapScene& scene) {
   m_cellBoxes.clear();
   m_nameBoxes.clear();
   for (const MapScene::Cell& cell : scene.cells) {
     m_cellBoxes.push_back(CellBox(scene, cell));
     m_nameBoxes.push_back(NameBox(scene, cell));
   }
-  m_markBoxes.clear();
-  for (const MapScene::Mark& mark : scene.battleMarks) m_markBoxes.push_back(MarkBox(scene, mark));
-  m_roadBoxes.clear();
-  for (const MapScene::Road& road : scene.caravans) m_roadBoxes.push_back(RoadBox(scene, road));
 }
 
 void CMapCanvas::FindGroundBoxes(const MapScene& scene) {
@@ -396,14 +423,12 @@ void CMapCanvas::Repaint(const MapScene& scene, const gfx::Rect& part) {
   gfx::Context& kit = *m_context;
   const gfx::Rect inside = gfx::Intersect(part, m_inner);
   if (!(inside == part)) {
-    // The frame's pictures over a frame of index 0, as the canvas was made.
+    // The frame, put back where the part reaches it.
+    Rects frame;
+    Subtract(part, inside, frame);
     kit.SetClipRect(part);
-    kit.SetColor(0);
-    kit.FillRect(part.left, part.top, part.right, part.bottom);
-    if (m_art.frame) {
-      CGfxContext frame(m_context);
-      DrawFrame(frame, 0, 0, kit.Width(), kit.Height(), m_art.frame);
-    }
+    for (const gfx::Rect& piece : frame)
+      kit.Blit(*FrameLayer(), piece.left, piece.top, piece.right, piece.bottom, piece.left, piece.top);
   }
   if (inside.IsEmpty() && !scene.shown) return;
   kit.SetClipRect(inside);

@@ -89,10 +89,12 @@ class CMapCanvas {
   void AddTextBoxes(const MapScene& scene, Rects& boxes);
   void FindBoxes(const MapScene& scene);
   void FindGroundBoxes(const MapScene& scene);
+  void FindCellBoxes(const MapScene& scene);
   void FindPieceReach();
   // Moves the inside of the frame along with the scene's origin, noting where it moved to;
   // false when nothing of it stays in sight.
   bool Shift(const MapScene& scene, Rects& damage, Rects& moved);
+  gfx::Context* FrameLayer();
   // Draws the part again as a paint of the whole scene draws it.
   void Repaint(const MapScene& scene, const gfx::Rect& part);
 
@@ -142,6 +144,8 @@ class CMapCanvas {
   std::vector<gfx::Rect> m_cellBoxes, m_nameBoxes, m_markBoxes, m_roadBoxes;
   // How far a road's pieces reach from a cell's centre, found once per art.
   gfx::Rect m_pieceReach;
+  gfx::Context* m_frame = nullptr;
+  std::uint32_t m_frameGeneration = 0;
   // Where text is drawn once to find its pixels.
   gfx::Context* m_scratch = nullptr;
   CDC m_scratchDC;
