@@ -122,9 +122,17 @@ BENCHMARK(BM_RecordChange);
 // Scroll commands on the user-interface thread, which return once the window shows the new
 // picture: one column right and back, or a screen.
 void Scrolls(benchmark::State& state, int columns) {
-  CellManager& view = TheMap().window.View();
+  Map& map = TheMap();
+  CellManager& view = map.window.View();
   int step = 0;
-  for (auto _ : state) view.Scroll(step++ & 1, columns, 0, 0);
+  for (auto _ : state) {
+    view.Scroll(step++ & 1, columns, 0, 0);
+    // The test doubles keep every status text and region request: now and then they forget them.
+    if ((step & 1023) == 0) {
+      map.components.screen.Clear();
+      map.components.link.Clear();
+    }
+  }
   if (step & 1) view.Scroll(1, columns, 0, 0);
 }
 void BM_ScrollByACell(benchmark::State& state) { Scrolls(state, 1); }
