@@ -1,7 +1,7 @@
 // The cell map view's paint, path by path, beside memcpy of the view's bytes: a change of a cell's
 // state, a change of a cell record that the map shows, a scroll by one cell and by a screen, and
 // a redraw of the whole view forced from nothing, each with the view's one blit to the window;
-// and the route search over the largest territory of the test world. The scene has every layer
+// and the route search over the largest territory of the test world and over a far larger one. The scene has every layer
 // (terrain, shores, markers, gauges, outlines, names, battle marks, a caravan's road, selected,
 // marked and planned cells). Prints each ratio beside its goal.
 #include <benchmark/benchmark.h>
@@ -210,9 +210,47 @@ void BM_RouteSearch(benchmark::State& state) {
     if (road) road->clearAndDestroy();
     delete road;
   }
-  state.SetLabel(std::to_string(territory.cells) + " cells, a road of " + std::to_string(length));
+  state.SetLabel("the test world's largest territory, " + std::to_string(territory.cells) + " cells, a road of " +
+                 std::to_string(length));
 }
 BENCHMARK(BM_RouteSearch)->Unit(benchmark::kMicrosecond);
+
+// A territory far beyond the test world's: 100 x 100 own cells of costs 1 to 3, searched from
+// one corner to the other, for how the search grows.
+class Square : public CRouteGraph {
+ public:
+  int Estimate(const CCellAddress& a, const CCellAddress& b) override { return m_view.Estimate(a, b); }
+  void Neighbours(COwningList& list, const CCellAddress& cell) override {
+    for (int direction = 1; direction <= 6; ++direction) {
+      CCellAddress next = cell;
+      if (cell.GetNeighbour(direction, next) && Inside(next)) list.append(new CCellAddress(next));
+    }
+  }
+  int Cost(const CCellAddress&, const CCellAddress& to) override { return 1 + (to.GetX() * 7 + to.GetY() * 3) % 3; }
+  static constexpr int kSide = 100;
+  static constexpr int kFirst = 1000;
+
+ private:
+  static bool Inside(const CCellAddress& cell) {
+    return cell.GetX() >= kFirst && cell.GetX() < kFirst + kSide && cell.GetY() >= kFirst && cell.GetY() < kFirst + kSide;
+  }
+  CellManager m_view;
+};
+
+void BM_RouteSearchTenThousandCells(benchmark::State& state) {
+  static Square square;
+  const CCellAddress from(Square::kFirst, Square::kFirst);
+  const CCellAddress to(Square::kFirst + Square::kSide - 1, Square::kFirst + Square::kSide - 1);
+  std::size_t length = 0;
+  for (auto _ : state) {
+    COwningList* road = CRouteSearch::FindRoute(from, to, square);
+    length = road ? road->entries() : 0;
+    if (road) road->clearAndDestroy();
+    delete road;
+  }
+  state.SetLabel("10000 cells, a road of " + std::to_string(length));
+}
+BENCHMARK(BM_RouteSearchTenThousandCells)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -230,7 +268,8 @@ int main(int argc, char** argv) {
     for (const auto& [name, what] : paths) {
       if (times.Has(name)) ReportRatio(what, times.CpuNs(name) / times.CpuNs(memcpy), "memcpy of the view's bytes", {Goal::AT_MOST, 3});
     }
-    if (times.Has("BM_RouteSearch"))
-      std::printf("  route search: %.3f ms (%s)\n", times.Ns("BM_RouteSearch") / 1e6, times.Label("BM_RouteSearch").c_str());
+    for (const char* search : {"BM_RouteSearch", "BM_RouteSearchTenThousandCells"}) {
+      if (times.Has(search)) std::printf("  route search: %.3f ms (%s)\n", times.CpuNs(search) / 1e6, times.Label(search).c_str());
+    }
   });
 }
