@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/sock/SockAddr.h"
+#include "platform/sock/SocketError.h"
 #include "runtime/LogWriter.h"
 
 namespace {
@@ -153,9 +154,20 @@ void CNetTransport::Run() {
   m_senderRunning = true;
   while (!ShouldStop()) {
     if (m_failedSend.exchange(false)) ShowSocketError(m_failedSendError);
-    {
-      std::lock_guard<std::mutex> turn(m_sendTurn);
-      while (IOQEntryPtr entry = m_outbound ? m_outbound->Take() : nullptr) SendEntry(std::move(entry));
+    // One request at a time in the turn; a failure's box is shown outside it.
+    for (bool more = true; more;) {
+      int sent = 0, error = 0;
+      bool failed = false;
+      {
+        std::lock_guard<std::mutex> turn(m_sendTurn);
+        IOQEntryPtr entry = m_outbound ? m_outbound->Take() : nullptr;
+        more = entry != nullptr;
+        if (more && !Transmit(std::move(entry), sent)) {
+          failed = true;
+          error = plat::LastSocketError();
+        }
+      }
+      if (failed) ShowSocketError(error);
     }
     m_senderSignal.WaitFor(kSenderWaitMs);
   }
