@@ -146,6 +146,12 @@ class CNetTransport : public CWorkerThread,
   bool GiveUp(const CritData& record);
   // Sends a pending packet again (a split one only its chunks not yet acknowledged).
   bool Resend(const CritData& record);
+  // SendEntry without the socket-error box: false when the socket failed (LastSocketError tells
+  // why); `sent` as SendEntry answers.
+  bool Transmit(IOQEntryPtr entry, int& sent);
+  // Sends the queued requests until the socket fails; false then, with its error. The caller
+  // holds m_sendTurn.
+  bool SendQueuedQuietly(int& error);
   // The caller holds m_pendingLock.
   void SchedulePending(IOQEntryPtr packet, std::uint32_t seq, int chunkCount,
                        std::int32_t dueInMs);
@@ -219,6 +225,13 @@ class CNetTransport : public CWorkerThread,
   std::atomic<plat::Tick> m_lostAt{0};       // when the lost flag was last set
   std::uint32_t m_lastKeepAliveSeq = 0;      // since the last reset, 0 for none; under m_lock
   std::atomic<bool> m_stopping{false};
+  // Held by whoever sends the queued requests (the sender thread, or a caller of Notify when
+  // nobody else is), so they leave in the order they were queued.
+  std::mutex m_sendTurn;
+  std::atomic<bool> m_senderRunning{false};  // the sender thread has probed and sends
+  // A caller's socket failure, for the sender thread to report.
+  std::atomic<bool> m_failedSend{false};
+  std::atomic<int> m_failedSendError{0};
   std::atomic<int> m_givenUp{0};
   std::atomic<int> m_staleCritical{0};
 };
