@@ -368,25 +368,6 @@ struct Scene {
   }
 };
 
-// Spoils a request as a faulty or hostile server might: cut short, bytes changed, or a count
-// or length byte made large.
-void Spoil(Bytes& bytes, std::mt19937_64& random) {
-  auto pick = [&](size_t high) { return static_cast<size_t>(random() % (high + 1)); };
-  switch (random() % 3) {
-    case 0:
-      bytes.resize(pick(bytes.size()));
-      break;
-    case 1:
-      for (size_t n = 1 + pick(4); n > 0 && bytes.size() > 1; --n) {
-        bytes[1 + pick(bytes.size() - 2)] = static_cast<std::uint8_t>(random());
-      }
-      break;
-    default:
-      if (bytes.size() > 1) bytes[1 + pick(bytes.size() - 2)] = 0xFF;
-      break;
-  }
-}
-
 }  // namespace
 
 const char* const kFuzzTargetName = "dispatcher";
@@ -398,7 +379,7 @@ std::vector<std::uint8_t> MakeFuzzInput(std::mt19937_64& random) {
     for (Record& record : scene.Exchange()) records.push_back(std::move(record));
   }
   for (Record& record : records) {
-    if (random() % 8 == 0) Spoil(record.bytes, random);
+    if (random() % 8 == 0) SpoilRequest(record.bytes, random);
   }
   Bytes input;
   for (Record& record : records) {
