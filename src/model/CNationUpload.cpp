@@ -246,11 +246,12 @@ void CNation::WriteModifiersSection(unsigned char* buffer, int offset) {
 
 unsigned char* CNation::BuildStatusUpload(int& length) {
   length = 0;
+  // Checked under the locks the sections are read under: a reset in between empties the cells.
+  CNationAndWorldScope locks;
   if (!IsStatusValid()) {
     WriteLog("No valid sim info to update");
     return nullptr;
   }
-  CNationAndWorldScope locks;
   const int cells = GetCellsUploadSize();
   if (cells == 0) return nullptr;
   CDriftmantleApp* app = CDriftmantleApp::Get();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "NationTestWorld.h"
@@ -100,6 +103,42 @@ TEST_F(CNationUploadTest, OnlyAValidNationUploads) {
   EXPECT_TRUE(m_log.Has("No valid sim info to update"));
   m_nation.m_firstCycle = 0;
   EXPECT_FALSE(Upload().empty());
+}
+
+TEST_F(CNationUploadTest, AResetWhileTheUploadIsBuiltGivesNoneRatherThanAnEmptyOne) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> built{0}, empty{0};
+  std::thread tick([&] {
+    while (!stop) {
+      // The tick's road: an upload is built once the status is valid.
+      if (!m_nation.IsStatusValid()) {
+        std::this_thread::yield();
+        continue;
+      }
+      int length = 0;
+      MessageBufferPtr buffer(m_nation.BuildStatusUpload(length));
+      if (!buffer) continue;
+      ++built;
+      const auto upload = testworld::ReadStatusUpload(std::vector<unsigned char>(buffer.get(), buffer.get() + length));
+      if (!upload || upload->cells.empty()) ++empty;
+      std::this_thread::yield();
+    }
+  });
+  // The window is narrow: thousands of uploads race the reset, for a few seconds at most.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+  while (built < 20000 && std::chrono::steady_clock::now() < until) {
+    Simulated({CellAt(5, 5)});
+    m_nation.ClearCells();
+    // The nation's own tables go with the reset; the next log-in's rules bring them back.
+    for (int table : {CRulesTables::TABLE_TERRAINS, CRulesTables::TABLE_SCIENCES, CRulesTables::TABLE_RESOURCES,
+                      CRulesTables::TABLE_PROFESSIONS, CRulesTables::TABLE_ITEMS}) {
+      m_nation.OnTableLoaded(table);
+    }
+  }
+  stop = true;
+  tick.join();
+  EXPECT_GT(built, 0);
+  EXPECT_EQ(empty, 0) << "of " << built;
 }
 
 TEST_F(CNationUploadTest, EverySectionWritesWhatItsSizeAnswers) {
