@@ -417,7 +417,7 @@ TEST_F(FirstRoundTest, AResetForgetsTheRoundKeptForTalks) {
   EXPECT_EQ(m_map.CountRememberedAttacks(), 0);
   // The next game's talks over a cell of that address fight out no battle of the old one.
   NegotiationResult giveUp{nullptr, talks[0].negotiation->cell, kFoe, 0, 0, 0, 1};
-  m_map.OnNoticeReply(NT_NEGOTIATION_DEMAND, &giveUp);
+  m_screen.Answer(NT_NEGOTIATION_DEMAND, giveUp);
   EXPECT_TRUE(Battles().empty());
 }
 

@@ -365,7 +365,8 @@ TEST_F(AdvisorQueue, AResetLeavesTheAdvisorAsAFreshOne) {
   m_advisor.OnModelEvent(4, 0);
   const size_t announced = m_adviceScreen.ticker.messages.size();
 
-  // The screen's reset answered the shown notice already, or it did not (a notice never shown).
+  // The screen's reset drops the shown notice first, answering it with null.
+  m_adviceScreen.book.DropAll();
   m_advisor.Reset();
   EXPECT_EQ(m_advisor.GetQueuedCount(), 0);
   EXPECT_EQ(m_advisor.GetCurrentKey(), CAdvisor::kNoKey);
