@@ -90,6 +90,9 @@ void CDriftmantleApp::RunCommand(int command, int argument) {
       return;
     case CMD_EXIT:
       m_gameScreen->EnableCommandPanes(false);
+      // The notices end before the log-off: what their sinks send as they undo their part (a
+      // gift rejected) still reaches the world.
+      m_gameScreen->EndNotices();
       m_worldLink->LogOff();
       m_gameScreen->EnableCommandPanes(true);
       ResetComponents(0);

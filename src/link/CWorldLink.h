@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -461,6 +462,12 @@ class CWorldLink : public CTickListener,
   void AppendOwnGoods(RWOrdered& list, bool withResourcePoints);
   void OnSabotageAnswer(const SabotageResult* answer);
   void OnOfferAnswer(int type, void* result);
+  struct OpenGift {
+    int sender = 0;
+    std::vector<GoodsLine> lines;
+  };
+  // Takes the open gift of the sender (any sender: -1) off the ledger; false when none is open.
+  bool TakeOpenGift(int sender, OpenGift& gift);
   bool PaySpy();
   void OnNationsAnswer(const NationsResult* answer);
   void AnnounceSpyReport(const std::string& text, COLORREF colour, TickerEvent* record);
@@ -484,6 +491,9 @@ class CWorldLink : public CTickListener,
   std::array<bool, kAwaitedCount> m_received{};
   bool m_allReceived = false;
 
+  // The code of the log-in request of ours that awaits its reply (0: none); a reply is taken
+  // only for it, once.
+  std::atomic<int> m_loginOutstanding{0};
   std::atomic<bool> m_dataWait{false};
   std::atomic<plat::Tick> m_dataWaitStart{0};
 
@@ -503,7 +513,22 @@ class CWorldLink : public CTickListener,
   Countdown m_historyCountdown{60, 420};
   Countdown m_serverLostCountdown{0, 60};
   Countdown m_serverBusyCountdown{30, 30};
+  // Set while a lost-server notice waits; only that notice's own answer (or its end without
+  // one) and the reset clear it, so it is answered by a sink of its own.
   std::atomic<bool> m_serverLostWaiting{false};
+  class ServerLostSink : public CScreenListener {
+   public:
+    explicit ServerLostSink(CWorldLink& link) : m_link(link) {}
+    void OnCommandHover(int) override {}
+    void OnCommand(int, int) override {}
+    void OnNoticeReply(int type, void* result) override;
+    void OnNoticeOpening(int, void*) override {}
+    bool IsReadyForNotice(int, void*) override { return true; }
+
+   private:
+    CWorldLink& m_link;
+  };
+  ServerLostSink m_serverLostSink{*this};
 
   std::atomic<int> m_worldClock{0};
   std::atomic<int> m_lastReported{0};
@@ -512,6 +537,10 @@ class CWorldLink : public CTickListener,
   int m_unreadCount = 0;  // under m_messageLock
 
   COutstandingActions m_outstanding;
+  // Gifts whose notice awaits the player, oldest first, under a leaf lock: one whose notice ends
+  // without an answer is rejected with its goods, so the giver gets them back.
+  CLock m_giftLock;
+  std::deque<OpenGift> m_openGifts;
   // Targets of big attacks under way, under a leaf lock of their own.
   static constexpr int kOutcomeWon = 0x02;
   static constexpr int kOutcomeLost = 0x80;

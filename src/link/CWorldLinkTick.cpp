@@ -86,7 +86,12 @@ void CWorldLink::ShowServerLost() {
       "be updated. We suggest you exit the game and try "
       "again in a few minutes.  We apologize for any inconvenience.";
   data->sound = CGameScreen::SOUND_ERROR;
-  m_gameScreen->PostNotice(NT_INFO_TEXT, data, this);
+  m_gameScreen->PostNotice(NT_INFO_TEXT, data, &m_serverLostSink);
+}
+
+void CWorldLink::ServerLostSink::OnNoticeReply(int type, void*) {
+  m_link.m_serverLostWaiting = false;
+  if (m_link.m_gameScreen) m_link.m_gameScreen->CloseNotice(type);
 }
 
 void CWorldLink::ShowCycleEnd() {

@@ -246,10 +246,6 @@ void CNation::WriteModifiersSection(unsigned char* buffer, int offset) {
 
 unsigned char* CNation::BuildStatusUpload(int& length) {
   length = 0;
-  if (!IsStatusValid()) {
-    WriteLog("No valid sim info to update");
-    return nullptr;
-  }
   bool tooLarge = false;
   unsigned char* buffer = BuildStatusUploadLocked(length, tooLarge);
   // The player hears of it once, until the nation fits again: it is no longer being saved.
@@ -262,7 +258,12 @@ unsigned char* CNation::BuildStatusUpload(int& length) {
 }
 
 unsigned char* CNation::BuildStatusUploadLocked(int& length, bool& tooLarge) {
+  // Checked under the locks the sections are read under: a reset in between empties the cells.
   CNationAndWorldScope locks;
+  if (!IsStatusValid()) {
+    WriteLog("No valid sim info to update");
+    return nullptr;
+  }
   const int cells = GetCellsUploadSize();
   if (cells == 0) return nullptr;
   CDriftmantleApp* app = CDriftmantleApp::Get();

@@ -94,7 +94,19 @@ bool ProgramTest::WaitForWorldEntry(int timeoutMs) {
       timeoutMs);
 }
 
-bool ProgramTest::EnterWorld(const char* name, const char* password) {
+bool ProgramTest::LogIn(const char* name, const char* password, int timeoutMs) {
+  if (!SendLogIn(name, password)) return false;
+  return ui.WaitOnUiThread(
+      [this] {
+        CWorldLink* link = app.GetWorldLink();
+        CNation* nation = app.GetNation();
+        return link && nation && link->AreAwaitedCodesReceived() && !link->IsDataWaitRunning() &&
+               nation->GetStatistic(CStatisticSource::STAT_CELLS) > 0;
+      },
+      timeoutMs);
+}
+
+bool ProgramTest::SendLogIn(const char* name, const char* password) {
   if (!WaitForWorldEntry()) return false;
   CWnd* ok = nullptr;
   CWnd* existing = nullptr;
@@ -110,18 +122,6 @@ bool ProgramTest::EnterWorld(const char* name, const char* password) {
   ui.Click(existing);
   ui.Click(ok);
   return true;
-}
-
-bool ProgramTest::LogIn(const char* name, const char* password, int timeoutMs) {
-  if (!EnterWorld(name, password)) return false;
-  return ui.WaitOnUiThread(
-      [this] {
-        CWorldLink* link = app.GetWorldLink();
-        CNation* nation = app.GetNation();
-        return link && nation && link->AreAwaitedCodesReceived() && !link->IsDataWaitRunning() &&
-               nation->GetStatistic(CStatisticSource::STAT_CELLS) > 0;
-      },
-      timeoutMs);
 }
 
 void ProgramTest::Command(int command, int argument) {

@@ -36,12 +36,11 @@ class ProgramTest : public ::testing::Test {
   // Player steps, from the player's thread.
   // Waits for the world-entry panel; false when it does not show.
   bool WaitForWorldEntry(int timeoutMs = 20000);
-  // Answers the world-entry panel with the account (continuing its nation), without waiting
-  // for what comes of it; false when the panel does not show.
-  bool EnterWorld(const char* name, const char* password);
   // Logs in with the account and waits until the start-up data arrived and the map holds the
   // nation's cells.
   bool LogIn(const char* name, const char* password, int timeoutMs = 30000);
+  // Fills the world-entry panel and presses OK, without waiting for what follows.
+  bool SendLogIn(const char* name, const char* password);
   // Carries out a command of the command panes as a click on it would.
   void Command(int command, int argument = 0);
   void CloseMainWindow();

@@ -93,7 +93,7 @@ TEST_F(ServerLostTest, ALongWaitAtTheWorldEntryPanelAndAFailedLogInBringNoFalseW
     EXPECT_TRUE(app.GetTransport()->IsLost()) << "long enough to take the server for lost";
     EXPECT_FALSE(LostServerTold()) << "nobody plays at the world-entry panel";
 
-    ASSERT_TRUE(EnterWorld("Guest", "not the password"));
+    ASSERT_TRUE(SendLogIn("Guest", "not the password"));
     ASSERT_TRUE(StatusShows("Unable to connect this player! Error: Invalid password")) << StatusText();
     ASSERT_TRUE(LogIn("Guest", "guest"));
     // Two minutes of play: the server is there, and nothing says otherwise.

@@ -17,7 +17,9 @@
 #include "model/CNation.h"
 #include "model/CRulesTables.h"
 #include "model/CStatisticSource.h"
+#include "net/ResultCodes.h"
 #include "platform/coll/RWOrdered.h"
+#include "platform/ui/MessageBox.h"
 #include "tests/wire/WireRig.h"
 #include "tests/world/ClientRequests.h"
 #include "tests/world/RequestWriter.h"
@@ -200,6 +202,37 @@ TEST_F(WorldLinkTest, EachRefusalOfTheWorldReachesTheWorldEntryNotice) {
   EXPECT_EQ(WorldGot(0x0C).size(), logins);
 }
 
+TEST_F(WorldLinkTest, EveryRefusalIsToldWithItsCodesTextAndOnlyAnUnknownNameToCreateAsksAboutAnAccount) {
+  struct Box {
+    std::string text;
+    unsigned type = 0;
+  };
+  std::vector<Box> boxes;
+  plat::ui::SetMessageBoxHook([&](const plat::ui::MessageBoxCall& call) {
+    boxes.push_back({call.text.str(), call.type});
+    return IDNO;
+  });
+  for (std::uint8_t code : {0x0B, 0x0C}) {
+    const std::string verb = code == 0x0B ? "create" : "connect";
+    for (int result = 1; result < kResultCodeCount; ++result) {
+      SCOPED_TRACE(testing::Message() << verb << " " << result);
+      m_rig.World().SetReplyResult(code, static_cast<std::uint8_t>(result));
+      const size_t statuses = m_screen.Statuses().size();
+      Enter(code == 0x0B ? 1 : 0, "Guest", kPassword, 1);
+      ASSERT_TRUE(Answered(statuses));
+      EXPECT_EQ(m_screen.Errors().back(), "Unable to " + verb + " this player! Error: " + ResultCodeText(result));
+      EXPECT_EQ(m_screen.Panel().back(), 1);
+    }
+    m_rig.World().SetReplyResult(code, std::nullopt);
+  }
+  plat::ui::SetMessageBoxHook(nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].type, unsigned(MB_YESNO | MB_ICONQUESTION));
+  EXPECT_EQ(boxes[0].text.find("Your game name was not found."), 0u);
+  EXPECT_TRUE(m_screen.Closed().empty());
+  EXPECT_FALSE(m_link.IsDataWaitRunning());
+}
+
 TEST_F(WorldLinkTest, WithoutAnswerWithinFifteenSecondsTheLogInGivesUp) {
   m_rig.World().Silence(60000);  // not even NR_CONNECT is acknowledged
   EXPECT_EQ(OnUiThread([&] { return m_link.ConnectPlayer("Guest", kPassword); }), RC_CANNOT_CONNECT);
@@ -266,6 +299,55 @@ TEST_F(WorldLinkTest, ALogOffWithoutReplyIsForgottenByTheReset) {
   EXPECT_EQ(m_screen.Errors().back(), "Please wait for the logoff sequence to finish!");
   m_link.Reset();
   EXPECT_FALSE(m_link.IsLoggingOff());
+}
+
+TEST_F(WorldLinkTest, ALogInReplyIsTakenOnlyForALogInOfOursOutstandingAndOnce) {
+  const auto reply = [&](std::uint8_t code) {
+    const Bytes bytes = testworld::EncodeReply(code, 0);
+    return m_link.ProcessRequest(bytes.data(), static_cast<int>(bytes.size()));
+  };
+  // A world that answers a log-in nobody sent (late, after an Exit; or a resent one).
+  EXPECT_EQ(reply(0x0C), 0);
+  EXPECT_TRUE(m_screen.Closed().empty()) << "the world-entry panel stays";
+  EXPECT_FALSE(m_link.IsDataWaitRunning());
+
+  LogInAndWait();
+  const size_t closed = m_screen.Closed().size();
+  EXPECT_EQ(reply(0x0C), 0);
+  EXPECT_EQ(reply(0x0B), 0);
+  EXPECT_EQ(m_screen.Closed().size(), closed) << "the log-in was answered once already";
+  EXPECT_FALSE(m_link.IsDataWaitRunning());
+
+  // One sent and then forgotten by a reset takes no reply either.
+  m_link.Reset();
+  m_screen.SetCurrentNotice(NT_WORLD_ENTRY);
+  m_rig.World().SetIgnored(0x0C, true);
+  Enter(0, "Guest", kPassword);
+  m_link.Reset();
+  EXPECT_EQ(reply(0x0C), 0);
+  EXPECT_EQ(m_screen.Closed().size(), closed);
+  EXPECT_FALSE(m_link.IsDataWaitRunning());
+}
+
+TEST_F(WorldLinkTest, AResetAfterPlayLeavesTheLinkAsAFreshOne) {
+  LogInAndWait();
+  ASSERT_EQ(m_link.SpyOnNation(2, 10), 0);
+  const auto state = [](CWorldLink& link) {
+    std::vector<std::string> s = {link.GetPlayerName().Text().str()};
+    for (int value : {link.GetWorldClock(), link.IsClockRunning(), link.GetLastReportedTime(), link.GetNewPlayerFlag(),
+                      link.GetOwnId(), link.AreAwaitedCodesReceived(), link.IsLoggingOff(),
+                      static_cast<int>(link.IsDataWaitRunning()),
+                      link.GetOutstandingActions().Count(COutstandingActions::NATION_SPY, 2)}) {
+      s.push_back(std::to_string(value));
+    }
+    CLockScope contacts(link.m_contactLock);
+    s.push_back(std::to_string(link.m_contactIds.entries()));
+    return s;
+  };
+  CWorldLink fresh;
+  ASSERT_NE(state(m_link), state(fresh));
+  m_link.Reset();
+  EXPECT_EQ(state(m_link), state(fresh));
 }
 
 TEST_F(WorldLinkTest, TheWorldClockAndTheNewsletter) {
@@ -453,6 +535,8 @@ TEST_F(WorldLinkTest, ABusyServerIsAnnouncedEveryThirtyFirstTickAndALostOneByANo
     m_rig.Client().Tick();
   }
   ASSERT_TRUE(m_rig.Client().IsLost());
+  // A news text the player opened from the ticker is up already.
+  m_screen.EnsureOpen(NT_INFO_TEXT, &m_link);
   const size_t before = m_screen.Notices().size();
   m_link.Tick();
   ASSERT_EQ(m_screen.Notices().size(), before + 1);
@@ -463,12 +547,25 @@ TEST_F(WorldLinkTest, ABusyServerIsAnnouncedEveryThirtyFirstTickAndALostOneByANo
             "updated. We suggest you exit the game and try again in a few minutes.  We apologize for any "
             "inconvenience.");
   EXPECT_EQ(lost.info->sound, 2);
-  // Not again while it waits; 61 ticks after the first once it was read.
+  // Not again while it waits, whatever other text the player reads; 61 ticks after the first
+  // once it was read.
   for (int tick = 1; tick <= 61; ++tick) m_link.Tick();
   EXPECT_EQ(m_screen.Notices().size(), before + 1);
-  m_screen.Answer(NT_INFO_TEXT, InfoTextResult{});
+  m_screen.Answer(NT_INFO_TEXT, InfoTextResult{"Rain in the east", nullptr});  // the news, the older one
   for (int tick = 1; tick <= 61; ++tick) m_link.Tick();
-  EXPECT_EQ(m_screen.Notices().size(), before + 2);
+  EXPECT_EQ(m_screen.Notices().size(), before + 1) << "another text's answer is not the lost notice's";
+  ASSERT_NE(lost.sink, &m_link);
+  ASSERT_TRUE(m_screen.IsOpen(NT_INFO_TEXT)) << "the lost notice waits";
+  m_screen.Answer(NT_INFO_TEXT, InfoTextResult{});
+  EXPECT_FALSE(m_screen.IsOpen(NT_INFO_TEXT));
+  for (int tick = 1; tick <= 61; ++tick) m_link.Tick();
+  ASSERT_EQ(m_screen.Notices().size(), before + 2);
+
+  // A reset forgets the one waiting: the next game is told at once.
+  m_link.Reset();
+  for (int tick = 1; tick <= 61; ++tick) m_link.Tick();
+  EXPECT_EQ(m_screen.Notices().size(), before + 3);
+  m_screen.Ticker().ReleaseAll();  // the ends of cycles announced meanwhile
 }
 
 TEST_F(WorldLinkTest, ALostServerIsToldOnTheFirstTickOfEachLossAndNotAtTheWorldEntryPanel) {
