@@ -587,7 +587,7 @@ TEST_F(WorldLinkTest, ALostServerIsToldOnTheFirstTickOfEachLossAndNotAtTheWorldE
   m_screen.SetCurrentNotice(0);
   m_link.Tick();
   ASSERT_EQ(m_screen.Notices().size(), before + 1);
-  m_link.OnNoticeReply(NT_INFO_TEXT, nullptr);
+  ASSERT_TRUE(m_screen.AnswerNull(NT_INFO_TEXT)) << "read by the player";
 
   // The server is heard from again, then lost anew: told on the first tick of the new loss.
   ASSERT_TRUE(m_rig.World().SendPacket(testworld::NR_KEEPALIVE));
@@ -603,10 +603,13 @@ TEST_F(WorldLinkTest, ALostServerIsToldOnTheFirstTickOfEachLossAndNotAtTheWorldE
 }
 
 TEST_F(WorldLinkTest, ARequestTheTransportGaveUpIsAnsweredAsALostLink) {
-  // A log-in: it ends, and the world-entry panel may be used again.
-  m_screen.SetCurrentNotice(NT_WORLD_ENTRY);
-  const Bytes login = {0x0C, 5, 'G', 'u', 'e', 's', 't', 1, 'x', 1, 1};
+  // A log-in the world never answers: it ends, and the world-entry panel may be used again.
+  m_rig.World().SetIgnored(testworld::NR_CONNECT_PLAYER, true);
+  Enter(0, "Guest", "x");
+  ASSERT_TRUE(m_rig.StepUntil([&] { return !WorldGot(testworld::NR_CONNECT_PLAYER).empty(); }, 5000));
+  const Bytes login = WorldGot(testworld::NR_CONNECT_PLAYER).back();
   m_link.OnRequestGivenUp(login.data(), static_cast<int>(login.size()));
+  m_rig.World().SetIgnored(testworld::NR_CONNECT_PLAYER, false);
   EXPECT_EQ(m_screen.Errors().back(), "Unable to connect this player! Error: Communication link disconnected");
   EXPECT_EQ(m_screen.Panel().back(), 1);
   EXPECT_EQ(m_screen.Busy().back(), -1);
