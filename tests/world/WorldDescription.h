@@ -198,10 +198,16 @@ struct WorldDescription {
   Nation* FindNation(std::uint16_t id);
   // Blocks (a, b) that hold at least one cell, in map order.
   std::vector<std::pair<int, int>> Blocks() const;
+  // The nations a nation's contact list names: every other nation a player leads.
+  std::vector<Nation> ContactsOf(std::uint16_t nation) const;
   // Cells owned by a nation, in map order.
   std::vector<CellAddr> CellsOf(std::uint16_t nation) const;
   // Marks the cells within one row and column of `cell` explored.
   void ExploreAround(const CellAddr& cell);
+  // Gives the account a nation of its own in `scenario` on the first free start cell, with the
+  // data a new nation starts with; the account's old nation, if any, gives its cells back and
+  // keeps its id. False, and nothing changed, when no start cell is free.
+  bool FoundNation(Account& account, int scenario);
 };
 
 }  // namespace testworld

@@ -101,7 +101,6 @@ class WorldServer {
   void RelayMail(std::uint16_t to, std::uint16_t sender, const std::string& text);
   // A claim for the non-player side (0x40): the reply, then on success the cell's record.
   void OnClaim(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
-  std::vector<Nation> ContactsOf(std::uint16_t nation) const;
   // The global market (WorldServerMarket.cpp).
   void OnMarketOrders(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void PlaceOffers(const Session& seller, const OrderRequest& request);

@@ -6,6 +6,7 @@
 
 #include "WorldTestSupport.h"
 #include "net/CWireReader.h"
+#include "tests/world/AttackRequests.h"
 #include "tests/world/RequestWriter.h"
 #include "tests/world/WorldRequests.h"
 #include "tests/world/Worlds.h"
@@ -220,15 +221,17 @@ TEST_F(WorldServerTest, AnswersCellCommands) {
             (std::vector<Bytes>{{0x0F, 0x2C, 0, 0, free.a, free.b, free.c, free.d}}));
   EXPECT_EQ(MapState(free), 0x83);
 
-  // Mountains cannot be settled; a foreign cell is not free; a cell off the map is unknown.
+  // Mountains cannot be settled; a cell off the map is unknown; a foreign cell is not free: the
+  // claimant hears whose it is.
   freeCell.terrain = 6;
-  const CellAddr foreign = world.CellsOf(2).front();
   const CellAddr offMap{0, 0, 0, 0};
-  for (const CellAddr& refused : {free, foreign, offMap}) {
+  for (const CellAddr& refused : {free, offMap}) {
     const auto answer = Ask(CellCommand(0x2A, refused, 0x40));
     ASSERT_EQ(answer.size(), 1u);
     EXPECT_EQ(answer[0], (Bytes{0x0F, 0x2A, 9, 0, refused.a, refused.b, refused.c, refused.d, 0}));
   }
+  const CellAddr foreign = world.CellsOf(2).front();
+  EXPECT_EQ(Ask(CellCommand(0x2A, foreign, 0x40)), std::vector<Bytes>{EncodeClaimNotice(foreign, 2, "Arvenia")});
   // The explored flag: an unexplored cell becomes explored.
   freeCell.explored = false;
   EXPECT_EQ(Ask(CellCommand(0x29, free, 0x86)),
