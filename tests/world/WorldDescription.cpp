@@ -78,6 +78,13 @@ std::vector<std::pair<int, int>> WorldDescription::Blocks() const {
   return blocks;
 }
 
+bool WorldDescription::IsSettleable(const CellAddr& cell) const {
+  constexpr int kMaxSettleCost = 32;  // terrains above it cannot be settled
+  const MapCell* found = FindCell(cell);
+  const TerrainDef* terrain = found != nullptr ? FindTerrain(found->terrain) : nullptr;
+  return terrain != nullptr && terrain->land && terrain->settleCost <= kMaxSettleCost;
+}
+
 std::vector<Nation> WorldDescription::ContactsOf(std::uint16_t nation) const {
   std::vector<Nation> contacts;
   for (const Nation& other : nations) {

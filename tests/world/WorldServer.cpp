@@ -9,7 +9,6 @@
 namespace testworld {
 namespace {
 
-constexpr int kMaxSettleCost = 32;          // terrains above it cannot be settled
 constexpr int kMaxAnsweredCells = 64 * 64;  // largest tile or region answered
 constexpr size_t kMaxHistoryAnswered = 255;
 
@@ -151,6 +150,24 @@ std::vector<NetAddress> WorldServer::PeersOf(std::uint16_t nation) const {
     if (session.loggedIn && session.nation == nation && nation != 0) peers.push_back(peer);
   }
   return peers;
+}
+
+std::vector<NetAddress> WorldServer::LoggedInPeers() const {
+  std::vector<NetAddress> peers;
+  for (const auto& [peer, session] : m_sessions) {
+    if (session.loggedIn) peers.push_back(peer);
+  }
+  return peers;
+}
+
+void WorldServer::MakeLively(std::uint32_t seed, std::uint32_t periodMs) {
+  constexpr int kPastDeeds = 8;
+  m_life = std::make_unique<WorldLife>(*this, seed, periodMs);
+  m_life->WritePast(kPastDeeds);
+}
+
+void WorldServer::OnTimer(plat::Tick now) {
+  if (m_life) m_life->OnTimer(now);
 }
 
 std::uint16_t WorldServer::ViewerOf(const NetAddress& peer) const {
@@ -403,9 +420,7 @@ void WorldServer::OnCellCommand(const NetAddress& from, std::uint8_t code,
       if (command->argument & kStateExplored) found->explored = true;
       return Reply(from, code, RC_NONE, data);
     case NR_CLAIM_CELL: {
-      const TerrainDef* terrain = m_world.FindTerrain(found->terrain);
-      const bool settleable =
-          terrain != nullptr && terrain->land && terrain->settleCost <= kMaxSettleCost;
+      const bool settleable = m_world.IsSettleable(cell);
       const bool free = found->owner == 0 || found->owner == nation;
       if (settleable && !free) {
         // Another nation's cell: the claimant hears whose it is, and may attack it.
@@ -587,9 +602,7 @@ void WorldServer::OnClaim(const NetAddress& from, const std::vector<std::uint8_t
   if (auto forced = ForcedResult(NR_CLAIM)) return Reply(from, NR_CLAIM, *forced, address);
   const Nation* side = m_world.NonPlayerNation();
   MapCell* found = m_world.FindCell(cell);
-  const TerrainDef* terrain = found != nullptr ? m_world.FindTerrain(found->terrain) : nullptr;
-  const bool settleable = terrain != nullptr && terrain->land && terrain->settleCost <= kMaxSettleCost;
-  if (side == nullptr || !settleable || found->owner != 0) {
+  if (side == nullptr || found == nullptr || !m_world.IsSettleable(cell) || found->owner != 0) {
     return Reply(from, NR_CLAIM, RC_BAD_PARAMETER, address);
   }
   found->owner = side->id;

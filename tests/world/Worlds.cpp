@@ -193,6 +193,8 @@ WorldDescription DefaultWorld() {
       {3, "Iron Age", "Build a forge and grow to 500 people.", {3}, {{2, 5, 500, 0}}},
   };
   world.nations = {{1, "Guest"}, {2, "Arvenia"}, {3, "Coldmarch"}, {4, "Wildfolk", true}};
+  // Arvenia and Coldmarch lead themselves in a lively world while nobody plays them.
+  world.nations[1].bot = world.nations[2].bot = true;
   world.accounts = {MakeAccount("Guest", "guest", 1, 1), MakeAccount("Newcomer", "newcomer", -1, 0),
                     MakeAccount("Arvenia", "arvenia", 1, 2), MakeAccount("Coldmarch", "coldmarch", 2, 3)};
   // Communications 0.5 a cell and 0.2 an enclosed one; a producer burns one unit of scrap for

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "WorldTestSupport.h"
+#include "ServerFixture.h"
 #include "net/CWireReader.h"
 #include "tests/world/AttackRequests.h"
 #include "tests/world/RequestWriter.h"
@@ -14,27 +14,11 @@
 namespace testworld {
 namespace {
 
-using support::CaptureLink;
-using support::ClientRequest;
+using support::Bytes;
 using support::kClient;
-using Bytes = std::vector<std::uint8_t>;
+using support::Login;
 
 constexpr NetAddress kOtherClient{0x7F000002u, 1966};
-
-Bytes Login(bool create, const std::string& name, const std::string& password,
-            std::uint8_t scenario = 1, bool reset = false) {
-  Bytes b{static_cast<std::uint8_t>(create ? 0x0B : 0x0C), static_cast<std::uint8_t>(name.size())};
-  b.insert(b.end(), name.begin(), name.end());
-  b.push_back(static_cast<std::uint8_t>(password.size()));
-  b.insert(b.end(), password.begin(), password.end());
-  if (create) {
-    b.push_back(scenario);
-    b.push_back(reset ? 1 : 0);
-  }
-  b.push_back(1);
-  b.push_back(1);
-  return b;
-}
 
 Bytes CellCommand(std::uint8_t code, const CellAddr& cell, std::uint8_t state) {
   return {code, code, 1, 0, cell.a, cell.b, 1, cell.c, 1, cell.d, state};
@@ -44,48 +28,12 @@ Bytes Range(std::uint8_t code, const CellAddr& first, const CellAddr& last) {
   return {code, first.a, first.b, first.c, first.d, last.a, last.b, last.c, last.d};
 }
 
-class WorldServerTest : public ::testing::Test {
+class WorldServerTest : public support::ServerFixture {
  protected:
-  WorldServerTest()
-      : m_transport(m_link, Options()), m_server(DefaultWorld(), m_transport, m_record) {
-    m_transport.SetDeliver([this](RecordedRequest&& r) { m_server.OnRequest(std::move(r)); });
-    m_server.SetLog([this](const std::string& line) { m_log += line + "\n"; });
-  }
-
-  static TransportOptions Options() {
-    TransportOptions options;
-    options.keepAlivePeriodMs = 0;
-    return options;
-  }
-
-  // Delivers a critical request as the client sends it and answers the requests sent back.
-  std::vector<Bytes> Ask(const Bytes& request, NetAddress from = kClient) {
-    m_link.Clear();
-    m_transport.OnDatagram(ClientRequest(request, ++m_seq[{from, request[0]}], from));
-    return m_link.Requests();
-  }
-
-  std::vector<Bytes> LogInAsGuest() { return Ask(Login(false, "Guest", "guest")); }
-
-  static Bytes FindCode(const std::vector<Bytes>& requests, std::uint8_t code) {
-    for (const Bytes& r : requests) {
-      if (r[0] == code) return r;
-    }
-    ADD_FAILURE() << "no request " << int(code);
-    return {code};
-  }
-
   std::uint8_t MapState(const CellAddr& cell) {
     const auto answer = Ask(Range(0x21, cell, cell));
     return answer.at(0).back();
   }
-
-  CaptureLink m_link;
-  ServerTransport m_transport;
-  RequestRecord m_record;
-  WorldServer m_server;
-  std::map<std::pair<NetAddress, std::uint8_t>, std::uint32_t> m_seq;
-  std::string m_log;
 };
 
 TEST_F(WorldServerTest, AnswersLogInWithTheResultCodesTheClientKnows) {
@@ -402,9 +350,9 @@ TEST_F(WorldServerTest, RecordsEveryDeliveredRequest) {
 }
 
 // What the world sent to one client since the last Ask.
-std::vector<Bytes> SentTo(const CaptureLink& link, const NetAddress& to) {
+std::vector<Bytes> SentTo(const support::CaptureLink& link, const NetAddress& to) {
   std::vector<Bytes> sent;
-  for (const CaptureLink::Packet& p : link.Packets()) {
+  for (const support::CaptureLink::Packet& p : link.Packets()) {
     if (p.to == to && p.trailer.type > NR_LOGOFF) sent.push_back(p.payload);
   }
   return sent;
