@@ -22,8 +22,6 @@ class TerminationWatch {
   bool IsWatching() const { return m_watching; }
 
  private:
-  void Watch();
-
   std::function<void()> m_onRequest;
   bool m_watching = false;
   std::thread m_thread;
