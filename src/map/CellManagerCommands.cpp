@@ -98,9 +98,15 @@ void CellManager::AbandonCell(const CCellAddress& cell, bool lost) {
     if (isCapital) m_nation->LootTreasury(0.5, record);
   }
   if (isCapital) {
+    // The looting was the loss: what is left of the treasury stays in the nation's stock for the
+    // next capital, rather than following the cell that is given up.
+    {
+      CLockScope lock(m_viewLock);
+      m_capital.Reset();
+    }
     CCellAddress next;
-    m_nation->FindRandomCellWithFlag(0, next);
-    if (next.m_c >= 0 && !next.isEqual(&target)) {
+    m_nation->FindRandomCellWithFlag(0, next, &target);
+    if (next.m_c >= 0) {
       SetCapital(next);
       if (m_worldLink) m_worldLink->SendCellText(&next, m_nation->GetCellName(next), 1);
     }
@@ -535,6 +541,10 @@ void CellManager::ToggleGoToList() {
     m_goToList->InsertItem(static_cast<int>(i), m_nation->GetCellName(AddressAt(m_goToCells, i)));
   }
   m_goToList->Show();
+  // An empty black list says nothing by itself.
+  if (m_goToCells.entries() == 0 && m_gameScreen) {
+    m_gameScreen->SetStatusText("No cell has a name yet: the cells you name are listed here.", false);
+  }
 }
 
 int CellManager::OnGoToListSelect() {
