@@ -20,6 +20,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/StringTable.h"
+#include "platform/sys/TerminationWatch.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
@@ -105,6 +106,12 @@ BOOL CDriftmantleApp::InitInstance() {
   // The sockets need no start of their own here.
   if (InitGraphics() != 0) return FALSE;
   m_graphicsStarted = true;
+  // After the graphics: their window's own handling of the signals gives way to this one.
+  m_terminationWatch = std::make_unique<plat::TerminationWatch>([] {
+    if (plat::ui::Desktop* desktop = plat::ui::Desktop::Get()) {
+      ::PostThreadMessage(desktop->UiThreadId(), WM_APP_CLOSE, 0, 0);
+    }
+  });
   Enable3dControls();
   SetRegistryKey(IDS_COMPANY);
   LoadOptions();
@@ -135,7 +142,13 @@ BOOL CDriftmantleApp::InitInstance() {
   m_requestProcessor->Start();
   SetUpScreen();
 
-  if (!WaitForServer()) return FailStart(kNoServerText, true);
+  const bool connected = WaitForServer();
+  if (m_closeRequested) {
+    // Asked to close before there is a game: no box, just the end.
+    Shutdown();
+    return FALSE;
+  }
+  if (!connected) return FailStart(kNoServerText, true);
   const int version = m_transport->GetVersionState();
   if (version == VS_OUT_OF_DATE) return FailStart(kOutOfDateText, true);
   // The opening panel clears the status line: the word on the version comes after it.
@@ -235,7 +248,7 @@ bool CDriftmantleApp::WaitForServer() {
   m_gameScreen->SetStatusText("Looking for game server...", false);
   m_pMainWnd->EnableWindow(FALSE);
   bool quit = false;
-  for (int pass = 0; pass < kServerWaitPasses && !quit; ++pass) {
+  for (int pass = 0; pass < kServerWaitPasses && !quit && !m_closeRequested; ++pass) {
     if (m_transport->IsConnected() || m_transport->IsLost()) break;
     MSG msg{};
     while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -299,6 +312,7 @@ void CDriftmantleApp::ResetComponents(int withTransport) {
 }
 
 int CDriftmantleApp::ExitInstance() {
+  m_terminationWatch.reset();
   // A start that failed before the threads ran has nothing to log off; the threads stop all
   // the same before their objects go.
   if (m_tickThread) m_tickThread->Stop();

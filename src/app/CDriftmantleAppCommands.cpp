@@ -155,6 +155,13 @@ void CDriftmantleApp::OnNoticeReply(int type, void* result) {
 
 // ---- Thread messages and the framework's commands ----
 
+void CDriftmantleApp::OnCloseRequest() {
+  m_closeRequested = true;
+  // During the start-up the wait for the server sees the request.
+  if (m_startFailed || m_shuttingDown) return;
+  if (m_pMainWnd && ::IsWindow(m_pMainWnd)) m_pMainWnd->PostMessage(WM_SYSCOMMAND, SC_CLOSE);
+}
+
 BOOL CDriftmantleApp::PreTranslateMessage(MSG* pMsg) {
   if (!pMsg || pMsg->hwnd) return CWinApp::PreTranslateMessage(pMsg);
   switch (pMsg->message) {
@@ -170,6 +177,9 @@ BOOL CDriftmantleApp::PreTranslateMessage(MSG* pMsg) {
       return TRUE;
     case WM_APP_COMMAND:
       RunCommand(static_cast<int>(pMsg->wParam), static_cast<int>(pMsg->lParam));
+      return TRUE;
+    case WM_APP_CLOSE:
+      OnCloseRequest();
       return TRUE;
     default:
       return CWinApp::PreTranslateMessage(pMsg);

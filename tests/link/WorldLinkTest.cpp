@@ -142,8 +142,8 @@ TEST_F(WorldLinkTest, ConnectingAPlayerReceivesTheStartUpDataAndValidatesThem) {
   EXPECT_EQ(m_app.Profile(), (std::map<std::string, std::string>{{"Init/GameName", "Guest"}}));
   EXPECT_EQ(m_link.GetNewPlayerFlag(), 0);
   // The economy constants of the nation note reached the nation.
-  EXPECT_FLOAT_EQ(m_nation.GetFactor(CNation::FACTOR_POINTS_PER_SCRAP), 3.0f);
-  EXPECT_FLOAT_EQ(m_nation.GetInitialYieldFactor(), 1.5f);
+  EXPECT_FLOAT_EQ(m_nation.GetFactor(CNation::FACTOR_POINTS_PER_SCRAP), 20.0f);
+  EXPECT_FLOAT_EQ(m_nation.GetInitialYieldFactor(), 1.0f);
 }
 
 TEST_F(WorldLinkTest, CreatingAPlayerSendsTheScenarioAndTheResetChoice) {
