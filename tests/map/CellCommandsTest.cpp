@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "model/CCell.h"
 #include "model/CItemDef.h"
@@ -310,6 +311,27 @@ TEST_F(CellCommands, BuildingGoesRoundTheSelectedCells) {
   EXPECT_EQ(0u, components.screen.Statuses().back().find(built));
   EXPECT_EQ(2, View().BuildItems(1, 2, true));
   EXPECT_EQ("Built 2 " + std::string(item->Name()) + "(s)", components.screen.Statuses().back());
+}
+
+// A capital lost on the request processor's thread moves on the user-interface thread, which
+// plans and draws the treasury's road: the losing thread does nothing of the move.
+TEST_F(CellCommands, ACapitalLostOnAnotherThreadMovesOnTheUserInterfaceThread) {
+  const CCellAddress home = At(0, 0);
+  View().SetCapital(home);
+  components.link.Clear();
+  std::thread([&] { View().AbandonCell(home, true); }).join();
+  EXPECT_EQ(nullptr, Record(home));
+  EXPECT_TRUE(View().GetCapital().isEqual(&home)) << "moved on the losing thread";
+  EXPECT_TRUE(components.link.Texts().empty());
+  window.Ui().PumpUntilIdle();
+  const CCellAddress capital = View().GetCapital();
+  EXPECT_FALSE(capital.isEqual(&home));
+  ASSERT_NE(nullptr, Record(capital));
+  EXPECT_TRUE(Record(capital)->m_flags & CCell::CAPITAL);
+  const std::vector<std::string> texts = components.link.Texts();
+  ASSERT_EQ(1u, texts.size());
+  EXPECT_EQ(0u, texts[0].find(Text(capital)));
+  EXPECT_EQ('1', texts[0].back()) << "sent as the capital";
 }
 
 TEST_F(CellCommands, NamingSendsTheNameAndMayMoveTheCapital) {
