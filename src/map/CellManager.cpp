@@ -53,15 +53,8 @@ CellManager::~CellManager() {
     CGfxContext(m_windowCanvas).Destroy();
     m_windowCanvas = nullptr;
   }
-  m_textDC.Detach();
-  if (m_memoryCanvas) {
-    CGfxContext(m_memoryCanvas).Destroy();
-    m_memoryCanvas = nullptr;
-  }
-  if (m_terrainLayer) {
-    CGfxContext(m_terrainLayer).Destroy();
-    m_terrainLayer = nullptr;
-  }
+  m_canvas.reset();
+  m_memoryCanvas = nullptr;
 }
 
 bool CellManager::IsUiThread() {
@@ -73,7 +66,8 @@ bool CellManager::IsUiThread() {
 
 int CellManager::GetCellState(const CCellAddress& cell) {
   CCellStateRow* row = GetStateRow(cell);
-  return row ? row->GetState(cell.m_d) : 0;
+  // An address from the network may name a column past the row.
+  return row && cell.m_d >= 0 && cell.m_d < CCellStateRow::kCells ? row->GetState(cell.m_d) : 0;
 }
 
 void CellManager::SetCurrentCell(const CCellAddress& cell) {
@@ -351,7 +345,7 @@ void CellManager::ResetWorld() {
     m_mapReady = false;
     m_firstDrawn = false;
     m_stateMap.Clear();
-    ++m_mapGeneration;
+    ++m_artGeneration;
     m_firstStates = Rectangle();
     // The bounds belong to the world that is left; the next one starts without any.
     m_territory = Rectangle();
