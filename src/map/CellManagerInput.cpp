@@ -323,7 +323,9 @@ int CellManager::SelectCell(const CCellAddress& cell, bool exclusive) {
 // ---- The cell panes ------------------------------------------------------------------------------------
 
 void CellManager::RedrawCell(int pass) {
-  if (!IsUiThread()) {
+  // Off the user-interface thread, or under the view lock (a notice's answer that abandons the
+  // current cell), the panes are redrawn later from the message loop: the screen is outer to the view.
+  if (!IsUiThread() || m_viewLock.IsHeldByThisThread()) {
     if (plat::ui::Desktop* desktop = plat::ui::Desktop::Get())
       ::PostThreadMessage(desktop->UiThreadId(), WM_REDRAW_CELL, static_cast<WPARAM>(pass), 0);
     return;
