@@ -2,6 +2,7 @@
 #include "app/CDriftmantleApp.h"
 
 #include <new>
+#include <optional>
 
 #include "app/CComponentWiring.h"
 #include "app/Resource.h"
@@ -262,6 +263,8 @@ BOOL CDriftmantleApp::FailStart(const char* text, bool shutDown) {
 
 void CDriftmantleApp::Shutdown() {
   if (m_shutdownRun.exchange(true)) return;
+  // As at Exit: the notices end while the world still takes what their sinks send.
+  if (m_gameScreen) m_gameScreen->EndNotices();
   if (m_worldLink) m_worldLink->LogOff();
   if (m_gameScreen) m_gameScreen->SetStatusText("Shutting down...", false);
   m_shuttingDown = true;
@@ -272,12 +275,23 @@ void CDriftmantleApp::Shutdown() {
 }
 
 void CDriftmantleApp::ResetComponents(int withTransport) {
+  // No tick and no request handler runs while the components empty: nothing reads the rules
+  // tables as they go, and nothing of the old game is handled by the emptied components.
+  std::optional<CLockScope> ticks, handlers;
+  if (m_tickThread) ticks.emplace(m_tickThread->TickLock());
+  if (m_requestProcessor) {
+    handlers.emplace(m_requestProcessor->PassLock());
+    m_requestProcessor->DropInbound();
+  }
+  // The screen answers the notices it drops first: their sinks undo what they did for them.
   if (m_gameScreen) m_gameScreen->ResetScreen();
   if (m_cellManager) m_cellManager->ResetWorld();
   if (m_nation) m_nation->ClearCells();
+  SetServerFlags(0);
   if (withTransport && m_transport) m_transport->Reset();
   if (m_claimManager) m_claimManager->ResetAll();
   if (m_worldLink) m_worldLink->Reset();
+  if (m_advisor) m_advisor->Reset();
   // The monitor's queued events point at definitions of the tables: it goes first.
   if (m_trendMonitor) m_trendMonitor->Reset();
   if (m_rulesTables) m_rulesTables->Clear();

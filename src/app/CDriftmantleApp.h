@@ -126,6 +126,7 @@ class CDriftmantleApp : public CWinApp, public CScreenListener {
   CNetTransport* GetTransport() const { return m_transport.get(); }
   CNation* GetNation() const { return m_nation.get(); }
   CTickThread* GetTickThread() const { return m_tickThread.get(); }
+  CAdvisor* GetAdvisor() const { return m_advisor.get(); }
 
  private:
   void RegisterResources();

@@ -350,14 +350,25 @@ void CellManager::ResetWorld() {
     // The bounds belong to the world that is left; the next one starts without any.
     m_territory = Rectangle();
     m_blocks.clear();
+    // The pictures go with the cache's reset; the next terrain table loads them again.
+    m_terrainPictures.clear();
     m_goalsReached = 0;
     m_goalsCheck = 1;
+    // An order kept from the old game would be fought out on a cell of the same address.
+    m_pendingAttackOrders.clear();
+    m_afterViewLock.clear();
+  }
+  ClearPendingClaims();
+  ClearHeldCells();
+  // Both stores point at the rules tables, which the reset clears.
+  {
+    CLockScope lock(m_spyReportLock);
+    m_spyReports.clearAndDestroy();
   }
   {
-    CLockScope lock(m_pendingLock);
-    m_pendingClaims.clear();
+    CLockScope lock(m_nationRecordLock);
+    m_nationSpyRecords.clearAndDestroy();
   }
-  ClearHeldCells();
   {
     CLockScope lock(m_battleMarksLock);
     m_battleMarks.clear();

@@ -264,7 +264,11 @@ class CellManager : public CView,
   int OnCellClaimed(const unsigned char* data, int offset, int length);
   bool IsClaimPending(const CCellAddress& cell);
   void AddPendingClaim(const CCellAddress& cell);
-  void RemovePendingClaim(const CCellAddress& cell);
+  // False when no claim of the cell was pending.
+  bool RemovePendingClaim(const CCellAddress& cell);
+  // A claim (or attack) whose request the transport gave up: the points are given back, the
+  // busy reason ends and the player is told. Nothing for a claim no longer pending.
+  void OnClaimGivenUp(const CCellAddress& cell);
   void ClearPendingClaims();
   // Starts the resource search of an own cell that has none yet, or tells how it stands.
   void StartResourceSearch(const CCellAddress& cell);

@@ -525,6 +525,10 @@ void CellManager::ToggleGoToList() {
     m_goToList->InsertItem(static_cast<int>(i), m_nation->GetCellName(AddressAt(m_goToCells, i)));
   }
   m_goToList->Show();
+  // An empty black list says nothing by itself.
+  if (m_goToCells.entries() == 0 && m_gameScreen) {
+    m_gameScreen->SetStatusText("No cell has a name yet: the cells you name are listed here.", false);
+  }
 }
 
 int CellManager::OnGoToListSelect() {

@@ -34,6 +34,7 @@ const int kMultipleOwn[] = {CellManager::CMD_ABANDON, CellManager::CMD_BUILD, Ce
 const int kForeign[] = {CellManager::CMD_ATTACK, CellManager::CMD_MESSAGE_OWNER, CellManager::CMD_SPIES,
                         CellManager::CMD_NEGOTIATE};
 const int kFree[] = {CellManager::CMD_CLAIM};
+constexpr int kAttackingKey = 0x100;
 
 // A row or column part that runs past its block moves into the next block, one below 0 into
 // the block before; off the world it becomes -1 (no cell).
@@ -380,7 +381,9 @@ bool CellManager::FillPaneUpdate(int pass, PaneUpdate& update) {
   update.subPaneKind = pass == 1 ? SUBPANE_NO_SWITCH : (record ? SUBPANE_STATUS : SUBPANE_TERRAIN);
   if (record && (record->m_flags & CCell::NAMED)) update.title = m_nation->GetCellName(current);
   if (m_capital.m_c >= 0 && m_capital.isEqual(&current)) update.title += " (Capital)";
-  const int key = state;
+  // An attacking cell offers "cease" in place of "name": its key differs, so the pane is rebuilt.
+  const bool attacking = (state & STATE_CLAIMED) && IsAttackSource(current);
+  const int key = state + (attacking ? kAttackingKey : 0);
   m_strip = StripCounts();
   if (!(state & STATE_CLAIMED)) {
     if (pass == 0 && key != m_lastPaneKey) {
@@ -419,7 +422,8 @@ bool CellManager::FillPaneUpdate(int pass, PaneUpdate& update) {
   if (pass == 0 && key != m_lastPaneKey) {
     m_lastPaneKey = key;
     update.rebuildCommands = true;
-    update.commands = {CMD_ABANDON, CMD_MINERS, CMD_BUILD, CMD_PROFESSIONS, CMD_MOVE, CMD_TRANSFER, CMD_NAME_CELL};
+    update.commands = {CMD_ABANDON, CMD_MINERS, CMD_BUILD, CMD_PROFESSIONS, CMD_MOVE, CMD_TRANSFER,
+                       attacking ? CMD_CEASE : CMD_NAME_CELL};
   }
   return true;
 }

@@ -69,7 +69,8 @@ CString CCellSummaryWnd::DescribeActivity(CCell& record) {
     CIterator* walk = running->Iterate();
     while (walk && walk->HasMore()) events.emplace_back(NameOf(static_cast<CStockRecord*>(walk->Next())));
   }
-  text += events.empty() ? CString(" No events.") : JoinNames(events) + " in progress!";
+  // The events are a sentence of their own, set off by a second blank as the other texts do.
+  text += events.empty() ? CString(" No events.") : CString(" ") + JoinNames(events) + " in progress!";
 
   if (record.m_flags & CCell::IN_BATTLE) text += " Fighting battle!";
   return text;

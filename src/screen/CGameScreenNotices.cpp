@@ -322,7 +322,7 @@ void CGameScreen::CloseNotice(int type) {
     return;
   }
   if (!IsUiThread()) {
-    PostToUi(CODE_NOTICE, 0, type & 0xFFFF);
+    PostToUi(CODE_NOTICE, NoticeGeneration(), type & 0xFFFF);
     return;
   }
   ActivateNotice(type, false);
@@ -341,7 +341,7 @@ void CGameScreen::ReopenNotice(int type) {
 void CGameScreen::EnableNoticePanel(int type, bool enable) {
   // Log-in replies arrive on the request processor's thread; only this thread changes a window.
   if (!IsUiThread()) {
-    PostToUi(CODE_ENABLE_NOTICE_PANEL, type & 0xFFFF, enable ? 1 : 0);
+    PostToUi(CODE_ENABLE_NOTICE_PANEL, type & 0xFFFF, (enable ? 1 : 0) | (LPARAM{NoticeGeneration()} << 1));
     return;
   }
   CLockScope lock(m_screenLock);
@@ -355,15 +355,23 @@ int CGameScreen::GetCurrentNoticeType() {
 }
 
 void CGameScreen::ResetNotices() {
+  // Each dropped notice, shown or waiting, is answered with a null result later, without the
+  // screen lock: its sink undoes what it did for it.
+  std::vector<std::pair<CScreenListener*, int>> dropped;
+  if (m_currentNotice && m_currentSink) dropped.emplace_back(m_currentSink, m_currentNoticeType);
+  for (const NoticeQueueEntry& entry : m_noticeQueue) {
+    if (entry.sink) dropped.emplace_back(entry.sink, entry.type);
+  }
   // Nothing queued may follow the notice that ends here.
   ClearNoticeQueue();
   m_noticeRefusals = 0;
-  m_droppedNotices.clear();
+  ++m_noticeGeneration;
   if (m_currentNotice) ActivateNotice(m_currentNoticeType, false);
   if (m_messagesNotice) {
     ActivateNotice(20, false);
     m_messagesNotice.reset();
   }
+  m_droppedNotices.insert(m_droppedNotices.end(), dropped.begin(), dropped.end());
 }
 
 void CGameScreen::RefreshMessagesNotice(int kind) {

@@ -186,6 +186,26 @@ TEST_F(MapPlayTest, ProfessionsBuildingNamingMessagesAndGoingToACellThroughTheSc
     EXPECT_EQ(sent->cell, WorldAddr(foreign));
     EXPECT_EQ(sent->text, "Good neighbours?");
 
+    // Control scrolls three columns whatever else is held, and back again.
+    const auto originColumn = [&] {
+      int column = 0;
+      OnUi([&] {
+        column = View().GetOrigin().GetY();
+        return true;
+      });
+      return column;
+    };
+    using App = CDriftmantleApp;
+    for (const int command : {App::CMD_SCROLL_RIGHT, App::CMD_SCROLL_LEFT}) {
+      for (const auto& [modifiers, steps] : {std::pair{0, 1}, {App::MOD_SHIFT, 1}, {App::MOD_CONTROL, 3},
+                                             {App::MOD_CONTROL | App::MOD_SHIFT, 3}}) {
+        const int before = originColumn();
+        Command(command, modifiers);
+        EXPECT_EQ(before + (command == App::CMD_SCROLL_RIGHT ? steps : -steps), originColumn())
+            << "modifiers " << modifiers;
+      }
+    }
+
     // Go to the named cell from the pop-up list after scrolling away from it.
     for (int i = 0; i < 4; ++i) Command(CDriftmantleApp::CMD_SCROLL_RIGHT, CDriftmantleApp::MOD_CONTROL);
     CCellAddress origin;

@@ -144,6 +144,31 @@ TEST_F(CellCommands, RefusedAndUnsentClaimsLeaveThePointsRight) {
   EXPECT_EQ("You can only claim cells next to cells you've already claimed!", components.screen.Errors().back());
 }
 
+TEST_F(CellCommands, AGrantWithNoClaimPendingIsDroppedAndAGivenUpClaimIsPaidBack) {
+  const CCellAddress cell = FreeNeighbour();
+  const int points = Points();
+  Reply(CWorldLink::NR_CLAIM_CELL, RC_NONE, cell, "Unasked");
+  EXPECT_EQ(0, View().GetCellState(cell) & 0x40);
+  EXPECT_EQ(nullptr, Record(cell));
+  EXPECT_NE(std::string::npos, log.Text().find("granted with none pending. Dropped."));
+
+  // The transport gave the claim up: the server never had it.
+  ASSERT_EQ(1, View().ClaimCell(cell));
+  components.screen.Clear();
+  View().OnClaimGivenUp(cell);
+  EXPECT_EQ(points, Points());
+  EXPECT_FALSE(View().IsClaimPending(cell));
+  EXPECT_EQ(std::vector<int>{-3}, components.screen.Busy());
+  EXPECT_EQ((std::vector<std::string>{"Unable to claim cell! Error: Communication link disconnected"}),
+            components.screen.Errors());
+  // Paid back once; a grant that comes after all is no claim of ours any more.
+  View().OnClaimGivenUp(cell);
+  Reply(CWorldLink::NR_CLAIM_CELL, RC_NONE, cell, "Late");
+  EXPECT_EQ(points, Points());
+  EXPECT_EQ(0, View().GetCellState(cell) & 0x40);
+  EXPECT_EQ(nullptr, Record(cell));
+}
+
 TEST_F(CellCommands, TheResourceSearchAnswerFillsTheCell) {
   const CCellAddress cell = FreeNeighbour();
   View().ClaimCell(cell);
@@ -228,6 +253,30 @@ TEST_F(CellCommands, AbandonedPeopleFleeAndMovableItemsGoToTheNeighbours) {
   for (const CCellAddress& next : neighbours) after += People(next);
   EXPECT_EQ(before + people, after) << "everyone in a profession fled";
   EXPECT_EQ(nullptr, Record(cell));
+}
+
+TEST_F(CellCommands, AbandoningTheCapitalLosesOnlyTheLootAndMakesAnotherCellTheCapital) {
+  // Two cells left, not neighbours: no road from the capital to the other.
+  const CCellAddress capital = At(0, 0), other = At(2, 0);
+  View().SetCapital(capital);
+  ASSERT_TRUE(View().GetCapital().isEqual(&capital));
+  const std::vector<CCellAddress> own = {At(0, 0), At(0, 1), At(1, 0), At(-1, 0), At(-1, 1),
+                                         At(1, 1), At(2, 0), At(0, -1), At(1, -1), At(0, 2)};
+  for (const CCellAddress& cell : own) {
+    if (!cell.isEqual(&capital) && !cell.isEqual(&other)) View().AbandonCell(cell, true);
+  }
+  ASSERT_EQ(2, Nation().CountStoredCells());
+  CItemDef* plough = components.rules.GetItem(1);
+  ASSERT_NE(nullptr, plough);
+  Nation().AddItemStock(plough, 100 - Nation().GetItemStock(1));
+  // Lost in battle: the looting takes a random part of the treasury, never the rest of it.
+  View().AbandonCell(capital, true);
+  EXPECT_TRUE(View().GetCapital().isEqual(&other)) << Text(View().GetCapital());
+  EXPECT_TRUE(Record(other)->m_flags & CCell::CAPITAL);
+  EXPECT_GT(Nation().GetItemStock(1), 0);
+  // The last cell given up leaves no capital behind.
+  View().AbandonCell(other, true);
+  EXPECT_LT(View().GetCapital().m_c, 0);
 }
 
 TEST_F(CellCommands, ProfessionCountsAreReachedInPassesOverTheCells) {
@@ -405,6 +454,23 @@ TEST_F(CellCommands, TheGoToListShowsTheNamedCellsAndGoesToTheChosenOne) {
   View().ToggleGoToList();
   View().ToggleGoToList();
   EXPECT_FALSE(list->IsWindowVisible()) << "a second command hides it";
+}
+
+TEST(GoToList, WithNoCellNamedItSaysHowCellsComeOnIt) {
+  ScopedModelLog log;
+  MapComponents components;
+  MapWindow window{1024, 768};
+  components.Attach(window.View());
+  testworld::WorldDescription world = MapWorld();
+  for (auto& [xy, cell] : world.cells) cell.name.clear();
+  components.StartWorld(window.View(), world, 1);
+  window.Ui().PumpUntilIdle();
+  components.screen.Clear();
+  window.View().ToggleGoToList();
+  ASSERT_NE(nullptr, window.View().GetGoToList());
+  EXPECT_EQ(0, window.View().GetGoToList()->GetItemCount());
+  EXPECT_EQ((std::vector<std::string>{"No cell has a name yet: the cells you name are listed here."}),
+            components.screen.Statuses());
 }
 
 TEST_F(CellCommands, BattleReportsNameTheCells) {

@@ -136,6 +136,19 @@ TEST_F(Input, ForeignFreeAndMixedSelectionsGetTheirCommandSets) {
   EXPECT_EQ(components.screen.SubPanes().back().cell, "none");
 }
 
+TEST_F(Input, AnAttackingCellOffersCeaseMilitaryActionWhichEndsItsPartInTheBattle) {
+  View().BeginCellBattle(At(0, 0), true);
+  View().SelectCell(At(0, 0), true);
+  EXPECT_EQ(Pane(1), (std::vector<int>{20, 11, 14, 15, 13, 27, 21}));
+  components.screen.Clear();
+  View().OnCommand(CellManager::CMD_CEASE, 0);
+  window.Ui().PumpUntilIdle();
+  EXPECT_FALSE(View().IsAttackSource(At(0, 0)));
+  EXPECT_EQ(Record(At(0, 0))->m_flags & CCell::IN_BATTLE, 0u);
+  // The same cell, no longer attacking: its key changed, so the pane is built again.
+  EXPECT_EQ(Pane(1), (std::vector<int>{20, 11, 14, 15, 13, 27, 36}));
+}
+
 TEST_F(Input, APaneRefreshAskedFromAnotherThreadRunsOnTheUserInterfaceThread) {
   View().SelectCell(At(0, 0), true);
   components.screen.Clear();

@@ -328,7 +328,7 @@ TEST_F(NoticeQueue, ABoxOfTheNoticesDataExchangeLeavesTheScreenToTheOtherThreads
   EXPECT_EQ(std::vector<std::string>{"opening 6"}, sink.Take()) << "no answer while the data is wrong";
 }
 
-TEST_F(NoticeQueue, ResetEndsTheShownNoticeUnansweredFreesWhatWaitsAndForgetsRefusals) {
+TEST_F(NoticeQueue, ResetAnswersTheShownAndEveryWaitingNoticeWithNullAndForgetsRefusals) {
   screen().PostNotice(NT_MESSAGE_BOX, Box(MBM_DONE), &sink);
   PostFromWorker(NT_INFO_TEXT, new InfoTextData, &sink);
   PostFromWorker(NT_OPTIONS, new OptionsData, &sink);
@@ -337,7 +337,22 @@ TEST_F(NoticeQueue, ResetEndsTheShownNoticeUnansweredFreesWhatWaitsAndForgetsRef
   EXPECT_EQ(0, screen().GetCurrentNoticeType());
   EXPECT_FALSE(screen().IsNoticeQueued(NT_INFO_TEXT));
   EXPECT_FALSE(pane().IsWindowVisible());
-  EXPECT_EQ((std::vector<std::string>{"opening 34"}), sink.Take()) << "no answers at a reset";
+  EXPECT_EQ((std::vector<std::string>{"opening 34", "reply 34 unanswered", "reply 18 unanswered", "reply 35 unanswered"}),
+            sink.Take())
+      << "the shown one first, then the waiting ones in their order";
+
+  // A sink that posts anew as it undoes its part: that notice goes too.
+  int reposts = 0;
+  sink.onReply = [&](int type, void*) {
+    if (type == NT_MESSAGE_BOX && reposts++ == 0) screen().PostNotice(NT_OPTIONS, new OptionsData, &sink);
+    return true;
+  };
+  screen().PostNotice(NT_MESSAGE_BOX, Box(MBM_DONE), &sink);
+  sink.Take();
+  screen().ResetScreen();
+  EXPECT_EQ(0, screen().GetCurrentNoticeType());
+  EXPECT_EQ((std::vector<std::string>{"reply 34 unanswered", "opening 35", "reply 35 unanswered"}), sink.Take());
+  sink.onReply = nullptr;
 
   // Two refusals before the reset do not count towards the next entry's five.
   sink.refusals = -1;
@@ -352,6 +367,31 @@ TEST_F(NoticeQueue, ResetEndsTheShownNoticeUnansweredFreesWhatWaitsAndForgetsRef
   EXPECT_EQ(0, screen().GetCurrentNoticeType());
   screen().Tick();
   EXPECT_EQ(NT_MESSAGE_BOX, screen().GetCurrentNoticeType());
+}
+
+TEST_F(NoticeQueue, ANoticeCommandPostedBeforeAResetReachesNoNoticeAfterIt) {
+  // Closes and the world-entry panel's enabling, posted from the request processor's thread
+  // while the user-interface thread is busy with an Exit.
+  screen().PostNotice(NT_WORLD_ENTRY, new LoginData{"Merrow", {}, {}}, &sink);
+  screen().EnableNoticePanel(NT_WORLD_ENTRY, false);
+  std::thread([&] {
+    screen().CloseNotice(NT_WORLD_ENTRY);
+    screen().EnableNoticePanel(NT_WORLD_ENTRY, true);
+  }).join();
+  screen().ResetScreen();
+  screen().PostNotice(NT_WORLD_ENTRY, new LoginData{"Merrow", {}, {}}, &sink);
+  screen().EnableNoticePanel(NT_WORLD_ENTRY, false);
+  f.Pump();
+  EXPECT_EQ(NT_WORLD_ENTRY, screen().GetCurrentNoticeType()) << "the stale close reached no notice";
+  EXPECT_FALSE(Panel().Control(IDC_GAME_NAME)->GetParent()->IsWindowEnabled()) << "nor the stale enabling";
+
+  // Posted after the reset, they reach it.
+  std::thread([&] { screen().EnableNoticePanel(NT_WORLD_ENTRY, true); }).join();
+  f.Pump();
+  EXPECT_TRUE(Panel().Control(IDC_GAME_NAME)->GetParent()->IsWindowEnabled());
+  std::thread([&] { screen().CloseNotice(NT_WORLD_ENTRY); }).join();
+  f.Pump();
+  EXPECT_EQ(0, screen().GetCurrentNoticeType());
 }
 
 TEST_F(NoticeQueue, WorldEntryAndAMessageBoxInTheScreenMatchTheirGoldens) {
