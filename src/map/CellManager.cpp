@@ -137,6 +137,10 @@ BOOL CellManager::PreCreateWindow(CREATESTRUCT& cs) {
 
 LRESULT CellManager::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == plat::MM_MCINOTIFY) return OnMciNotify(wParam, lParam);
+  if (message == WM_MOVE_CAPITAL) {
+    OnMoveCapital(wParam, lParam);
+    return 0;
+  }
   if (message == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && header->idFrom == static_cast<UINT_PTR>(kGoToListId) && header->code == LVN_ITEMCHANGED) return OnGoToListSelect();
@@ -324,7 +328,6 @@ void CellManager::ResetWorld() {
   {
     CLockScope lock(m_viewLock);
     SetCurrentCellLocked(CCellAddress());
-    m_currentRecord = nullptr;
     m_capital.Reset();
     m_origin.Reset();
     PublishOrigin();

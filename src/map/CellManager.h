@@ -107,6 +107,8 @@ class CellManager : public CView,
   static constexpr int kLastGlobal = CCellAddress::kWorldSize - 1;
   // The thread message that brings a redraw of the cell panes to the user-interface thread.
   static constexpr UINT WM_REDRAW_CELL = WM_USER + 2;
+  // The view's own message that brings the move of a lost capital to the user-interface thread.
+  static constexpr UINT WM_MOVE_CAPITAL = WM_USER + 3;
   // Command ids of the cell command pane.
   enum Command {
     CMD_MINERS = 11, CMD_MESSAGE_OWNER = 12, CMD_MOVE = 13, CMD_BUILD = 14, CMD_PROFESSIONS = 15,
@@ -272,6 +274,8 @@ class CellManager : public CView,
   void StartResourceSearch(const CCellAddress& cell);
   // Makes an own cell the capital; the treasury stays in the old one when no road leads over.
   void SetCapital(const CCellAddress& cell);
+  // The capital was lost: a random own cell becomes the capital, on the user-interface thread.
+  void MoveLostCapital(const CCellAddress& lost);
   CCellAddress GetCapital();
 
   // ---- Cell commands ----
@@ -456,6 +460,8 @@ class CellManager : public CView,
   void OnInitialUpdate() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnMciNotify(WPARAM wParam, LPARAM lParam);
+  // WM_MOVE_CAPITAL: the lost capital at global column x, row y moves unless another was chosen.
+  void OnMoveCapital(WPARAM x, LPARAM y);
 
  protected:
   // One part of the visible area that lies in one block: its block, first row and column in the
@@ -642,7 +648,6 @@ class CellManager : public CView,
   CCellAddress m_currentCell;
   CCellAddress m_origin;
   std::atomic<std::int64_t> m_originXY{-1};
-  CCell* m_currentRecord = nullptr;  // looked up afresh on every use; the nation owns it
   CCellAddress m_capital;
   COwningList m_selection;
   COwningList m_markedCells;

@@ -239,6 +239,32 @@ CCellAddress CellManager::GetCapital() {
   return m_capital;
 }
 
+void CellManager::MoveLostCapital(const CCellAddress& lost) {
+  // The move plans the treasury's road and draws it on the view: another thread (a battle lost
+  // on the request processor's) hands it to the user-interface thread.
+  if (!IsUiThread() && GetSafeHwnd()) {
+    PostMessage(WM_MOVE_CAPITAL, static_cast<WPARAM>(lost.GetX()), static_cast<LPARAM>(lost.GetY()));
+    return;
+  }
+  // The looting was the loss: what is left of the treasury stays in the nation's stock for the
+  // next capital, rather than following the cell that is given up.
+  {
+    CLockScope lock(m_viewLock);
+    m_capital.Reset();
+  }
+  CCellAddress next;
+  m_nation->FindRandomCellWithFlag(0, next, &lost);
+  if (next.m_c < 0) return;
+  SetCapital(next);
+  if (m_worldLink) m_worldLink->SendCellText(&next, m_nation->GetCellName(next), 1);
+}
+
+void CellManager::OnMoveCapital(WPARAM x, LPARAM y) {
+  const CCellAddress lost(static_cast<int>(x), static_cast<int>(y));
+  // A capital chosen meanwhile (a cell named so, or none after the reset) stands.
+  if (GetCapital().isEqual(&lost)) MoveLostCapital(lost);
+}
+
 void CellManager::SetCapital(const CCellAddress& cell) {
   if (!(GetCellState(cell) & STATE_CLAIMED) || !m_nation) return;
   CString text = "Capital changed to " + cell.Format();

@@ -97,20 +97,7 @@ void CellManager::AbandonCell(const CCellAddress& cell, bool lost) {
     record->m_flags &= ~CCell::CAPITAL;
     if (isCapital) m_nation->LootTreasury(0.5, record);
   }
-  if (isCapital) {
-    // The looting was the loss: what is left of the treasury stays in the nation's stock for the
-    // next capital, rather than following the cell that is given up.
-    {
-      CLockScope lock(m_viewLock);
-      m_capital.Reset();
-    }
-    CCellAddress next;
-    m_nation->FindRandomCellWithFlag(0, next, &target);
-    if (next.m_c >= 0) {
-      SetCapital(next);
-      if (m_worldLink) m_worldLink->SendCellText(&next, m_nation->GetCellName(next), 1);
-    }
-  }
+  if (isCapital) MoveLostCapital(target);
   if (DisbandCaravansIn(target) && m_gameScreen)
     m_gameScreen->SetStatusText("Caravan(s) disbanded in abandoned cell", false);
   std::vector<CCellAddress> neighbours;
@@ -128,10 +115,7 @@ void CellManager::AbandonCell(const CCellAddress& cell, bool lost) {
   SetCellState(target);
   m_nation->InvalidateTerritoryBounds();
   m_nation->ReplaceCell(target, nullptr);
-  if (GetCurrentCell().isEqual(&target)) {
-    m_currentRecord = nullptr;
-    RedrawCell(0);
-  }
+  if (GetCurrentCell().isEqual(&target)) RedrawCell(0);
   InvalidateCell(target, TRUE);
   if (m_gameScreen) {
     m_gameScreen->UpdateLocator(target.GetX(), target.GetY(), state);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "model/CCell.h"
 #include "model/CItemDef.h"
@@ -12,6 +13,7 @@
 #include "panels/NoticeRecords.h"
 #include "screen/CPopupListCtrl.h"
 #include "tests/map/support/MapFixture.h"
+#include "tests/world/AttackRequests.h"
 #include "tests/model/ModelTestLog.h"
 
 namespace maptest {
@@ -359,6 +361,55 @@ TEST_F(CellCommands, BuildingGoesRoundTheSelectedCells) {
   EXPECT_EQ(0u, components.screen.Statuses().back().find(built));
   EXPECT_EQ(2, View().BuildItems(1, 2, true));
   EXPECT_EQ("Built 2 " + std::string(item->Name()) + "(s)", components.screen.Statuses().back());
+}
+
+// A capital lost on the request processor's thread moves on the user-interface thread, which
+// plans and draws the treasury's road: the losing thread does nothing of the move.
+TEST_F(CellCommands, ACapitalLostOnAnotherThreadMovesOnTheUserInterfaceThread) {
+  const CCellAddress home = At(0, 0);
+  View().SetCapital(home);
+  components.link.Clear();
+  std::thread([&] { View().AbandonCell(home, true); }).join();
+  EXPECT_EQ(nullptr, Record(home));
+  EXPECT_TRUE(View().GetCapital().isEqual(&home)) << "moved on the losing thread";
+  EXPECT_TRUE(components.link.Texts().empty());
+  window.Ui().PumpUntilIdle();
+  const CCellAddress capital = View().GetCapital();
+  EXPECT_FALSE(capital.isEqual(&home));
+  ASSERT_NE(nullptr, Record(capital));
+  EXPECT_TRUE(Record(capital)->m_flags & CCell::CAPITAL);
+  const std::vector<std::string> texts = components.link.Texts();
+  ASSERT_EQ(1u, texts.size());
+  EXPECT_EQ(0u, texts[0].find(Text(capital)));
+  EXPECT_EQ('1', texts[0].back()) << "sent as the capital";
+}
+
+// The defender's notice answered "give way" abandons the shown cell under the view's lock; the
+// panes, which take the screen's lock, are redrawn once the view's lock is released (the screen
+// double fails a pane call made under any lock).
+TEST_F(CellCommands, ACellGivenWayInTheDefendersNoticeRedrawsItsPanesOutsideTheViewsLock) {
+  const CCellAddress cell = At(0, 2);
+  ASSERT_NE(nullptr, Record(cell));
+  Select({cell});
+  window.Ui().PumpUntilIdle();
+  components.screen.Clear();
+  const CCellAddress foe = At(7, 7);
+  const auto addr = [](const CCellAddress& c) {
+    return CellAddr{static_cast<std::uint8_t>(c.m_a), static_cast<std::uint8_t>(c.m_b), static_cast<std::uint8_t>(c.m_c),
+                    static_cast<std::uint8_t>(c.m_d)};
+  };
+  const AttackOrderRequest order{addr(cell), kFirstRound, 9, 77, {{addr(foe), 0, {5, 5, 5}}}, {}, "Foeland"};
+  const std::vector<std::uint8_t> request = EncodeAttackOrder(order);
+  ASSERT_EQ(RC_NONE, View().OnAttackOrder(request.data(), 1, static_cast<int>(request.size()) - 1));
+  auto* asked = components.screen.Notice<AttackData>(NT_CELL_ATTACKED);
+  ASSERT_NE(nullptr, asked);
+  components.screen.Answer(NT_CELL_ATTACKED, AttackResult{0, 0, "Foeland", asked});
+  window.Ui().PumpUntilIdle();
+  EXPECT_EQ(nullptr, Record(cell));
+  const auto shown = components.screen.SubPanes();
+  ASSERT_FALSE(shown.empty()) << "the panes follow the cell given way";
+  EXPECT_EQ(Text(cell), shown.back().cell);
+  EXPECT_FALSE(shown.back().hasRecord);
 }
 
 TEST_F(CellCommands, NamingSendsTheNameAndMayMoveTheCapital) {

@@ -105,6 +105,23 @@ TEST_F(Input, ControlAddsAndTakesOutCellsAndThePanesFollowTheSelection) {
   EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(0, 0))});
 }
 
+// The panes are given a copy taken under the view's locks: a battle on the request thread may drop
+// the nation's record once the locks are given up, before the panes read it.
+TEST_F(Input, ThePanesReadACopyOfTheCellThatOutlivesTheNationsRecord) {
+  Click(At(0, 0));
+  const int people = Record(At(0, 0))->m_total;
+  ASSERT_GT(people, 0);
+  components.screen.Clear();
+  components.screen.beforeSubPane = [this] { components.nation.ReplaceCell(At(0, 0), nullptr); };
+  View().RedrawCell(0);
+  components.screen.beforeSubPane = nullptr;
+  ASSERT_EQ(components.screen.SubPanes().size(), 1u);
+  const auto sub = components.screen.SubPanes().back();
+  EXPECT_TRUE(sub.hasRecord);
+  EXPECT_EQ(sub.people, people) << "the cell as the view saw it";
+  EXPECT_EQ(Record(At(0, 0)), nullptr);
+}
+
 TEST_F(Input, ForeignFreeAndMixedSelectionsGetTheirCommandSets) {
   View().SelectCell(At(7, 7), true);  // another nation's
   EXPECT_EQ(Pane(1), (std::vector<int>{24, 12, 23, 22}));
