@@ -53,15 +53,8 @@ CellManager::~CellManager() {
     CGfxContext(m_windowCanvas).Destroy();
     m_windowCanvas = nullptr;
   }
-  m_textDC.Detach();
-  if (m_memoryCanvas) {
-    CGfxContext(m_memoryCanvas).Destroy();
-    m_memoryCanvas = nullptr;
-  }
-  if (m_terrainLayer) {
-    CGfxContext(m_terrainLayer).Destroy();
-    m_terrainLayer = nullptr;
-  }
+  m_canvas.reset();
+  m_memoryCanvas = nullptr;
 }
 
 bool CellManager::IsUiThread() {
@@ -144,6 +137,10 @@ BOOL CellManager::PreCreateWindow(CREATESTRUCT& cs) {
 
 LRESULT CellManager::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == plat::MM_MCINOTIFY) return OnMciNotify(wParam, lParam);
+  if (message == WM_MOVE_CAPITAL) {
+    OnMoveCapital(wParam, lParam);
+    return 0;
+  }
   if (message == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && header->idFrom == static_cast<UINT_PTR>(kGoToListId) && header->code == LVN_ITEMCHANGED) return OnGoToListSelect();
@@ -331,7 +328,6 @@ void CellManager::ResetWorld() {
   {
     CLockScope lock(m_viewLock);
     SetCurrentCellLocked(CCellAddress());
-    m_currentRecord = nullptr;
     m_capital.Reset();
     m_origin.Reset();
     PublishOrigin();
@@ -349,7 +345,7 @@ void CellManager::ResetWorld() {
     m_mapReady = false;
     m_firstDrawn = false;
     m_stateMap.Clear();
-    ++m_mapGeneration;
+    ++m_artGeneration;
     m_firstStates = Rectangle();
     // The bounds belong to the world that is left; the next one starts without any.
     m_territory = Rectangle();

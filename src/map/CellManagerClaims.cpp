@@ -225,6 +225,26 @@ CCellAddress CellManager::GetCapital() {
   return m_capital;
 }
 
+void CellManager::MoveLostCapital(const CCellAddress& lost) {
+  // The move plans the treasury's road and draws it on the view: another thread (a battle lost
+  // on the request processor's) hands it to the user-interface thread.
+  if (!IsUiThread() && GetSafeHwnd()) {
+    PostMessage(WM_MOVE_CAPITAL, static_cast<WPARAM>(lost.GetX()), static_cast<LPARAM>(lost.GetY()));
+    return;
+  }
+  CCellAddress next;
+  m_nation->FindRandomCellWithFlag(0, next);
+  if (next.m_c < 0 || next.isEqual(&lost)) return;
+  SetCapital(next);
+  if (m_worldLink) m_worldLink->SendCellText(&next, m_nation->GetCellName(next), 1);
+}
+
+void CellManager::OnMoveCapital(WPARAM x, LPARAM y) {
+  const CCellAddress lost(static_cast<int>(x), static_cast<int>(y));
+  // A capital chosen meanwhile (a cell named so, or none after the reset) stands.
+  if (GetCapital().isEqual(&lost)) MoveLostCapital(lost);
+}
+
 void CellManager::SetCapital(const CCellAddress& cell) {
   if (!(GetCellState(cell) & STATE_CLAIMED) || !m_nation) return;
   CString text = "Capital changed to " + cell.Format();

@@ -57,7 +57,8 @@ struct CellManager::PaneUpdate {
   enum Kind { NOTHING, MULTIPLE, SINGLE, EMPTY } kind = NOTHING;
   bool allOwn = false;
   CCellAddress cell;
-  CCell* record = nullptr;
+  // A copy: the nation may drop its record once the locks are given up, before the panes read it.
+  std::unique_ptr<CCell> record;
   int subPaneKind = SUBPANE_NO_SWITCH;
   CString title;
   bool showStrip = false;
@@ -310,12 +311,10 @@ int CellManager::SelectCell(const CCellAddress& cell, bool exclusive) {
   if (mode != MODE_NORMAL) return result;
   if (!last) {
     SetCurrentCellLocked(CCellAddress());
-    m_currentRecord = nullptr;
   } else {
     CCellAddress current = *last;
     current.m_tag = static_cast<std::uint8_t>(GetCellState(current));
     SetCurrentCellLocked(current);
-    m_currentRecord = m_nation ? m_nation->FindCell(current) : nullptr;
   }
   RedrawCell(0);
   return result;
@@ -324,7 +323,9 @@ int CellManager::SelectCell(const CCellAddress& cell, bool exclusive) {
 // ---- The cell panes ------------------------------------------------------------------------------------
 
 void CellManager::RedrawCell(int pass) {
-  if (!IsUiThread()) {
+  // Off the user-interface thread, or under the view lock (a notice's answer that abandons the
+  // current cell), the panes are redrawn later from the message loop: the screen is outer to the view.
+  if (!IsUiThread() || m_viewLock.IsHeldByThisThread()) {
     if (plat::ui::Desktop* desktop = plat::ui::Desktop::Get())
       ::PostThreadMessage(desktop->UiThreadId(), WM_REDRAW_CELL, static_cast<WPARAM>(pass), 0);
     return;
@@ -372,8 +373,10 @@ bool CellManager::FillPaneUpdate(int pass, PaneUpdate& update) {
   CLockScope world(WorldLock);
   // The record is looked up afresh: the nation may have replaced or dropped it since.
   CCell* record = m_nation->FindCell(current);
-  m_currentRecord = record;
-  update.record = record;
+  if (record) {
+    update.record = std::make_unique<CCell>();
+    update.record->CopyFrom(*record);
+  }
   update.subPaneKind = pass == 1 ? SUBPANE_NO_SWITCH : (record ? SUBPANE_STATUS : SUBPANE_TERRAIN);
   if (record && (record->m_flags & CCell::NAMED)) update.title = m_nation->GetCellName(current);
   if (m_capital.m_c >= 0 && m_capital.isEqual(&current)) update.title += " (Capital)";
@@ -446,7 +449,7 @@ void CellManager::ApplyPaneUpdate(int pass, const PaneUpdate& update) {
     case PaneUpdate::SINGLE:
       break;
   }
-  screen.ShowCellSubPane(&update.cell, update.record, update.subPaneKind, update.title);
+  screen.ShowCellSubPane(&update.cell, update.record.get(), update.subPaneKind, update.title);
   if (update.showStrip) setPane(PANE_CELL_STRIP, update.strip);
   if (pass == 0 && update.rebuildCommands) setPane(PANE_CELL_COMMANDS, update.commands);
 }

@@ -5,7 +5,6 @@
 #include "model/CCell.h"
 #include "model/CDefinition.h"
 #include "model/CItemDef.h"
-#include "model/CNation.h"
 #include "model/CRangeTable.h"
 #include "model/CStockRecord.h"
 #include "panels/CCellSummaryDialog.h"
@@ -80,12 +79,8 @@ void CCellSummaryWnd::SetCell(const CCellAddress* address, CCell* record, const 
   CLockScope lock(m_lock);
   CCellPaneWnd::SetCell(address, record, name);
   CString activity;
-  if (IsValidAddress(address) && record) {
-    LockNationAndWorld(1);
-    activity = DescribeActivity(*record);
-    LockNationAndWorld(0);
-  }
-  const bool hasItems = RefillItems();
+  if (IsValidAddress(address) && record) activity = DescribeActivity(*record);
+  const bool hasItems = RefillItems(record);
   CCellSummaryDialog* dialog = GetDialog();
   if (!dialog) return;
   dialog->m_title = CellTitle(address, record, name);
@@ -94,14 +89,10 @@ void CCellSummaryWnd::SetCell(const CCellAddress* address, CCell* record, const 
   dialog->UpdateData(FALSE);
 }
 
-bool CCellSummaryWnd::RefillItems() {
+bool CCellSummaryWnd::RefillItems(CCell* record) {
   m_contents.clearAndDestroy();
   CCellSummaryDialog* dialog = GetDialog();
-  if (m_record) {
-    LockNationAndWorld(1);
-    m_record->CollectItems(m_contents);
-    LockNationAndWorld(0);
-  }
+  if (record) record->CollectItems(m_contents);
   const int n = static_cast<int>(m_contents.entries());
   if (n == 0) {
     if (dialog) dialog->m_icons.Clear();

@@ -182,7 +182,8 @@ class CGameScreen : public CPanelEventSink,
   virtual void ShowProduction();
   virtual void ShowGraphs();
   // Shows a cell in the cell sub-pane of the kind (4: no switch of sub-pane) with its record
-  // (or null) and a title (or null).
+  // (or null) and a title (or null). The record is the caller's copy, read during the call only:
+  // the nation's own may go as soon as its locks are given up.
   virtual void ShowCellSubPane(const CCellAddress* cell, CCell* record, int kind, const char* title);
 
   // The locator map: the map's visible area, a fresh render of the territory, one cell changed

@@ -284,32 +284,33 @@ void CGameScreen::ReleaseNotice(bool nextFollows) {
 // --- Answers, closing and reset ---------------------------------------------------------------
 
 bool CGameScreen::OnPanelEvent(CWnd* pane, const PanelEvent* event, int) {
+  CNotice* notice = nullptr;
   CScreenListener* sink = nullptr;
   int type = 0;
-  void* result = nullptr;
   {
     CLockScope lock(m_screenLock);
-    CNotice* notice = nullptr;
     if (pane == &m_dialogPane) {
       if (!m_currentSink || !m_currentNotice) return false;
       notice = m_currentNotice.get();
-      if (!notice->OnPanelEvent(event)) return true;
       sink = m_currentSink;
       type = m_currentNoticeType;
     } else if (pane == &m_sidePane) {
       if (!m_messagesNotice) return true;
       notice = m_messagesNotice.get();
-      notice->OnPanelEvent(event);
       sink = dynamic_cast<CScreenListener*>(m_worldLink);
       type = 20;
     } else {
       return true;
     }
-    if (!notice->IsAnswered()) return true;
-    result = notice->GetResult();
-    // Panel data that could not be taken keeps the notice open.
-    if (!notice->IsAnswered() || !sink) return true;
   }
+  // The notice's own handlers run without the screen lock: panel data that cannot be taken shows
+  // a box, and the posters and the tick go on meanwhile. Only this thread deletes a notice.
+  const bool look = notice->OnPanelEvent(event);
+  if (pane == &m_dialogPane && !look) return true;
+  if (!notice->IsAnswered()) return true;
+  void* result = notice->GetResult();
+  // Panel data that could not be taken keeps the notice open.
+  if (!notice->IsAnswered() || !sink) return true;
   // The sink may close the notice: neither the notice nor its panel is touched after.
   sink->OnNoticeReply(type, result);
   return true;

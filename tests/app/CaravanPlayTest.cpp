@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "model/CCell.h"
 #include "screen/COptionListCtrl.h"
@@ -60,6 +62,9 @@ TEST_F(CaravanPlayTest, PloughsTravelFromTwoCellsToAThirdAndTheTreasuryFollowsTh
   RunWithPlayer([&] {
     ASSERT_TRUE(LogIn("Guest", "guest"));
     ASSERT_TRUE(ui.WaitOnUiThread([&] { return Nation().IsStatusValid() != 0; }, 15000));
+    // The view is centred on the home cell by a request of its own, which may come after the
+    // start-up data: the scrolls below and the capture start from there.
+    for (int i = 0; i < 200 && !Clickable(Near(0, 0)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const CCellAddress home = Near(0, 0), south = Near(0, 1), east = Near(1, 0), far = Near(0, 3);
     ClickCell(south);
     ASSERT_TRUE(Selected(south));
@@ -127,7 +132,8 @@ TEST_F(CaravanPlayTest, PloughsTravelFromTwoCellsToAThirdAndTheTreasuryFollowsTh
       naming.Click(IDC_MAKE_CAPITAL);
       naming.Click(IDOK);
       ASSERT_TRUE(WaitForNoNotice());
-      EXPECT_TRUE(OnUi([&] { return View().GetCapital().isEqual(&cell); })) << name;
+      const auto& named = cell;  // clang 14 cannot capture a structured binding
+      EXPECT_TRUE(OnUi([&] { return View().GetCapital().isEqual(&named); })) << name;
     }
     EXPECT_TRUE(ui.WaitOnUiThread([&] { return Nation().GetItemStock(kRoadPlough) == 0; }, 5000)) << "the ploughs travel";
     EXPECT_EQ(pickaxes, Nation().GetItemStock(kRoadPickaxe)) << "pickaxes cannot be carried and stay";

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <numeric>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "link/CWorldLink.h"
 #include "map/CellManager.h"
@@ -54,6 +56,9 @@ class MapPlayTest : public ProgramTest {
   bool Enter() {
     if (!LogIn("Guest", "guest")) return false;
     if (!ui.WaitOnUiThread([&] { return Nation().IsStatusValid() != 0; }, 15000)) return false;
+    // The view is centred on the home cell by a request of its own, which may come after the
+    // start-up data.
+    for (int i = 0; i < 200 && !Clickable(Near(0, 0)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return OnUi([&] {
       Nation().SuspendSimulation();
       return true;

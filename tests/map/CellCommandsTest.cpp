@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "model/CCell.h"
 #include "model/CItemDef.h"
@@ -12,6 +13,7 @@
 #include "panels/NoticeRecords.h"
 #include "screen/CPopupListCtrl.h"
 #include "tests/map/support/MapFixture.h"
+#include "tests/world/AttackRequests.h"
 #include "tests/model/ModelTestLog.h"
 
 namespace maptest {
@@ -181,7 +183,7 @@ TEST_F(CellCommands, AbandoningAsksFirstAndYesGivesUpTheCellsAskedAbout) {
   EXPECT_EQ("Do you really want to abandon these cell(s)?", question->text);
   EXPECT_EQ(MBM_YES_NO, question->mode);
   MessageBoxResult no{0, question->purpose, question->parameter};
-  View().OnNoticeReply(NT_MESSAGE_BOX, &no);
+  components.screen.Answer(NT_MESSAGE_BOX, no);
   EXPECT_NE(nullptr, Record(cell)) << "No keeps the cell";
 
   View().OnCommand(CellManager::CMD_ABANDON, 0);
@@ -189,7 +191,7 @@ TEST_F(CellCommands, AbandoningAsksFirstAndYesGivesUpTheCellsAskedAbout) {
   MessageBoxResult yes{1, question->purpose, question->parameter};
   Select({At(0, 0)});  // the answer is about the cells asked about
   components.link.Clear();
-  View().OnNoticeReply(NT_MESSAGE_BOX, &yes);
+  components.screen.Answer(NT_MESSAGE_BOX, yes);
   EXPECT_EQ(nullptr, Record(cell));
   EXPECT_NE(nullptr, Record(At(0, 0)));
   EXPECT_EQ(0, View().GetCellState(cell) & 0x40);
@@ -284,7 +286,7 @@ TEST_F(CellCommands, ProfessionsGoThroughTheAssignNoticeAndItsAnswer) {
   result.available = 2;
   result.accepted = 1;
   result.n = 6;
-  View().OnNoticeReply(NT_ASSIGN_PROFESSIONS, &result);
+  components.screen.Answer(NT_ASSIGN_PROFESSIONS, result);
   EXPECT_EQ(CellManager::MODE_NORMAL, View().GetViewMode());
   EXPECT_FALSE(Nation().IsSimulationSuspended());
   EXPECT_EQ("Some people have been left unassigned!", components.screen.Errors().back());
@@ -312,6 +314,55 @@ TEST_F(CellCommands, BuildingGoesRoundTheSelectedCells) {
   EXPECT_EQ("Built 2 " + std::string(item->Name()) + "(s)", components.screen.Statuses().back());
 }
 
+// A capital lost on the request processor's thread moves on the user-interface thread, which
+// plans and draws the treasury's road: the losing thread does nothing of the move.
+TEST_F(CellCommands, ACapitalLostOnAnotherThreadMovesOnTheUserInterfaceThread) {
+  const CCellAddress home = At(0, 0);
+  View().SetCapital(home);
+  components.link.Clear();
+  std::thread([&] { View().AbandonCell(home, true); }).join();
+  EXPECT_EQ(nullptr, Record(home));
+  EXPECT_TRUE(View().GetCapital().isEqual(&home)) << "moved on the losing thread";
+  EXPECT_TRUE(components.link.Texts().empty());
+  window.Ui().PumpUntilIdle();
+  const CCellAddress capital = View().GetCapital();
+  EXPECT_FALSE(capital.isEqual(&home));
+  ASSERT_NE(nullptr, Record(capital));
+  EXPECT_TRUE(Record(capital)->m_flags & CCell::CAPITAL);
+  const std::vector<std::string> texts = components.link.Texts();
+  ASSERT_EQ(1u, texts.size());
+  EXPECT_EQ(0u, texts[0].find(Text(capital)));
+  EXPECT_EQ('1', texts[0].back()) << "sent as the capital";
+}
+
+// The defender's notice answered "give way" abandons the shown cell under the view's lock; the
+// panes, which take the screen's lock, are redrawn once the view's lock is released (the screen
+// double fails a pane call made under any lock).
+TEST_F(CellCommands, ACellGivenWayInTheDefendersNoticeRedrawsItsPanesOutsideTheViewsLock) {
+  const CCellAddress cell = At(0, 2);
+  ASSERT_NE(nullptr, Record(cell));
+  Select({cell});
+  window.Ui().PumpUntilIdle();
+  components.screen.Clear();
+  const CCellAddress foe = At(7, 7);
+  const auto addr = [](const CCellAddress& c) {
+    return CellAddr{static_cast<std::uint8_t>(c.m_a), static_cast<std::uint8_t>(c.m_b), static_cast<std::uint8_t>(c.m_c),
+                    static_cast<std::uint8_t>(c.m_d)};
+  };
+  const AttackOrderRequest order{addr(cell), kFirstRound, 9, 77, {{addr(foe), 0, {5, 5, 5}}}, {}, "Foeland"};
+  const std::vector<std::uint8_t> request = EncodeAttackOrder(order);
+  ASSERT_EQ(RC_NONE, View().OnAttackOrder(request.data(), 1, static_cast<int>(request.size()) - 1));
+  auto* asked = components.screen.Notice<AttackData>(NT_CELL_ATTACKED);
+  ASSERT_NE(nullptr, asked);
+  components.screen.Answer(NT_CELL_ATTACKED, AttackResult{0, 0, "Foeland", asked});
+  window.Ui().PumpUntilIdle();
+  EXPECT_EQ(nullptr, Record(cell));
+  const auto shown = components.screen.SubPanes();
+  ASSERT_FALSE(shown.empty()) << "the panes follow the cell given way";
+  EXPECT_EQ(Text(cell), shown.back().cell);
+  EXPECT_FALSE(shown.back().hasRecord);
+}
+
 TEST_F(CellCommands, NamingSendsTheNameAndMayMoveTheCapital) {
   const CCellAddress cell = At(2, 0);
   Select({cell});
@@ -320,7 +371,7 @@ TEST_F(CellCommands, NamingSendsTheNameAndMayMoveTheCapital) {
   ASSERT_NE(nullptr, data);
   EXPECT_EQ("Cell " + Text(cell), data->label);
   CellNameResult answer{1, "Eastwatch", cell, 1};
-  View().OnNoticeReply(NT_CELL_NAME, &answer);
+  components.screen.Answer(NT_CELL_NAME, answer);
   EXPECT_EQ("Eastwatch", std::string(Nation().GetCellName(cell).c_str()));
   EXPECT_EQ(std::vector<std::string>{Text(cell) + " Eastwatch 1"}, components.link.Texts());
   EXPECT_TRUE(View().GetCapital().isEqual(&cell));
@@ -329,7 +380,7 @@ TEST_F(CellCommands, NamingSendsTheNameAndMayMoveTheCapital) {
   // Cancelled: nothing changes, and the simulation runs again all the same.
   View().OnCommand(CellManager::CMD_NAME_CELL, 0);
   CellNameResult cancelled{0, "", cell, 0};
-  View().OnNoticeReply(NT_CELL_NAME, &cancelled);
+  components.screen.Answer(NT_CELL_NAME, cancelled);
   EXPECT_EQ("Eastwatch", std::string(Nation().GetCellName(cell).c_str()));
   EXPECT_FALSE(Nation().IsSimulationSuspended());
 }
@@ -379,7 +430,7 @@ TEST_F(CellCommands, BattleReportsNameTheCells) {
   View().OnNoticeOpening(NT_INFO_TEXT, report);
   EXPECT_EQ(CellManager::MODE_REPORT, View().GetViewMode());
   EXPECT_EQ(1u, View().GetMarkedCells().entries());
-  View().OnNoticeReply(NT_INFO_TEXT, nullptr);
+  components.screen.Answer(NT_INFO_TEXT, InfoTextResult{});
   EXPECT_EQ(0u, View().GetMarkedCells().entries());
   EXPECT_EQ(CellManager::MODE_NORMAL, View().GetViewMode());
 }

@@ -65,7 +65,9 @@ TEST_F(Input, ControlAddsAndTakesOutCellsAndThePanesFollowTheSelection) {
   ASSERT_FALSE(components.screen.SubPanes().empty());
   const auto sub = components.screen.SubPanes().back();
   EXPECT_EQ(sub.cell, Text(At(0, 0)));
-  EXPECT_EQ(sub.record, Record(At(0, 0)));
+  ASSERT_TRUE(sub.hasRecord);
+  EXPECT_EQ(sub.people, Record(At(0, 0))->m_total);
+  EXPECT_EQ(sub.morale, Record(At(0, 0))->m_morale);
   EXPECT_EQ(sub.kind, 5);
   EXPECT_EQ(sub.title, "Firsthold");
   EXPECT_EQ(Pane(1), (std::vector<int>{20, 11, 14, 15, 13, 27, 36}));
@@ -101,6 +103,23 @@ TEST_F(Input, ControlAddsAndTakesOutCellsAndThePanesFollowTheSelection) {
   Click(At(1, 1), true);
   Click(At(0, 0));
   EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(0, 0))});
+}
+
+// The panes are given a copy taken under the view's locks: a battle on the request thread may drop
+// the nation's record once the locks are given up, before the panes read it.
+TEST_F(Input, ThePanesReadACopyOfTheCellThatOutlivesTheNationsRecord) {
+  Click(At(0, 0));
+  const int people = Record(At(0, 0))->m_total;
+  ASSERT_GT(people, 0);
+  components.screen.Clear();
+  components.screen.beforeSubPane = [this] { components.nation.ReplaceCell(At(0, 0), nullptr); };
+  View().RedrawCell(0);
+  components.screen.beforeSubPane = nullptr;
+  ASSERT_EQ(components.screen.SubPanes().size(), 1u);
+  const auto sub = components.screen.SubPanes().back();
+  EXPECT_TRUE(sub.hasRecord);
+  EXPECT_EQ(sub.people, people) << "the cell as the view saw it";
+  EXPECT_EQ(Record(At(0, 0)), nullptr);
 }
 
 TEST_F(Input, ForeignFreeAndMixedSelectionsGetTheirCommandSets) {

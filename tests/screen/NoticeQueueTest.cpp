@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "panels/NoticeRecords.h"
 #include "panels/PanelResource.h"
+#include "platform/sys/HeldLocks.h"
 #include "platform/ui/CButton.h"
 #include "screen/CBusyIndicator.h"
 #include "screen/CSoundClip.h"
@@ -290,6 +293,39 @@ TEST_F(NoticeQueue, APostWhileANoticeIsBuiltWaitsBehindIt) {
   Panel().Click(IDOK);
   EXPECT_EQ(NT_OPTIONS, screen().GetCurrentNoticeType());
   EXPECT_EQ(PaneHeight(140), PlaceOf(pane()).Height());
+}
+
+// A box of the notice's own (panel data that cannot be taken) is shown without the screen lock:
+// a worker's post goes through while it is up, and the notice stays open unanswered.
+TEST_F(NoticeQueue, ABoxOfTheNoticesDataExchangeLeavesTheScreenToTheOtherThreads) {
+  auto* pick = new ItemPickData;
+  pick->itemIds = {3};
+  pick->names = {"Plough"};
+  pick->descriptions = {"Turns the soil."};
+  pick->costs = {"Iron: 2"};
+  screen().PostNotice(NT_ITEM_PICK, pick, &sink);
+  ASSERT_EQ(NT_ITEM_PICK, screen().GetCurrentNoticeType());
+  Panel().TypeInto(IDC_ITEM_QUANTITY, "many");
+  std::future<void> post;
+  bool posted = false;
+  int held = -1;
+  f.ui.SetMessageBoxAnswer([&](const plat::ui::MessageBoxCall&) {
+    held = plat::HeldLockCount();
+    post = std::async(std::launch::async, [&] { screen().PostNotice(NT_MESSAGE_BOX, Box(MBM_DONE), &sink); });
+    posted = post.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    return IDOK;
+  });
+  Panel().Click(IDOK);
+  post.wait();
+  f.Pump();
+  ASSERT_EQ(1u, f.ui.MessageBoxes().size());
+  EXPECT_TRUE(posted) << "the worker waited for the box";
+  if (plat::kThreadChecks) {
+    EXPECT_EQ(0, held) << "the box was shown under a lock";
+  }
+  EXPECT_EQ(NT_ITEM_PICK, screen().GetCurrentNoticeType());
+  EXPECT_TRUE(screen().IsNoticeQueued(NT_MESSAGE_BOX));
+  EXPECT_EQ(std::vector<std::string>{"opening 6"}, sink.Take()) << "no answer while the data is wrong";
 }
 
 TEST_F(NoticeQueue, ResetEndsTheShownNoticeUnansweredFreesWhatWaitsAndForgetsRefusals) {
