@@ -4,7 +4,7 @@
 #include <new>
 #include <optional>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "app/Resource.h"
 #include "assets/generator/Resources.h"
 #include "link/CWorldLink.h"

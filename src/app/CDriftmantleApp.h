@@ -17,7 +17,7 @@
 #include "platform/sys/CString.h"
 #include "platform/ui/CWinApp.h"
 #include "runtime/CLock.h"
-#include "screen/CScreenListener.h"
+#include "model/CScreenListener.h"
 
 class CAdvisor;
 class CCellClaimManager;

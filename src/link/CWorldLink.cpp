@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "app/CDriftmantleApp.h"
 #include "map/CellManager.h"
 #include "model/CCellClaimManager.h"
@@ -17,7 +17,7 @@
 #include "net/CRequestProcessor.h"
 #include "net/CWireReader.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "runtime/LogWriter.h"
 #include "screen/CGameScreen.h"
 

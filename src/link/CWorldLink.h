@@ -26,8 +26,8 @@
 #include "platform/sys/Clock.h"
 #include "runtime/CLock.h"
 #include "runtime/CTickListener.h"
-#include "screen/CEventSink.h"
-#include "screen/CScreenListener.h"
+#include "model/CEventSink.h"
+#include "model/CScreenListener.h"
 
 class CAdvisor;
 class CCell;

@@ -14,7 +14,7 @@
 #include "net/CWireReader.h"
 #include "net/CWireWriter.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/coll/RWOrdered.h"
 #include "screen/CGameScreen.h"
 

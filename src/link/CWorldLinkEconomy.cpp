@@ -10,7 +10,7 @@
 #include "model/CNationData.h"
 #include "model/CStatisticSource.h"
 #include "model/CStockRecord.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "screen/CGameScreen.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "net/CRequestProcessor.h"
 #include "net/CWireReader.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageBox.h"
 #include "runtime/LogWriter.h"

@@ -17,7 +17,7 @@
 #include "net/CWireWriter.h"
 #include "net/IOQEntry.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "runtime/LogWriter.h"
 #include "screen/CGameScreen.h"
 #include "screen/CNewsTickerWnd.h"

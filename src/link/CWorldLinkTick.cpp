@@ -10,7 +10,7 @@
 #include "model/CStatisticSource.h"
 #include "net/CNetTransport.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/gfx/Color.h"
 #include "screen/CGameScreen.h"
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "model/CCell.h"
 #include "model/CNation.h"
 #include "net/CWireReader.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/audio/Audio.h"
 #include "platform/sys/Random.h"
 #include "platform/ui/Cursors.h"

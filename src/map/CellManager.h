@@ -31,14 +31,14 @@
 #include "model/CDefinitionsListener.h"
 #include "model/COwningList.h"
 #include "model/CStatisticSource.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DrawnArea.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CView.h"
 #include "runtime/CLock.h"
 #include "runtime/CTickListener.h"
-#include "screen/CScreenListener.h"
+#include "model/CScreenListener.h"
 
 class CCaravan;
 class CCell;

@@ -16,7 +16,7 @@
 #include "model/CRulesTables.h"
 #include "model/CStockRecord.h"
 #include "model/CTerrainDef.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "screen/CGameScreen.h"
 
 namespace {

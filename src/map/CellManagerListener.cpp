@@ -6,7 +6,7 @@
 #include "map/CellManager.h"
 #include "model/CCaravan.h"
 #include "model/CNation.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "screen/CGameScreen.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "model/CGoodsInfo.h"
 #include "model/CModelEvent.h"
 #include "model/CNation.h"
@@ -13,7 +13,7 @@
 #include "model/CStockRecord.h"
 #include "model/CTrendMonitor.h"
 #include "model/SimMath.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "screen/CGameScreen.h"
 #include "screen/CImage.h"
 #include "screen/CNewsTickerWnd.h"

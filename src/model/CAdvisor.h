@@ -15,8 +15,8 @@
 #include "platform/gfx/Color.h"
 #include "runtime/CLock.h"
 #include "runtime/CTickListener.h"
-#include "screen/CEventSink.h"
-#include "screen/CScreenListener.h"
+#include "model/CEventSink.h"
+#include "model/CScreenListener.h"
 
 class CDefinition;
 class CGameScreen;

@@ -10,7 +10,7 @@
 #include "model/CScienceDef.h"
 #include "model/CStockRecord.h"
 #include "model/CTerrainDef.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "screen/CGameScreen.h"
 #include "screen/CImage.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "map/CellManager.h"
 #include "model/CCell.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "model/CCell.h"
 #include "model/CTrendMonitor.h"
 #include "model/ModelEventRecords.h"

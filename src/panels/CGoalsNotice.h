@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "screen/CPictureWnd.h"
 
 class CGoalsDialog;

@@ -13,7 +13,7 @@
 #include "panels/PanelResource.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CListCtrl.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 #include "screen/KindIcons.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "link/CWorldLink.h"
 #include "panels/CMessagesDialog.h"
 #include "panels/PanelResource.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 #include "screen/RefillListBox.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "model/CStockRecord.h"
 #include "panels/CNationsDialog.h"
 #include "panels/PanelResource.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 #include "screen/RefillListBox.h"
 
 namespace {

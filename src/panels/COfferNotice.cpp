@@ -12,7 +12,7 @@
 #include "panels/GoodsListView.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CListCtrl.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 #include "screen/KindIcons.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "panels/CPagedTextNotice.h"
 #include "panels/CSabotageNotice.h"
 #include "panels/CTradeResultsNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 namespace {
 

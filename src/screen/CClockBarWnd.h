@@ -10,7 +10,7 @@
 #include "platform/ui/CStatic.h"
 #include "screen/CGamePanelWnd.h"
 #include "screen/COptionListCtrl.h"
-#include "screen/CScreenListener.h"
+#include "model/CScreenListener.h"
 
 class CImage;
 class CNation;

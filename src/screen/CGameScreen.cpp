@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "map/CellManager.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/MessageBox.h"

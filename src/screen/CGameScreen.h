@@ -28,12 +28,12 @@
 #include "runtime/CLock.h"
 #include "runtime/CTickListener.h"
 #include "model/CDefinitionsListener.h"
-#include "screen/CEventSink.h"
+#include "model/CEventSink.h"
 #include "screen/CFramedLabelWnd.h"
 #include "screen/CGamePanelWnd.h"
 #include "screen/CNewsTickerWnd.h"
 #include "screen/COptionListCtrl.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 #include "screen/DMMiniFrameWnd.h"
 
 class CAdvisor;

@@ -13,7 +13,7 @@
 #include "link/CWorldLink.h"
 #include "map/CellManager.h"
 #include "screen/CGameScreen.h"
-#include "screen/CScreenListener.h"
+#include "model/CScreenListener.h"
 #include "screen/CSoundClip.h"
 #include "screen/FramePictures.h"
 

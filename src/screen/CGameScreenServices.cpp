@@ -11,7 +11,7 @@
 #include "model/CRulesTables.h"
 #include "model/CTerrainDef.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/sys/Random.h"
 #include "screen/CBusyIndicator.h"
 #include "screen/CCellPaneWnd.h"
@@ -20,7 +20,7 @@
 #include "screen/CFileCache.h"
 #include "screen/CGameScreen.h"
 #include "screen/CLocatorMapWnd.h"
-#include "screen/CScreenListener.h"
+#include "model/CScreenListener.h"
 #include "screen/CSoundClip.h"
 #include "screen/CStatusGraphWnd.h"
 

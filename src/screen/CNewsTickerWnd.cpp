@@ -6,7 +6,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Resources.h"
-#include "screen/CEventSink.h"
+#include "model/CEventSink.h"
 #include "screen/CGfxContext.h"
 #include "screen/CGraphicsLock.h"
 #include "screen/FramePictures.h"

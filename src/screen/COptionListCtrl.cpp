@@ -10,7 +10,7 @@
 #include "platform/ui/CDC.h"
 #include "screen/CGfxContext.h"
 #include "screen/CImage.h"
-#include "screen/CScreenListener.h"
+#include "model/CScreenListener.h"
 #include "screen/FramePictures.h"
 
 namespace {

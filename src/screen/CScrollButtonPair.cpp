@@ -2,7 +2,7 @@
 
 #include "platform/ui/CDC.h"
 #include "screen/COptionListCtrl.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/gfx/Context.h"
 #include "screen/CGfxContext.h"
 #include "screen/CImage.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "model/CNation.h"
 #include "model/CStatisticSource.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "panels/PanelResource.h"
 #include "screen/CClockBarWnd.h"
 #include "screen/CFramedLabelWnd.h"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/MessageBox.h"
 #include "screen/CGameScreen.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "LinkDoubles.h"
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "model/CNation.h"
 #include "model/CRulesTables.h"

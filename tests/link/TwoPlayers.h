@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "LinkDoubles.h"
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "model/CCell.h"
 #include "model/CCellAddress.h"

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "LinkDoubles.h"
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "model/CCellAddress.h"
 #include "model/CNation.h"

@@ -10,7 +10,7 @@
 #include "model/CResourceDef.h"
 #include "model/CStockRecord.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "screen/CPopupListCtrl.h"
 #include "tests/map/support/MapFixture.h"
 #include "tests/world/AttackRequests.h"

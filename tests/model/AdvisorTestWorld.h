@@ -8,7 +8,7 @@
 
 #include "SimulationTestWorld.h"
 #include "model/CAdvisor.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "screen/CNewsTickerWnd.h"
 
 namespace nation_test {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ModelTestLog.h"
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "app/CDriftmantleApp.h"
 #include "link/CWorldLink.h"
 #include "map/CellManager.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "model/CNation.h"
 #include "panels/CMessagesDialog.h"

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "model/CStatisticSource.h"
 #include "platform/ui/CStatic.h"
 #include "screen/CBusyIndicator.h"

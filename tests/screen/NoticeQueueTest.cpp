@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "panels/PanelResource.h"
 #include "platform/sys/HeldLocks.h"
 #include "platform/ui/CButton.h"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/sys/HeldLocks.h"
-#include "screen/CScreenListener.h"
+#include "model/CScreenListener.h"
 
 namespace dmtest {
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "FuzzTarget.h"
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "map/CellManager.h"
 #include "model/CCellAddress.h"

@@ -5,7 +5,7 @@
 #include "net/ResultCodes.h"
 #include "platform/sys/HeldLocks.h"
 #include "panels/NoticeFactory.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/gfx/Palette.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/StringTable.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "map/CellManager.h"
 #include "model/CCell.h"
