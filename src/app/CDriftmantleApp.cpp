@@ -30,7 +30,7 @@
 #include "screen/CFileCache.h"
 #include "screen/CGameScreen.h"
 #include "screen/CMainFrame.h"
-#include "screen/Graphics.h"
+#include "widgets/Graphics.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "model/NoticeRecords.h"
 #include "runtime/LogWriter.h"
 #include "screen/CGameScreen.h"
-#include "screen/CNewsTickerWnd.h"
+#include "widgets/CNewsTickerWnd.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "platform/sys/Random.h"
 #include "runtime/LogWriter.h"
 #include "screen/CGameScreen.h"
-#include "screen/CNewsTickerWnd.h"
+#include "widgets/CNewsTickerWnd.h"
 
 namespace {
 

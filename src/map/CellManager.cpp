@@ -16,8 +16,8 @@
 #include "platform/ui/WindowClass.h"
 #include "runtime/LogWriter.h"
 #include "screen/CGameScreen.h"
-#include "screen/CGfxContext.h"
-#include "screen/CPopupListCtrl.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CPopupListCtrl.h"
 
 IMPLEMENT_DYNCREATE(CellManager, CView)
 

@@ -18,7 +18,7 @@
 #include "model/CTerrainDef.h"
 #include "model/NoticeRecords.h"
 #include "screen/CGameScreen.h"
-#include "screen/CPopupListCtrl.h"
+#include "widgets/CPopupListCtrl.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "model/CNation.h"
 #include "model/CStockRecord.h"
 #include "platform/ui/Desktop.h"
-#include "screen/CPopupLabelWnd.h"
+#include "widgets/CPopupLabelWnd.h"
 #include "screen/CGameScreen.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "model/SimMath.h"
 #include "model/NoticeRecords.h"
 #include "screen/CGameScreen.h"
-#include "screen/CImage.h"
-#include "screen/CNewsTickerWnd.h"
+#include "widgets/CImage.h"
+#include "widgets/CNewsTickerWnd.h"
 
 namespace {
 

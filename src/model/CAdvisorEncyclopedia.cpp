@@ -12,7 +12,7 @@
 #include "model/CTerrainDef.h"
 #include "model/NoticeRecords.h"
 #include "screen/CGameScreen.h"
-#include "screen/CImage.h"
+#include "widgets/CImage.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "panels/CNotice.h"
 #include "model/NoticeRecords.h"
-#include "screen/CPictureWnd.h"
+#include "widgets/CPictureWnd.h"
 
 class CGoalsDialog;
 

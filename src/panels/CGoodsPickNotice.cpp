@@ -14,7 +14,7 @@
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CListCtrl.h"
 #include "model/CScreenServices.h"
-#include "screen/KindIcons.h"
+#include "widgets/KindIcons.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "panels/CMessagesDialog.h"
 #include "panels/PanelResource.h"
 #include "model/CScreenServices.h"
-#include "screen/RefillListBox.h"
+#include "widgets/RefillListBox.h"
 
 namespace {
 

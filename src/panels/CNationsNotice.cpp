@@ -12,7 +12,7 @@
 #include "panels/CNationsDialog.h"
 #include "panels/PanelResource.h"
 #include "model/CScreenServices.h"
-#include "screen/RefillListBox.h"
+#include "widgets/RefillListBox.h"
 
 namespace {
 

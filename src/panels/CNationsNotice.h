@@ -10,7 +10,7 @@
 #include "model/CStatisticSource.h"
 #include "panels/CNotice.h"
 #include "model/NoticeRecords.h"
-#include "screen/COptionListCtrl.h"
+#include "widgets/COptionListCtrl.h"
 #include "model/CScreenListener.h"
 
 class CImage;

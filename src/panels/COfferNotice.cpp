@@ -13,7 +13,7 @@
 #include "panels/PanelResource.h"
 #include "platform/ui/CListCtrl.h"
 #include "model/CScreenServices.h"
-#include "screen/KindIcons.h"
+#include "widgets/KindIcons.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "panels/CNotice.h"
 #include "model/NoticeRecords.h"
 #include "platform/ui/CGdiObject.h"
-#include "screen/CFadingTextWnd.h"
+#include "widgets/CFadingTextWnd.h"
 
 class CImage;
 class CPagedTextDialog;

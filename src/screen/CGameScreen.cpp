@@ -8,16 +8,16 @@
 #include "platform/ui/MessageBox.h"
 #include "net/ResultCodes.h"
 #include "runtime/LogWriter.h"
-#include "screen/CBusyIndicator.h"
+#include "widgets/CBusyIndicator.h"
 #include "screen/CCellPaneWnd.h"
 #include "screen/CClockBarWnd.h"
 #include "screen/CEconomyFlowPane.h"
 #include "screen/CFileCache.h"
-#include "screen/CImage.h"
+#include "widgets/CImage.h"
 #include "screen/CLocatorMapWnd.h"
 #include "screen/CSoundClip.h"
 #include "screen/CStatusGraphWnd.h"
-#include "screen/FramePictures.h"
+#include "widgets/FramePictures.h"
 
 namespace {
 

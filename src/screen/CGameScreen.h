@@ -31,8 +31,8 @@
 #include "model/CEventSink.h"
 #include "screen/CFramedLabelWnd.h"
 #include "screen/CGamePanelWnd.h"
-#include "screen/CNewsTickerWnd.h"
-#include "screen/COptionListCtrl.h"
+#include "widgets/CNewsTickerWnd.h"
+#include "widgets/COptionListCtrl.h"
 #include "model/CScreenServices.h"
 #include "screen/DMMiniFrameWnd.h"
 

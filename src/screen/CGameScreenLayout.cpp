@@ -8,7 +8,7 @@
 #include "model/CStatisticSource.h"
 #include "model/CTerrainDef.h"
 #include "platform/ui/CDC.h"
-#include "screen/CBusyIndicator.h"
+#include "widgets/CBusyIndicator.h"
 #include "screen/CCellPaneWnd.h"
 #include "screen/CCellStatusWnd.h"
 #include "screen/CCellSummaryWnd.h"
@@ -16,11 +16,11 @@
 #include "screen/CClockBarWnd.h"
 #include "screen/CEconomyFlowPane.h"
 #include "screen/CGameScreen.h"
-#include "screen/CImage.h"
+#include "widgets/CImage.h"
 #include "screen/CLocatorMapWnd.h"
 #include "screen/CMainFrame.h"
 #include "screen/CStatusGraphWnd.h"
-#include "screen/FramePictures.h"
+#include "widgets/FramePictures.h"
 
 namespace {
 

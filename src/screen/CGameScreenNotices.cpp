@@ -15,7 +15,7 @@
 #include "screen/CGameScreen.h"
 #include "model/CScreenListener.h"
 #include "screen/CSoundClip.h"
-#include "screen/FramePictures.h"
+#include "widgets/FramePictures.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "net/ResultCodes.h"
 #include "model/NoticeRecords.h"
 #include "platform/sys/Random.h"
-#include "screen/CBusyIndicator.h"
+#include "widgets/CBusyIndicator.h"
 #include "screen/CCellPaneWnd.h"
 #include "screen/CClockBarWnd.h"
 #include "screen/CEconomyFlowPane.h"

@@ -8,10 +8,10 @@
 #include "platform/sys/Clock.h"
 #include "platform/ui/CDC.h"
 #include "screen/CGameScreen.h"
-#include "screen/CGfxContext.h"
-#include "screen/CGraphicsLock.h"
-#include "screen/FramePictures.h"
-#include "screen/GamePalette.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CGraphicsLock.h"
+#include "widgets/FramePictures.h"
+#include "widgets/GamePalette.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/CCellAddress.h"
-#include "screen/CCanvasWnd.h"
+#include "widgets/CCanvasWnd.h"
 
 class CGameScreen;
 class CellManager;

@@ -11,9 +11,9 @@
 #include "platform/ui/NonClient.h"
 #include "platform/ui/Resources.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGfxContext.h"
-#include "screen/CGraphicsLock.h"
-#include "screen/GamePalette.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CGraphicsLock.h"
+#include "widgets/GamePalette.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 

@@ -24,7 +24,7 @@
 #include "model/NoticeRecords.h"
 #include "screen/CGameScreen.h"
 #include "model/CEventSink.h"
-#include "screen/CNewsTickerWnd.h"
+#include "widgets/CNewsTickerWnd.h"
 #include "model/CScreenListener.h"
 #include "tests/support/NoticeDouble.h"
 #include "tests/world/CellAddr.h"

@@ -11,7 +11,7 @@
 #include "model/CStockRecord.h"
 #include "net/ResultCodes.h"
 #include "model/NoticeRecords.h"
-#include "screen/CPopupListCtrl.h"
+#include "widgets/CPopupListCtrl.h"
 #include "tests/map/support/MapFixture.h"
 #include "tests/world/AttackRequests.h"
 #include "tests/model/ModelTestLog.h"

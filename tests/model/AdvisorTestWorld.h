@@ -9,7 +9,7 @@
 #include "SimulationTestWorld.h"
 #include "model/CAdvisor.h"
 #include "model/NoticeRecords.h"
-#include "screen/CNewsTickerWnd.h"
+#include "widgets/CNewsTickerWnd.h"
 
 namespace nation_test {
 

@@ -5,8 +5,8 @@
 #include "model/CCellAddress.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/DesktopSurface.h"
-#include "screen/CImage.h"
-#include "screen/GamePalette.h"
+#include "widgets/CImage.h"
+#include "widgets/GamePalette.h"
 
 namespace paneltest {
 

@@ -7,7 +7,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/DialogTemplate.h"
-#include "screen/CBusyIndicator.h"
+#include "widgets/CBusyIndicator.h"
 #include "tests/screen/fixture/GameScreenFixture.h"
 #include "tests/support/ModalScript.h"
 

@@ -11,9 +11,9 @@
 #include "platform/sys/StringTable.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/CView.h"
-#include "screen/FramePictures.h"
-#include "screen/GamePalette.h"
-#include "screen/Graphics.h"
+#include "widgets/FramePictures.h"
+#include "widgets/GamePalette.h"
+#include "widgets/Graphics.h"
 
 namespace maptest {
 

@@ -4,7 +4,7 @@
 // deleted), sets the colour the text fades to, creates the window with its own device context
 // and sets texts with SetWindowText. A change takes about 550 ms of the calling thread.
 #include "platform/ui/CGdiObject.h"
-#include "screen/CCanvasWnd.h"
+#include "widgets/CCanvasWnd.h"
 
 class CFadingTextWnd : public CCanvasWnd {
  public:

@@ -1,4 +1,4 @@
-#include "screen/KindIcons.h"
+#include "widgets/KindIcons.h"
 
 #include "platform/ui/CBitmap.h"
 #include "platform/ui/CImageList.h"

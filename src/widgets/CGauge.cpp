@@ -1,9 +1,9 @@
-#include "screen/CGauge.h"
+#include "widgets/CGauge.h"
 
 #include <algorithm>
 
 #include "platform/ui/CDC.h"
-#include "screen/GamePalette.h"
+#include "widgets/GamePalette.h"
 
 BOOL CGauge::Create(CWnd* parent, int left, int top, int right, int bottom) {
   return CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(left, top, right, bottom), parent, 0);

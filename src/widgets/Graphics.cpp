@@ -1,8 +1,8 @@
-#include "screen/Graphics.h"
+#include "widgets/Graphics.h"
 
 #include "net/ResultCodes.h"
 #include "platform/gfx/Kit.h"
-#include "screen/CGraphicsLock.h"
+#include "widgets/CGraphicsLock.h"
 
 int InitGraphics() {
   CLockScope scope(CGraphicsLock::Get());

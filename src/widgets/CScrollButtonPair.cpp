@@ -1,7 +1,7 @@
-#include "screen/CScrollButtonPair.h"
+#include "widgets/CScrollButtonPair.h"
 
 #include "platform/ui/CDC.h"
-#include "screen/COptionListCtrl.h"
+#include "widgets/COptionListCtrl.h"
 #include "model/CScreenServices.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screen/CGraphicsLock.h"
+#include "widgets/CGraphicsLock.h"
 
 CLock& CGraphicsLock::Get() {
   static CLock lock;

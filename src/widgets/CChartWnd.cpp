@@ -1,10 +1,10 @@
-#include "screen/CChartWnd.h"
+#include "widgets/CChartWnd.h"
 
 #include <algorithm>
 
 #include "model/CStatisticSource.h"
 #include "platform/gfx/Context.h"
-#include "screen/CGfxContext.h"
+#include "widgets/CGfxContext.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "screen/CBusyIndicator.h"
+#include "widgets/CBusyIndicator.h"
 
 #include "platform/gfx/Context.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/ThreadRules.h"
-#include "screen/CGfxContext.h"
-#include "screen/CGraphicsLock.h"
-#include "screen/CImage.h"
-#include "screen/GamePalette.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CGraphicsLock.h"
+#include "widgets/CImage.h"
+#include "widgets/GamePalette.h"
 
 CBusyIndicator::CBusyIndicator(CWnd* target, CImage* strip, CFont* font, int frameCount, int x, int y,
                                CLock* paintLock)

@@ -1,7 +1,7 @@
 #pragma once
 // One picture centred on a plain background: item, resource and advisor pictures in panels, the
 // economy pane's icons, and the base of the image buttons. The picture is not owned.
-#include "screen/CCanvasWnd.h"
+#include "widgets/CCanvasWnd.h"
 
 class CPictureWnd : public CCanvasWnd {
  public:

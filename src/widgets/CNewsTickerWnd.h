@@ -14,7 +14,7 @@
 #include "platform/coll/RWOrdered.h"
 #include "runtime/CSignal.h"
 #include "runtime/CWorkerThread.h"
-#include "screen/CCanvasWnd.h"
+#include "widgets/CCanvasWnd.h"
 
 class CEventSink;
 class CFont;

@@ -1,10 +1,10 @@
-#include "screen/CFadingTextWnd.h"
+#include "widgets/CFadingTextWnd.h"
 
 #include "platform/gfx/Text.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/CDC.h"
-#include "screen/CGfxContext.h"
-#include "screen/FramePictures.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/FramePictures.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "screen/CImage.h"
+#include "widgets/CImage.h"
 
 #include "net/ResultCodes.h"
 #include "platform/gfx/KitError.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGraphicsLock.h"
+#include "widgets/CGraphicsLock.h"
 
 int CImage::Load(const char* path) {
   CLockScope scope(CGraphicsLock::Get());

@@ -1,4 +1,4 @@
-#include "screen/CPopupLabelWnd.h"
+#include "widgets/CPopupLabelWnd.h"
 
 #include "platform/gfx/Text.h"
 #include "platform/ui/CDC.h"

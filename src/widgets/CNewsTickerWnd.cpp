@@ -1,4 +1,4 @@
-#include "screen/CNewsTickerWnd.h"
+#include "widgets/CNewsTickerWnd.h"
 
 #include <cstdint>
 
@@ -7,9 +7,9 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Resources.h"
 #include "model/CEventSink.h"
-#include "screen/CGfxContext.h"
-#include "screen/CGraphicsLock.h"
-#include "screen/FramePictures.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CGraphicsLock.h"
+#include "widgets/FramePictures.h"
 
 CTickerMessage::CTickerMessage(const CCollectableString* text, COLORREF colour, CEventSink* sink, void* record,
                                int remainingSteps)

@@ -1,6 +1,6 @@
-#include "screen/CGfxContext.h"
+#include "widgets/CGfxContext.h"
 
-#include "screen/CGraphicsLock.h"
+#include "widgets/CGraphicsLock.h"
 
 CGfxContext::~CGfxContext() {
   if (m_count > 0 && !m_released) CGraphicsLock::Lock(0);

@@ -1,4 +1,4 @@
-#include "screen/COptionListCtrl.h"
+#include "widgets/COptionListCtrl.h"
 
 #include <algorithm>
 #include <string>
@@ -8,10 +8,10 @@
 #include "platform/gfx/Context.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/CDC.h"
-#include "screen/CGfxContext.h"
-#include "screen/CImage.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CImage.h"
 #include "model/CScreenListener.h"
-#include "screen/FramePictures.h"
+#include "widgets/FramePictures.h"
 
 namespace {
 

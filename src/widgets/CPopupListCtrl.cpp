@@ -1,4 +1,4 @@
-#include "screen/CPopupListCtrl.h"
+#include "widgets/CPopupListCtrl.h"
 
 void CPopupListCtrl::Show() {
   ShowWindow(SW_SHOW);

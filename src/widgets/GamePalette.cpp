@@ -1,4 +1,4 @@
-#include "screen/GamePalette.h"
+#include "widgets/GamePalette.h"
 
 namespace {
 

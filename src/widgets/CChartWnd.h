@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "screen/CCanvasWnd.h"
-#include "screen/CChartSeries.h"
+#include "widgets/CCanvasWnd.h"
+#include "widgets/CChartSeries.h"
 
 class CStatisticSource;
 

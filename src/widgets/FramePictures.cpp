@@ -1,8 +1,8 @@
-#include "screen/FramePictures.h"
+#include "widgets/FramePictures.h"
 
 #include "platform/gfx/Context.h"
-#include "screen/CGfxContext.h"
-#include "screen/CImage.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CImage.h"
 #include "model/CScreenServices.h"
 
 namespace {

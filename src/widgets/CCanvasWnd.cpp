@@ -1,13 +1,13 @@
-#include "screen/CCanvasWnd.h"
+#include "widgets/CCanvasWnd.h"
 
 #include "platform/gfx/Context.h"
 #include "platform/gfx/KitError.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/WindowClass.h"
-#include "screen/CGfxContext.h"
-#include "screen/CGraphicsLock.h"
-#include "screen/GamePalette.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CGraphicsLock.h"
+#include "widgets/GamePalette.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screen/CChartSeries.h"
+#include "widgets/CChartSeries.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,7 +3,7 @@
 // border, and the frame picture sets of the screen: Pane (kinds 1, 2 and 4), Cell (kind 3) and
 // Msg (kind 5), each eight pictures in the canvas's frame order, loaded once with the skin and
 // kept until exit.
-#include "screen/CCanvasWnd.h"
+#include "widgets/CCanvasWnd.h"
 
 class CGfxContext;
 class CImage;

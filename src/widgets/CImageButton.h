@@ -2,7 +2,7 @@
 // A picture button with three pictures (normal, pressed, highlighted) that reports a click to
 // its sink as soon as the button goes down. It highlights while the pointer is over it, holding
 // the mouse capture until the pointer leaves.
-#include "screen/CPictureWnd.h"
+#include "widgets/CPictureWnd.h"
 
 class CImageButton;
 

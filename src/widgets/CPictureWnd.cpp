@@ -1,8 +1,8 @@
-#include "screen/CPictureWnd.h"
+#include "widgets/CPictureWnd.h"
 
 #include "platform/gfx/Context.h"
-#include "screen/CGfxContext.h"
-#include "screen/CImage.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CImage.h"
 
 BOOL CPictureWnd::Create(CWnd* parent) { return CreateCanvas(parent, false, WS_CHILD | WS_VISIBLE); }
 

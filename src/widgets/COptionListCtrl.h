@@ -9,8 +9,8 @@
 //
 // The values, picture indexes and pictures belong to the caller, who keeps them alive until it
 // gives new entries or clears the list. Windows are touched on the user-interface thread.
-#include "screen/CCanvasWnd.h"
-#include "screen/CScrollButtonPair.h"
+#include "widgets/CCanvasWnd.h"
+#include "widgets/CScrollButtonPair.h"
 
 class CFont;
 class CImage;

@@ -1,4 +1,4 @@
-#include "screen/CImageButton.h"
+#include "widgets/CImageButton.h"
 
 BOOL CImageButton::Create(CWnd* parent) {
   if (!CPictureWnd::Create(parent)) return FALSE;

@@ -1,8 +1,8 @@
 #pragma once
 // The 9-pixel strip along an option list's right edge with an up and a down arrow button, each
 // click scrolling the list by one row.
-#include "screen/CCanvasWnd.h"
-#include "screen/CImageButton.h"
+#include "widgets/CCanvasWnd.h"
+#include "widgets/CImageButton.h"
 
 class COptionListCtrl;
 class CScreenServices;

@@ -1,4 +1,4 @@
-#include "screen/RefillListBox.h"
+#include "widgets/RefillListBox.h"
 
 #include <set>
 #include <string>
