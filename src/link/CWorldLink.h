@@ -22,6 +22,7 @@
 #include "model/COwningList.h"
 #include "net/CRequestHandler.h"
 #include "net/CTransportListener.h"
+#include "net/RequestCodes.h"
 #include "platform/gfx/Color.h"
 #include "platform/sys/Clock.h"
 #include "runtime/CLock.h"
@@ -56,67 +57,6 @@ class CWorldLink : public CTickListener,
                    public CRequestHandler,
                    public CTransportListener {
  public:
-  // Request codes; 0..7 are the transport's packet types.
-  enum RequestCode : unsigned char {
-    NR_CREATE_PLAYER = 0x0B,
-    NR_CONNECT_PLAYER = 0x0C,
-    NR_TEXT = 0x0D,
-    NR_TEXT_FLAGGED = 0x0E,
-    NR_REPLY = 0x0F,
-    NR_REGION = 0x13,
-    NR_PLAYER_LOGOFF = 0x14,
-    NR_MARKET_ORDER_1 = 0x15,
-    NR_MARKET_ORDER_2 = 0x16,
-    NR_MARKET = 0x17,
-    NR_MARKET_1 = 0x18,
-    NR_MARKET_2 = 0x19,
-    NR_NOP = 0x1A,
-    NR_ATTACK_ORDER = 0x1B,
-    NR_CLAIM_NOTICE = 0x1C,
-    NR_BATTLE = 0x1E,
-    NR_NATION_UPDATE = 0x1F,
-    NR_CELLS = 0x20,
-    NR_TILE_REQUEST = 0x21,
-    NR_CELL_STATES = 0x22,
-    NR_NATION_STATUS = 0x23,
-    NR_RULES_1 = 0x24,
-    NR_RULES_2 = 0x25,
-    NR_RULES_3 = 0x26,
-    NR_RULES_4 = 0x27,
-    NR_RULES_ITEMS = 0x28,
-    NR_CELL_FLAG = 0x29,
-    NR_CLAIM_CELL = 0x2A,
-    NR_EXPLORE_CELL = 0x2B,
-    NR_ABANDON_CELL = 0x2C,
-    NR_MAIL = 0x2D,
-    NR_CONTACTS = 0x2E,
-    NR_CELL_MESSAGE = 0x2F,
-    NR_NATION_DATA = 0x30,
-    NR_SPY_CELL = 0x31,
-    NR_SPY_OUTCOME = 0x32,
-    NR_NEGOTIATE = 0x33,
-    NR_NEGOTIATE_REPLY = 0x34,
-    NR_SHOW_EVENT = 0x35,
-    NR_MARKET_3 = 0x36,
-    NR_MARKET_ORDER_3 = 0x37,
-    NR_NATION_DESTROYED = 0x38,
-    NR_SPY_NATION = 0x39,
-    NR_SPY_REPORT = 0x3A,
-    NR_SABOTAGE = 0x3B,
-    NR_SABOTAGE_RESULT = 0x3C,
-    NR_OFFER = 0x3D,
-    NR_OFFER_REPLY = 0x3E,
-    NR_WORLD_TIME = 0x3F,
-    NR_CLAIM = 0x40,
-    NR_CELL_LIST = 0x41,
-    NR_HISTORY_REPORT = 0x42,
-    NR_HISTORY = 0x43,
-    NR_CLAIM_RESULT = 0x44,
-    NR_CELL_TEXT = 0x45,
-    NR_NATION_NOTE = 0x46,
-    NR_NEWS = 0x47,
-    NR_WORLD_BLOCKS = 0x48,
-  };
   // Kinds of ReportDiscovery.
   enum Discovery { DISCOVERY_ITEM = 1, DISCOVERY_RESOURCE = 2, DISCOVERY_SCIENCE = 4 };
   // Kinds of world-history records.

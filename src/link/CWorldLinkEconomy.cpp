@@ -11,6 +11,7 @@
 #include "model/CStatisticSource.h"
 #include "model/CStockRecord.h"
 #include "model/NoticeRecords.h"
+#include "model/SoundNumbers.h"
 #include "screen/CGameScreen.h"
 
 namespace {
@@ -129,6 +130,6 @@ void CWorldLink::ApplyEconomyAnswer(const TabbedResult* result) {
   unsettleable.clearAndDestroy();
   if (m_gameScreen) {
     m_gameScreen->ShowError("Some cells have been abandoned because their terrains are no longer settleable!");
-    m_gameScreen->PlaySound(CGameScreen::SOUND_WARNING);
+    m_gameScreen->PlaySound(SOUND_WARNING);
   }
 }

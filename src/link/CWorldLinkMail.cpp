@@ -12,6 +12,7 @@
 #include "model/CCellAddress.h"
 #include "model/CCellClaimManager.h"
 #include "model/CNation.h"
+#include "model/SoundNumbers.h"
 #include "net/CRequestProcessor.h"
 #include "net/CWireReader.h"
 #include "net/CWireWriter.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr int kMaxText = 255;  // a one-byte length counts no more
-constexpr int kNewsSound = 14;
 constexpr int kNewsFlashSeconds = 15;
 const COLORREF kTickerGreen = PALETTERGB(0, 255, 0);
 
@@ -186,7 +186,7 @@ void CWorldLink::AnnounceNews(const CCollectableString& text, int seconds, Ticke
     delete record;
     return;
   }
-  m_gameScreen->PlaySound(kNewsSound);
+  m_gameScreen->PlaySound(SOUND_TELETYPE);
   ticker->AddMessage(&text, kTickerGreen, seconds, record ? this : nullptr, record);
 }
 

@@ -55,9 +55,9 @@ int KindOf(const CStockEntry* entry) {
 
 const char* OrderName(int code) {
   switch (code) {
-    case CWorldLink::NR_MARKET_ORDER_1:
+    case NR_MARKET_ORDER_1:
       return "Sales offer";
-    case CWorldLink::NR_MARKET_ORDER_3:
+    case NR_MARKET_ORDER_3:
       return "Recall order";
     default:
       return "Purchase offer";

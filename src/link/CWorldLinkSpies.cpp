@@ -21,6 +21,7 @@
 #include "model/CRulesTables.h"
 #include "model/CScienceDef.h"
 #include "model/CStockRecord.h"
+#include "model/SoundNumbers.h"
 #include "net/CWireReader.h"
 #include "net/CWireWriter.h"
 #include "net/ResultCodes.h"
@@ -34,8 +35,6 @@ namespace {
 
 constexpr int kSpyResourceCost = 1000;
 constexpr int kSpyDiplomacyCost = 100;
-constexpr int kSpySound = 22;
-constexpr int kReportSound = 14;
 constexpr int kReportSeconds = 30;
 constexpr int kMaxReportLevel = 7;
 const char* const kCategoryWords[] = {"statistics", "sciences", "resources", "treasury items"};
@@ -128,7 +127,7 @@ int CWorldLink::SendSpyToCell(const CCellAddress& cell, int rating) {
   }
   if (m_gameScreen) {
     m_gameScreen->SetStatusText((std::string("Sent spy into cell ") + cell.Format().c_str()).c_str(), false);
-    m_gameScreen->PlaySound(kSpySound);
+    m_gameScreen->PlaySound(SOUND_SPY);
   }
   return 0;
 }
@@ -310,7 +309,7 @@ void CWorldLink::AnnounceSpyReport(const std::string& text, COLORREF colour, Tic
     delete record;
     return;
   }
-  m_gameScreen->PlaySound(kReportSound);
+  m_gameScreen->PlaySound(SOUND_TELETYPE);
   const CCollectableString line(text.c_str());
   ticker->AddMessage(&line, colour, kReportSeconds, record ? this : nullptr, record);
 }

@@ -8,6 +8,7 @@
 #include "model/CCellAddress.h"
 #include "model/CNation.h"
 #include "model/CStatisticSource.h"
+#include "model/SoundNumbers.h"
 #include "net/CNetTransport.h"
 #include "net/ResultCodes.h"
 #include "model/NoticeRecords.h"
@@ -85,7 +86,7 @@ void CWorldLink::ShowServerLost() {
       "continue playing but none of your game info will "
       "be updated. We suggest you exit the game and try "
       "again in a few minutes.  We apologize for any inconvenience.";
-  data->sound = CGameScreen::SOUND_ERROR;
+  data->sound = SOUND_ERROR;
   m_gameScreen->PostNotice(NT_INFO_TEXT, data, &m_serverLostSink);
 }
 
@@ -96,7 +97,7 @@ void CWorldLink::ServerLostSink::OnNoticeReply(int type, void*) {
 
 void CWorldLink::ShowCycleEnd() {
   if (!m_gameScreen) return;
-  m_gameScreen->PlaySound(CGameScreen::SOUND_TELETYPE);
+  m_gameScreen->PlaySound(SOUND_TELETYPE);
   CNewsTickerWnd* ticker = m_gameScreen->GetNewsTicker();
   if (!ticker) return;
   auto* record = new (std::nothrow) TickerEvent{TE_CYCLE_END, 0, {}};
@@ -106,7 +107,7 @@ void CWorldLink::ShowCycleEnd() {
 
 void CWorldLink::ShowServerBusy() {
   if (!m_gameScreen) return;
-  m_gameScreen->PlaySound(CGameScreen::SOUND_WARNING);
+  m_gameScreen->PlaySound(SOUND_WARNING);
   CNewsTickerWnd* ticker = m_gameScreen->GetNewsTicker();
   if (!ticker) return;
   const CCollectableString text(

@@ -1,4 +1,5 @@
 #include "map/CellManager.h"
+#include "model/SoundNumbers.h"
 
 #include <algorithm>
 
@@ -25,9 +26,6 @@ namespace {
 
 constexpr int kBlockSize = CCellAddress::kBlockSize;
 constexpr int kLeftColumnWidth = 150;
-constexpr int kSoundError = 2;
-constexpr int kSoundCellAttacked = 7;
-constexpr int kSoundGoalReached = 30;
 
 // The middle of two positions given as block and cell: the first position's block when the
 // middle falls before the second's block, else the second's.
@@ -293,7 +291,7 @@ void CellManager::Tick() {
     CLockScope lock(m_battleMarksLock);
     battles = !m_battleMarks.empty();
   }
-  if (battles && plat::Rand() > 16383 && m_gameScreen) m_gameScreen->PlaySound(kSoundCellAttacked);
+  if (battles && plat::Rand() > 16383 && m_gameScreen) m_gameScreen->PlaySound(SOUND_CELL_ATTACKED);
 }
 
 void CellManager::CheckGoals() {
@@ -309,11 +307,11 @@ void CellManager::CheckGoals() {
       goal = m_nation->m_firstGoalText.Text();
     }
     if (m_worldLink) m_worldLink->ReportAchievement(goal);
-    sound = kSoundGoalReached;
+    sound = SOUND_GOAL_REACHED;
   } else if (!m_nation->HasGoals()) {
     text = "You have exceeded time limit for this scenario! You can continue playing but your score will not "
            "change. You can also try this scenario again or attempt another one.";
-    sound = kSoundError;
+    sound = SOUND_ERROR;
     m_goalsCheck = 0;
   } else {
     return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/CAdviceEntry.h"
+#include "model/SoundNumbers.h"
 #include "platform/coll/RWOrdered.h"
 #include "platform/gfx/Color.h"
 #include "runtime/CLock.h"
@@ -36,8 +37,6 @@ class CAdvisor : public CTickListener, public CScreenListener, public CEventSink
   static constexpr COLORREF kRed = PALETTERGB(255, 0, 0);
   static constexpr COLORREF kOrange = PALETTERGB(255, 128, 0);
   static constexpr COLORREF kGreen = PALETTERGB(0, 255, 0);
-  // Sounds of the screen's table.
-  enum Sound { SOUND_DISCOVERY = 8, SOUND_WARNING = 9, SOUND_PRAISE = 10 };
   // Kinds of FormatDefinitionList.
   enum ListKind { LIST_SCIENCES = 0, LIST_RESOURCES = 1, LIST_ITEMS = 2 };
   // Advice that is never merged with other advice.

@@ -1,4 +1,5 @@
 #include "model/CCellClaimManager.h"
+#include "net/RequestCodes.h"
 
 #include <algorithm>
 #include <memory>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int NR_CLAIM = 0x40;
 constexpr double kJointActionChance = 0.8;
 constexpr int kMaxNewClaims = 6;
 constexpr int kNeighbours = 6;

@@ -21,6 +21,7 @@
 #include "model/CRangeArray.h"
 #include "model/CRangeTable.h"
 #include "model/CStatisticSource.h"
+#include "net/RequestCodes.h"
 #include "runtime/CLock.h"
 #include "runtime/CTickListener.h"
 
@@ -207,7 +208,6 @@ class CNation : public CTickListener,
   int IndexOfWeakestCell(const RWOrdered& addresses);
 
   // ---- Status upload ----
-  static constexpr int NR_NATION_STATUS = 0x23;
   static constexpr int kStatusBlockBytes = 49;
   // At least one stored cell, a simulation cycle run and the first cycle after a reset over.
   int IsStatusValid();

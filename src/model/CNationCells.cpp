@@ -314,7 +314,7 @@ int CNation::AbandonUnclaimedCells() {
     if (state & CellManager::STATE_CLAIMED) return;
     WriteLog("Cell %s belonging to this player isn't marked as claimed! Abandoning...", address.Format().c_str());
     ReplaceCell(address, nullptr);
-    if (m_worldLink) m_worldLink->SendCellCommand(&address, CWorldLink::NR_ABANDON_CELL, state);
+    if (m_worldLink) m_worldLink->SendCellCommand(&address, NR_ABANDON_CELL, state);
   });
   return 0;
 }

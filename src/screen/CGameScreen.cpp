@@ -1,3 +1,4 @@
+#include "model/SoundNumbers.h"
 #include "screen/CGameScreen.h"
 
 #include <cstring>
@@ -87,7 +88,7 @@ const char* const kBusyTexts[CGameScreen::BUSY_REASON_COUNT] = {
     "Contacting global market...",  "Looking for resources...", "Getting nation's status...",
     "Negotiation team departs...",  "Preparing pictures...",    "Scouting terrain..."};
 
-const char* const kSoundNames[CGameScreen::SOUND_COUNT + 1] = {
+const char* const kSoundNames[SOUND_COUNT + 1] = {
     "W_",           "W_Explore",    "W_Error",       "W_NewMessage", "W_FoundRes",     "W_TradeResult",
     "W_CellClaimed", "W_CellAttacked", "W_Discovery", "W_Warning",    "W_Praise",       "W_BuiltItem",
     "W_CaravanStop", "W_WhooshLow", "W_Teletype",    "M_Intro",      "M_Back1",        "M_Back2",

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/SoundNumbers.h"
 #include "panels/CNotice.h"
 #include "panels/CPanelEventSink.h"
 #include "platform/gfx/Color.h"
@@ -91,12 +92,6 @@ class CGameScreen : public CPanelEventSink,
     BUSY_ENTERING_WORLD = 1, BUSY_EXPLORING, BUSY_CLAIMING, BUSY_CONTACTING_MARKET,
     BUSY_LOOKING_FOR_RESOURCES, BUSY_GETTING_STATUS, BUSY_NEGOTIATING, BUSY_PREPARING_PICTURES,
     BUSY_SCOUTING, BUSY_REASON_COUNT = BUSY_SCOUTING
-  };
-  // Sounds by number; the table runs from 1 to SOUND_COUNT.
-  enum Sound {
-    SOUND_EXPLORE = 1, SOUND_ERROR = 2, SOUND_NEW_MESSAGE = 3, SOUND_TRADE_RESULT = 5, SOUND_CELL_CLAIMED = 6,
-    SOUND_CELL_ATTACKED = 7, SOUND_WARNING = 9, SOUND_TELETYPE = 14, SOUND_INTRO = 15, SOUND_STORY = 19,
-    SOUND_WHOOSH_IN = 20, SOUND_WHOOSH_OUT = 21, SOUND_SPY = 22, SOUND_COUNT = 30
   };
   // The command panes.
   enum Pane {

@@ -394,7 +394,7 @@ TEST_F(WorldLinkTest, CellCommandsRegionsTilesNamesAndListsReachTheWorldAndItsAn
   });
   CCellAddress freeCell = Address(free);
   CCellAddress homeCell = Address(home);
-  EXPECT_EQ(m_link.SendCellCommand(&freeCell, CWorldLink::NR_CLAIM_CELL, 0x83), 0);
+  EXPECT_EQ(m_link.SendCellCommand(&freeCell, NR_CLAIM_CELL, 0x83), 0);
   ASSERT_TRUE(m_rig.StepUntil([&] { return !m_map.Replies().empty(); }, 5000));
   const MapDouble::Reply claimed = m_map.Replies()[0];
   EXPECT_EQ(claimed.code, 0x2A);

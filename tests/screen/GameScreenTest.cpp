@@ -10,6 +10,7 @@
 #include "link/CWorldLink.h"
 #include "model/NoticeRecords.h"
 #include "model/CStatisticSource.h"
+#include "model/SoundNumbers.h"
 #include "platform/ui/CStatic.h"
 #include "widgets/CBusyIndicator.h"
 #include "model/CCell.h"
@@ -367,11 +368,11 @@ TEST_F(GameScreen, MusicAndEffectsFollowTheirSwitches) {
   screen().PlaySound(16);
   EXPECT_EQ(f.TakeTunes(), std::vector<std::string>{"Back1"});
   f.app.m_options[0] = 0;
-  screen().PlaySound(CGameScreen::SOUND_ERROR);
+  screen().PlaySound(SOUND_ERROR);
   EXPECT_TRUE(f.TakeEffects().empty());
   f.app.m_options[0] = 1;
   for (int number : {0, 31, -4}) screen().PlaySound(number);
-  screen().PlaySound(CGameScreen::SOUND_SPY);
+  screen().PlaySound(SOUND_SPY);
   EXPECT_EQ(f.TakeEffects(), std::vector<std::string>{"Spy"});
 }
 

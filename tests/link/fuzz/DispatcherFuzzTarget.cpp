@@ -84,7 +84,7 @@ struct LinkWorld {
       case ACT_OFFERING: {
         const int target = r.BE16();
         OwnedList goods = Goods(r);
-        link.SendOffering(CWorldLink::NR_OFFER, 0, target, 0, *goods, "");
+        link.SendOffering(NR_OFFER, 0, target, 0, *goods, "");
         break;
       }
       case ACT_ATTACK: {

@@ -34,7 +34,7 @@ struct NationWorld {
   // Hands one request to its handler, as the dispatcher does; other codes go nowhere.
   void Dispatch(const unsigned char* data, int length) {
     const int code = data[0];
-    if (code >= CRulesTables::NR_RULES_1 && code <= CRulesTables::NR_RULES_ITEMS) {
+    if (code >= NR_RULES_1 && code <= NR_RULES_ITEMS) {
       rules.ParseTable(data, 0, length);
     } else if (code == 0x23) {
       nation.ApplyCellRecord(data, 1, length - 1);
