@@ -350,10 +350,21 @@ class CWorldLink : public CTickListener,
   // other builders, as the claim manager reads it.
   virtual int SendCellClaim(const CCellAddress& cell, CCell& record);
 
-  // The received player messages, one entry at the same index of each list, under the message
-  // lock; the contact list (nation ids and names) under the contact-list lock. The messages
-  // notice, the nations chooser and the name lookup read them under their lock. Neither lock is
-  // taken with the world-link lock held.
+  // ---- The received messages and the contact list, as copies ----
+  // Each copy replaces what the lists held and is taken in one hold of the list's leaf lock:
+  // ids as RWCollectableInt, names and texts as CCollectableString, one entry at the same index
+  // of each list.
+  void CopyContacts(COwningList& ids, COwningList& names);
+  void CopyMessages(COwningList& ids, COwningList& names, COwningList& texts);
+  // Keeps the player's own message among the received ones under the sender id and name given,
+  // and copies the lists as they then stand, so that the copy already holds it.
+  void StoreOwnMessage(const CCollectableString& text, int senderId, const char* senderName, COwningList& ids,
+                       COwningList& names, COwningList& texts);
+
+ private:
+  // The received player messages under the message lock; the contact list (nation ids and
+  // names) under the contact-list lock. Both are leaves, never taken with the world-link lock
+  // held; other components read copies.
   CLock m_messageLock;
   COwningList m_senderIds{16};     // RWCollectableInt
   COwningList m_senderNames{16};   // CCollectableString
@@ -362,7 +373,6 @@ class CWorldLink : public CTickListener,
   COwningList m_contactIds{16};    // RWCollectableInt
   COwningList m_contactNames{16};  // CCollectableString
 
- private:
   int Dispatch(unsigned char code, const unsigned char* data, int length);
   int OnStatusText(const unsigned char* data, int length, bool isError);
   void OnLoginReply(int code, int result);

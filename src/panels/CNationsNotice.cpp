@@ -101,15 +101,7 @@ void CNationsNotice::CreatePanel(CWnd* pane, CFont* font) {
 void CNationsNotice::Refresh() {
   m_names.clearAndDestroy();
   m_ids.clearAndDestroy();
-  if (m_worldLink) {
-    CLockScope scope(m_worldLink->m_contactLock);
-    for (RWCollectable* name : m_worldLink->m_contactNames) {
-      m_names.append(new CCollectableString(*static_cast<CCollectableString*>(name)));
-    }
-    for (RWCollectable* id : m_worldLink->m_contactIds) {
-      m_ids.append(new RWCollectableInt(static_cast<RWCollectableInt*>(id)->value()));
-    }
-  }
+  if (m_worldLink) m_worldLink->CopyContacts(m_ids, m_names);
   m_records.clearAndDestroy();
   if (m_cellManager) m_cellManager->GetNationSpyRecords(m_names, m_records);
   if (m_dialog) RefillListBox(&m_dialog->m_nations, &m_names);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "LinkDoubles.h"
+#include "StoredMail.h"
 #include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "model/CCell.h"
@@ -61,12 +62,7 @@ struct Player {
     processor.Stop();
     screen.Ticker().ReleaseAll();
   }
-  std::vector<std::string> Contacts() {
-    CLockScope scope(link.m_contactLock);
-    std::vector<std::string> names;
-    for (RWCollectable* name : link.m_contactNames) names.push_back(static_cast<CCollectableString*>(name)->Text().str());
-    return names;
-  }
+  std::vector<std::string> Contacts() { return StoredContactNames(link); }
 
   RecordingScreen screen;
   CRulesTables rules;

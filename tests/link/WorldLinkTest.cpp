@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "LinkDoubles.h"
+#include "StoredMail.h"
 #include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "model/CCellAddress.h"
@@ -340,8 +341,7 @@ TEST_F(WorldLinkTest, AResetAfterPlayLeavesTheLinkAsAFreshOne) {
                       link.GetOutstandingActions().Count(COutstandingActions::NATION_SPY, 2)}) {
       s.push_back(std::to_string(value));
     }
-    CLockScope contacts(link.m_contactLock);
-    s.push_back(std::to_string(link.m_contactIds.entries()));
+    s.push_back(std::to_string(StoredContactNames(link).size()));
     return s;
   };
   CWorldLink fresh;
