@@ -1,8 +1,12 @@
 # The layering of the two programs, checked on every build (cmake -DROOT=<source folder> -P):
 # - only platform/ includes SDL, FreeType, socket or POSIX headers: src/ reaches them through
 #   platform/;
-# - platform/ never includes a header of src/.
+# - platform/ never includes a header of src/;
+# - each folder of src/ includes headers of its own folder and of the floors below it only, by
+#   their folder ("model/CNation.h"); folders on one floor stay apart, config stands alone.
 # tests/, bench/ and assets/ include what they need and are not checked.
+
+cmake_minimum_required(VERSION 3.25)
 
 # Headers that belong to SDL, FreeType, the sockets and the POSIX system interfaces.
 set(system_headers
@@ -34,11 +38,117 @@ function(include_targets file system_out own_out)
   set(${own_out} "${own}" PARENT_SCOPE)
 endfunction()
 
+# The floors of src/, bottom to top. A higher floor reaches a lower one by including it; a lower
+# one reaches a higher one only through a port it declares itself.
+set(floor_runtime 0)
+set(floor_net 1)
+set(floor_model 2)
+set(floor_link 3)
+set(floor_widgets 3)
+set(floor_panels 4)
+set(floor_screen 5)
+set(floor_map 6)
+set(floor_app 7)
+
+# Upward includes that remain until their callers reach the higher floor through a port
+# ("file target"). A listed include that is gone from its file is a fault too, so that the
+# list only shrinks.
+set(pending
+    "src/link/CWorldLink.cpp app/CDriftmantleApp.h"
+    "src/link/CWorldLink.cpp map/CellManager.h"
+    "src/link/CWorldLink.cpp screen/CGameScreen.h"
+    "src/link/CWorldLinkCells.cpp screen/CGameScreen.h"
+    "src/link/CWorldLinkEconomy.cpp map/CellManager.h"
+    "src/link/CWorldLinkEconomy.cpp screen/CGameScreen.h"
+    "src/link/CWorldLinkHistory.cpp screen/CGameScreen.h"
+    "src/link/CWorldLinkLogin.cpp app/CDriftmantleApp.h"
+    "src/link/CWorldLinkLogin.cpp map/CellManager.h"
+    "src/link/CWorldLinkLogin.cpp screen/CGameScreen.h"
+    "src/link/CWorldLinkMail.cpp screen/CGameScreen.h"
+    "src/link/CWorldLinkMail.cpp widgets/CNewsTickerWnd.h"
+    "src/link/CWorldLinkMarket.cpp screen/CGameScreen.h"
+    "src/link/CWorldLinkNegotiations.cpp map/CellManager.h"
+    "src/link/CWorldLinkNegotiations.cpp screen/CGameScreen.h"
+    "src/link/CWorldLinkOfferings.cpp screen/CGameScreen.h"
+    "src/link/CWorldLinkSabotage.cpp map/CellManager.h"
+    "src/link/CWorldLinkSabotage.cpp screen/CGameScreen.h"
+    "src/link/CWorldLinkSpies.cpp map/CellManager.h"
+    "src/link/CWorldLinkSpies.cpp screen/CGameScreen.h"
+    "src/link/CWorldLinkSpies.cpp widgets/CNewsTickerWnd.h"
+    "src/link/CWorldLinkTick.cpp map/CellManager.h"
+    "src/link/CWorldLinkTick.cpp screen/CGameScreen.h"
+    "src/model/CAdvisor.cpp screen/CGameScreen.h"
+    "src/model/CAdvisor.cpp widgets/CImage.h"
+    "src/model/CAdvisor.cpp widgets/CNewsTickerWnd.h"
+    "src/model/CAdvisorEncyclopedia.cpp screen/CGameScreen.h"
+    "src/model/CAdvisorEncyclopedia.cpp widgets/CImage.h"
+    "src/model/CAdvisorEvents.cpp map/CellManager.h"
+    "src/model/CCellClaimManager.cpp link/CWorldLink.h"
+    "src/model/CCellClaimManager.cpp map/CellManager.h"
+    "src/model/CNationBalances.cpp screen/CGameScreen.h"
+    "src/model/CNationCellEvents.cpp link/CWorldLink.h"
+    "src/model/CNationCells.cpp link/CWorldLink.h"
+    "src/model/CNationCells.cpp map/CellManager.h"
+    "src/model/CNationCycle.cpp link/CWorldLink.h"
+    "src/model/CNationCycle.cpp screen/CGameScreen.h"
+    "src/model/CNationDataIn.cpp app/CDriftmantleApp.h"
+    "src/model/CNationDataIn.cpp link/CWorldLink.h"
+    "src/model/CNationDataIn.cpp map/CellManager.h"
+    "src/model/CNationKnowledge.cpp app/CDriftmantleApp.h"
+    "src/model/CNationKnowledge.cpp link/CWorldLink.h"
+    "src/model/CNationUpload.cpp app/CDriftmantleApp.h"
+    "src/model/CNationUpload.cpp screen/CGameScreen.h"
+    "src/panels/CNationsNotice.cpp map/CellManager.h"
+    "src/screen/CGameScreen.cpp map/CellManager.h"
+    "src/screen/CGameScreenLayout.cpp map/CellManager.h"
+    "src/screen/CGameScreenNotices.cpp map/CellManager.h"
+    "src/screen/CGameScreenServices.cpp app/CDriftmantleApp.h"
+    "src/screen/CGameScreenServices.cpp map/CellManager.h"
+    "src/screen/CLocatorMapWnd.cpp map/CellManager.h"
+    "src/screen/CMainFrame.cpp app/CDriftmantleApp.h"
+    "src/screen/CMainFrame.cpp map/CellManager.h")
+
 set(faults)
+set(pending_seen)
 file(GLOB_RECURSE src_files "${ROOT}/src/*.h" "${ROOT}/src/*.cpp")
 foreach(file IN LISTS src_files)
+  file(RELATIVE_PATH where "${ROOT}" "${file}")
+  string(REGEX REPLACE "^src/([^/]+)/.*" "\\1" from "${where}")
+  if(NOT DEFINED floor_${from} AND NOT from STREQUAL "config")
+    list(APPEND faults "${where}: src/${from} has no floor in cmake/CheckLayering.cmake")
+  endif()
   include_targets("${file}" targets own)
+  foreach(target IN LISTS own)
+    if(NOT target MATCHES "^([^/]+)/")
+      continue()
+    endif()
+    set(to "${CMAKE_MATCH_1}")
+    if(NOT IS_DIRECTORY "${ROOT}/src/${to}")
+      continue()  # platform/, assets/
+    endif()
+    if(to STREQUAL from)
+      continue()
+    endif()
+    if(DEFINED floor_${from} AND DEFINED floor_${to} AND floor_${to} LESS floor_${from})
+      continue()
+    endif()
+    if("${where} ${target}" IN_LIST pending)
+      list(APPEND pending_seen "${where} ${target}")
+      continue()
+    endif()
+    if(from STREQUAL "config" OR to STREQUAL "config")
+      list(APPEND faults "${where} includes ${target}: config stands apart from the floors")
+    else()
+      list(APPEND faults "${where} includes ${target}: ${from} includes only the floors below it")
+    endif()
+  endforeach()
   foreach(target IN LISTS targets)
+    # A quoted include that the folder-less lookup misses but the including folder holds
+    # would slip past the floors.
+    get_filename_component(dir "${file}" DIRECTORY)
+    if(target MATCHES "\\.\\." OR (NOT target MATCHES "/" AND EXISTS "${dir}/${target}"))
+      list(APPEND faults "${where} includes ${target}: name src/ headers by their folder")
+    endif()
     foreach(pattern IN LISTS system_headers)
       if(target MATCHES "${pattern}")
         file(RELATIVE_PATH where "${ROOT}" "${file}")
@@ -46,6 +156,12 @@ foreach(file IN LISTS src_files)
       endif()
     endforeach()
   endforeach()
+endforeach()
+
+foreach(entry IN LISTS pending)
+  if(NOT entry IN_LIST pending_seen)
+    list(APPEND faults "${entry}: no longer included, take it off the pending list")
+  endif()
 endforeach()
 
 file(GLOB_RECURSE platform_files "${ROOT}/platform/*.h" "${ROOT}/platform/*.cpp")
