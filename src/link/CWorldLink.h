@@ -20,6 +20,7 @@
 #include "link/COutstandingActions.h"
 #include "model/CCollectableString.h"
 #include "model/COwningList.h"
+#include "model/CWorldPort.h"
 #include "net/CRequestHandler.h"
 #include "net/CTransportListener.h"
 #include "net/RequestCodes.h"
@@ -35,14 +36,15 @@ class CCell;
 class CCellAddress;
 class CCellClaimManager;
 class CDefinition;
-class CGameScreen;
+class CScreenPort;
 class CNation;
 class CNetTransport;
 class CRequestProcessor;
 class CRulesTables;
 class CWireReader;
 class CCountedBuffer;
-class CellManager;
+class CViewRequests;
+class CAppPort;
 class RWOrdered;
 struct CComponentWiring;
 struct LoginResult;
@@ -55,10 +57,9 @@ class CWorldLink : public CTickListener,
                    public CScreenListener,
                    public CEventSink,
                    public CRequestHandler,
-                   public CTransportListener {
+                   public CTransportListener,
+                   public CWorldPort {
  public:
-  // Kinds of ReportDiscovery.
-  enum Discovery { DISCOVERY_ITEM = 1, DISCOVERY_RESOURCE = 2, DISCOVERY_SCIENCE = 4 };
   // Kinds of world-history records.
   enum HistoryKind { HK_NONE, HK_BUSINESS, HK_BATTLES, HK_ARMISTICES, HK_ESPIONAGE, HK_ACHIEVEMENTS,
                      HK_SCIENCE, HK_LOCAL, HK_COUNT };
@@ -131,7 +132,7 @@ class CWorldLink : public CTickListener,
   int IsLoggingOff();
   int OnServerLogOff(const unsigned char* data, int offset, int length);
   // 1 when the last log-in asked to create a new player, else 0.
-  virtual int GetNewPlayerFlag() { return m_newPlayer; }
+  int GetNewPlayerFlag() override { return m_newPlayer; }
   CCollectableString GetPlayerName();
   // The nation's status, uploaded as a critical or an unreliable request; 0 when queued.
   int SendNationStatus(int critical);
@@ -139,7 +140,7 @@ class CWorldLink : public CTickListener,
   // ---- World time and history ----
   int ProcessWorldTimeInfo(const unsigned char* data, int offset, int length);
   // The world's time in seconds; any thread.
-  virtual int GetWorldClock() { return m_worldClock; }
+  int GetWorldClock() override { return m_worldClock; }
   int GetLastReportedTime() const { return m_lastReported; }
   int IsClockRunning() const { return m_clockRunning; }
   int RequestHistory();
@@ -161,22 +162,22 @@ class CWorldLink : public CTickListener,
   // Tells the world's history that the nation reached its objectives; 0 when queued.
   virtual int ReportAchievement(const char* text);
   // Tells the world's history that the nation found something; 0 when queued.
-  virtual int ReportDiscovery(int kind, CDefinition* definition);
+  int ReportDiscovery(int kind, CDefinition* definition) override;
   // Reports a cell event (by its model-event code) to the world's history now and then.
-  virtual void MaybeReportCellEvent(int code);
+  void MaybeReportCellEvent(int code) override;
   void ReportCellEvent(int event);
   // One length-prefixed text as the payload; 0 when queued.
   int SendTextReport(int kind, const char* text);
 
   // ---- Cell, region and nation requests ----
   // Each answers 0 when the request was queued, 1 when it was not.
-  virtual int SendCellCommand(CCellAddress* cell, int code, int argument);
+  int SendCellCommand(CCellAddress* cell, int code, int argument) override;
   // The ownership of the cells from first to last, not critical.
   virtual int SendRegionRequest(const CCellAddress& first, const CCellAddress& last);
   // The state bytes of the cells from first to last, critical.
   virtual int SendTileRequest(const CCellAddress& first, const CCellAddress& last);
   virtual int SendCellText(const CCellAddress* cell, const char* name, int flag);
-  virtual int SendCellList(const CCellAddress* cell, const RWOrdered& cells);
+  int SendCellList(const CCellAddress* cell, const RWOrdered& cells) override;
   // Answers 1 when queued and 0 when not, the reverse of the other builders: its callers look
   // at the answer that way round.
   int SendSpyOutcome(const CCellAddress* cell, int value16, int value8, const unsigned char* block,
@@ -348,7 +349,7 @@ class CWorldLink : public CTickListener,
   // ---- Claims of the non-player side ----
   // The cell claimed with the record (0x40, critical); nonzero when queued, the reverse of the
   // other builders, as the claim manager reads it.
-  virtual int SendCellClaim(const CCellAddress& cell, CCell& record);
+  int SendCellClaim(const CCellAddress& cell, CCell& record) override;
 
   // ---- The received messages and the contact list, as copies ----
   // Each copy replaces what the lists held and is taken in one hold of the list's leaf lock:
@@ -424,8 +425,9 @@ class CWorldLink : public CTickListener,
 
   CLock m_lock;
   CRequestProcessor* m_requestProcessor = nullptr;
-  CGameScreen* m_gameScreen = nullptr;
-  CellManager* m_cellManager = nullptr;
+  CScreenPort* m_gameScreen = nullptr;
+  CViewRequests* m_cellManager = nullptr;
+  CAppPort* m_app = nullptr;
   CRulesTables* m_rules = nullptr;
   CNetTransport* m_transport = nullptr;
   CNation* m_nation = nullptr;

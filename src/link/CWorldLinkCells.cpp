@@ -16,7 +16,7 @@
 #include "net/ResultCodes.h"
 #include "model/NoticeRecords.h"
 #include "platform/coll/RWOrdered.h"
-#include "screen/CGameScreen.h"
+#include "model/CScreenPort.h"
 
 namespace {
 

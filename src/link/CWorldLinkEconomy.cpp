@@ -3,7 +3,7 @@
 #include <string>
 
 #include "link/CWorldLink.h"
-#include "map/CellManager.h"
+#include "link/CViewRequests.h"
 #include "model/CCellAddress.h"
 #include "model/CDefinition.h"
 #include "model/CNation.h"
@@ -12,7 +12,7 @@
 #include "model/CStockRecord.h"
 #include "model/NoticeRecords.h"
 #include "model/SoundNumbers.h"
-#include "screen/CGameScreen.h"
+#include "model/CScreenPort.h"
 
 namespace {
 

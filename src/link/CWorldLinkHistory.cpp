@@ -27,7 +27,7 @@
 #include "model/NoticeRecords.h"
 #include "platform/sys/Random.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGameScreen.h"
+#include "model/CScreenPort.h"
 
 namespace {
 

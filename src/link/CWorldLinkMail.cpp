@@ -21,8 +21,8 @@
 #include "net/ResultCodes.h"
 #include "model/NoticeRecords.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGameScreen.h"
-#include "widgets/CNewsTickerWnd.h"
+#include "model/CScreenPort.h"
+#include "model/CNewsTicker.h"
 
 namespace {
 
@@ -223,7 +223,7 @@ int CWorldLink::OnNews(const unsigned char* data, int offset, int length) {
 }
 
 void CWorldLink::AnnounceNews(const CCollectableString& text, int seconds, TickerEvent* record) {
-  CNewsTickerWnd* ticker = m_gameScreen ? m_gameScreen->GetNewsTicker() : nullptr;
+  CNewsTicker* ticker = m_gameScreen ? m_gameScreen->GetNewsTicker() : nullptr;
   if (!ticker) {
     delete record;
     return;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "link/CWorldLink.h"
-#include "map/CellManager.h"
+#include "link/CViewRequests.h"
 #include "model/CCellAddress.h"
 #include "model/CDefinition.h"
 #include "model/CFoodDef.h"
@@ -22,7 +22,7 @@
 #include "net/ResultCodes.h"
 #include "model/NoticeRecords.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGameScreen.h"
+#include "model/CScreenPort.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "net/ResultCodes.h"
 #include "model/NoticeRecords.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGameScreen.h"
+#include "model/CScreenPort.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "link/CWorldLink.h"
 #include "link/DescribeGoodsList.h"
-#include "map/CellManager.h"
+#include "link/CViewRequests.h"
 #include "model/CCellAddress.h"
 #include "model/CItemDef.h"
 #include "model/CNation.h"
@@ -28,8 +28,8 @@
 #include "model/NoticeRecords.h"
 #include "platform/sys/Random.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGameScreen.h"
-#include "widgets/CNewsTickerWnd.h"
+#include "model/CScreenPort.h"
+#include "model/CNewsTicker.h"
 
 namespace {
 
@@ -304,7 +304,7 @@ int CWorldLink::OnSpyReport(const unsigned char* data, int offset, int length) {
 }
 
 void CWorldLink::AnnounceSpyReport(const std::string& text, COLORREF colour, TickerEvent* record) {
-  CNewsTickerWnd* ticker = m_gameScreen ? m_gameScreen->GetNewsTicker() : nullptr;
+  CNewsTicker* ticker = m_gameScreen ? m_gameScreen->GetNewsTicker() : nullptr;
   if (!ticker) {
     delete record;
     return;

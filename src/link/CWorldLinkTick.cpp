@@ -4,7 +4,7 @@
 #include <new>
 
 #include "link/CWorldLink.h"
-#include "map/CellManager.h"
+#include "link/CViewRequests.h"
 #include "model/CCellAddress.h"
 #include "model/CNation.h"
 #include "model/CStatisticSource.h"
@@ -13,7 +13,8 @@
 #include "net/ResultCodes.h"
 #include "model/NoticeRecords.h"
 #include "platform/gfx/Color.h"
-#include "screen/CGameScreen.h"
+#include "model/CNewsTicker.h"
+#include "model/CScreenPort.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ void CWorldLink::ServerLostSink::OnNoticeReply(int type, void*) {
 void CWorldLink::ShowCycleEnd() {
   if (!m_gameScreen) return;
   m_gameScreen->PlaySound(SOUND_TELETYPE);
-  CNewsTickerWnd* ticker = m_gameScreen->GetNewsTicker();
+  CNewsTicker* ticker = m_gameScreen->GetNewsTicker();
   if (!ticker) return;
   auto* record = new (std::nothrow) TickerEvent{TE_CYCLE_END, 0, {}};
   const CCollectableString text("End of economic cycle. Click here to view and adjust economy settings.");
@@ -108,7 +109,7 @@ void CWorldLink::ShowCycleEnd() {
 void CWorldLink::ShowServerBusy() {
   if (!m_gameScreen) return;
   m_gameScreen->PlaySound(SOUND_WARNING);
-  CNewsTickerWnd* ticker = m_gameScreen->GetNewsTicker();
+  CNewsTicker* ticker = m_gameScreen->GetNewsTicker();
   if (!ticker) return;
   const CCollectableString text(
       "The game server is not responding. We recommend "

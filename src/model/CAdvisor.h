@@ -20,13 +20,14 @@
 #include "model/CScreenListener.h"
 
 class CDefinition;
-class CGameScreen;
+class CImage;
 class CItemDef;
+class CMapPort;
 class CNation;
 class CRulesTables;
 class CScienceDef;
+class CScreenPort;
 class CTerrainDef;
-class CellManager;
 struct CComponentWiring;
 struct HelpTopicsData;
 struct InfoPageData;
@@ -185,8 +186,8 @@ class CAdvisor : public CTickListener, public CScreenListener, public CEventSink
   CAdviceEntry m_current;
   int m_currentKey = kNoKey;
 
-  CGameScreen* m_screen = nullptr;
+  CScreenPort* m_screen = nullptr;
   CRulesTables* m_rules = nullptr;
   CNation* m_nation = nullptr;
-  CellManager* m_cellManager = nullptr;
+  CMapPort* m_cellManager = nullptr;
 };

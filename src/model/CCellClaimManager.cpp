@@ -6,8 +6,8 @@
 #include <new>
 
 #include "model/CComponentWiring.h"
-#include "link/CWorldLink.h"
-#include "map/CellManager.h"
+#include "model/CWorldPort.h"
+#include "model/CMapPort.h"
 #include "model/CCell.h"
 #include "model/CCellAddress.h"
 #include "model/CNation.h"
@@ -99,8 +99,8 @@ CCellClaimManager::~CCellClaimManager() { ResetAll(); }
 void CCellClaimManager::SetWiring(const CComponentWiring& wiring) {
   CLockScope scope(m_lock);
   m_nation = wiring.nation;
-  m_cellManager = wiring.cellManager;
-  m_worldLink = wiring.worldLink;
+  m_cellManager = wiring.map;
+  m_worldLink = wiring.world;
 }
 
 void CCellClaimManager::Tick() {

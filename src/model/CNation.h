@@ -25,22 +25,23 @@
 #include "runtime/CLock.h"
 #include "runtime/CTickListener.h"
 
+class CAppPort;
 class CCell;
 class CCountedBuffer;
 template <class Value>
 class CListField;
+class CMapPort;
 class CDefinition;
-class CGameScreen;
 class CItemDef;
 class CModifierInfo;
 class CResourceDef;
+class CScreenPort;
 class CRulesTables;
 class CScienceDef;
 class CStockRecord;
 class CTrendMonitor;
 class CWireReader;
-class CWorldLink;
-class CellManager;
+class CWorldPort;
 struct CComponentWiring;
 
 extern CLock NationLock;
@@ -458,9 +459,10 @@ class CNation : public CTickListener,
   CCellAddress m_scratchAddress;
   CRangeArray m_cellStore{nullptr, 16};
   CRulesTables* m_rules = nullptr;
-  CGameScreen* m_gameScreen = nullptr;
-  CWorldLink* m_worldLink = nullptr;
-  CellManager* m_cellManager = nullptr;
+  CScreenPort* m_gameScreen = nullptr;
+  CWorldPort* m_worldLink = nullptr;
+  CMapPort* m_cellManager = nullptr;
+  CAppPort* m_app = nullptr;
   CTrendMonitor* m_trendMonitor = nullptr;
   CCycleTotals m_cycleTotals;
   int m_suspendCount = 0;

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "link/CWorldLink.h"
-#include "map/CellManager.h"
+#include "model/CMapPort.h"
 #include "model/CCellAddress.h"
 #include "model/CItemDef.h"
 #include "model/CNationSpyRecord.h"
@@ -41,8 +41,8 @@ CString TerritoryText(const CNationSpyRecord& record) {
 }  // namespace
 
 CNationsNotice::CNationsNotice(CImage*, NationsData* data, CScreenServices* services, CWorldLink* worldLink,
-                               CellManager* cellManager)
-    : m_services(services), m_worldLink(worldLink), m_cellManager(cellManager) {
+                               CMapPort* map)
+    : m_services(services), m_worldLink(worldLink), m_cellManager(map) {
   std::unique_ptr<NationsData> record(data);
   if (!record) return;
   m_preselected = record->selected;

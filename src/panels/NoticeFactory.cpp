@@ -92,7 +92,7 @@ CNotice* Messages(const NoticeInputs& in, void*) {
 }
 
 CNotice* Nations(const NoticeInputs& in, void* data) {
-  return new CNationsNotice(in.background, static_cast<NationsData*>(data), in.services, in.worldLink, in.cellManager);
+  return new CNationsNotice(in.background, static_cast<NationsData*>(data), in.services, in.worldLink, in.map);
 }
 
 CNotice* Sabotage(const NoticeInputs& in, void* data) {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "model/CComponentWiring.h"
-#include "map/CellManager.h"
+#include "screen/CViewPlacement.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/MessageBox.h"
 #include "net/ResultCodes.h"
@@ -206,7 +206,12 @@ bool CGameScreen::IsPictureReady(CImage*) { return true; }
 // --- Skin ------------------------------------------------------------------------------------
 
 void CGameScreen::LoadSkin(const CComponentWiring& wiring) {
-  m_cellManager = wiring.cellManager;
+  m_cellManager = wiring.viewPlacement;
+  m_map = wiring.map;
+  m_viewWnd = wiring.viewWnd;
+  m_viewListener = wiring.viewListener;
+  m_viewStatistics = wiring.viewStatistics;
+  m_app = wiring.app;
   m_fileCache = wiring.fileCache;
   m_worldLink = wiring.worldLink;
   m_rules = wiring.rulesTables;
@@ -244,7 +249,7 @@ void CGameScreen::LoadImages(CImage* out[], const char* const names[], int count
 
 CImage* CGameScreen::GetSkinImage(int index) { return index >= 0 && index < kSkinCount ? m_skin[index] : nullptr; }
 
-CWnd* CGameScreen::GetViewWnd() const { return dynamic_cast<CWnd*>(m_cellManager); }
+CWnd* CGameScreen::GetViewWnd() const { return m_viewWnd; }
 
 CCellPaneWnd* CGameScreen::GetCellSubPane(int which) { return which >= 0 && which < 3 ? m_cellPanes[which].get() : nullptr; }
 
@@ -255,3 +260,10 @@ CFont* CGameScreen::GetBoldTextFont() { return &m_boldFont; }
 int CGameScreen::GetTextHeight() { return m_lineHeight; }
 
 CNewsTickerWnd* CGameScreen::GetNewsTicker() { return &m_ticker; }
+
+bool CGameScreen::IsPictureLoaded(const CImage* picture) { return !picture || picture->GetBitmap(); }
+
+void CGameScreen::GetPictureSize(const CImage* picture, int& width, int& height) {
+  width = picture ? picture->GetWidth() : 0;
+  height = picture ? picture->GetHeight() : 0;
+}

@@ -34,7 +34,7 @@
 #include "screen/CGamePanelWnd.h"
 #include "widgets/CNewsTickerWnd.h"
 #include "widgets/COptionListCtrl.h"
-#include "model/CScreenServices.h"
+#include "model/CScreenPort.h"
 #include "screen/DMMiniFrameWnd.h"
 
 class CAdvisor;
@@ -53,7 +53,9 @@ class CScreenListener;
 class CStatisticSource;
 class CStatusGraphWnd;
 class CWorldLink;
-class CellManager;
+class CAppPort;
+class CMapPort;
+class CViewPlacement;
 struct CComponentWiring;
 
 // The pane the busy indicator draws into; it owns the indicator, whose thread stops before the
@@ -73,7 +75,7 @@ class CBusyPanelWnd : public CGamePanelWnd {
 
 class CGameScreen : public CPanelEventSink,
                     public CDefinitionsListener,
-                    public CScreenServices,
+                    public CScreenPort,
                     public CTickListener,
                     public CEventSink {
  public:
@@ -87,12 +89,6 @@ class CGameScreen : public CPanelEventSink,
   static constexpr LPARAM kRunQueue = 0x10000;
   static constexpr LPARAM kEndBusy = 0x10000;
 
-  // Busy reasons.
-  enum BusyReason {
-    BUSY_ENTERING_WORLD = 1, BUSY_EXPLORING, BUSY_CLAIMING, BUSY_CONTACTING_MARKET,
-    BUSY_LOOKING_FOR_RESOURCES, BUSY_GETTING_STATUS, BUSY_NEGOTIATING, BUSY_PREPARING_PICTURES,
-    BUSY_SCOUTING, BUSY_REASON_COUNT = BUSY_SCOUTING
-  };
   // The command panes.
   enum Pane {
     PANE_GLOBAL = 0, PANE_CELL = 1, PANE_LOCATOR = 2, PANE_STRIP = 3, PANE_SCROLL = 4, PANE_TOP = 5,
@@ -150,27 +146,27 @@ class CGameScreen : public CPanelEventSink,
   virtual void ShowCommandTip(int id);
 
   // Busy indicator.
-  virtual void BeginBusy(int reason);
-  virtual void EndBusy(int reason);
-  virtual void HideBusy();
+  void BeginBusy(int reason) override;
+  void EndBusy(int reason) override;
+  void HideBusy() override;
   static const char* BusyText(int reason);
 
   // Sound by its number 1..30; 0 plays nothing.
-  virtual void PlaySound(int number);
+  void PlaySound(int number) override;
   static const char* SoundName(int number);
   // The music completion notice that reaches the cell map view's window.
   virtual void OnMusicNotify(int status, int device);
 
   // Clock, graphs and the economy pane.
-  virtual void SetClock(int age, int year, bool paused);
-  virtual void UpdateEconomyPane();
+  void SetClock(int age, int year, bool paused) override;
+  void UpdateEconomyPane() override;
   virtual void AddGraphSeries(CStatisticSource* source, int statistic, COLORREF colour);
   virtual void SetGraphLegend(CImage* icons[], const COLORREF colours[], const int statistics[], int count);
-  virtual void AdvanceGraphs();
-  virtual void RepaintGraphs();
+  void AdvanceGraphs() override;
+  void RepaintGraphs() override;
 
   // Panes.
-  virtual void EnableCommandPanes(bool enable);
+  void EnableCommandPanes(bool enable) override;
   virtual void SelectCellPane(int pane);
   virtual void ShowLocatorMap();
   virtual void HideLocatorMap();
@@ -193,23 +189,25 @@ class CGameScreen : public CPanelEventSink,
   virtual int GetTextHeight();
 
   // Notices: the notice takes the data record over; the sink gets the answer.
-  virtual void PostNotice(int type, void* data, CScreenListener* sink);
-  virtual void CloseNotice(int type);
+  void PostNotice(int type, void* data, CScreenListener* sink) override;
+  void CloseNotice(int type) override;
   // Sets the shown notice of that type open again after its sink had an answer, so that it stays
   // and takes further answers; no effect when another type is shown.
-  virtual void ReopenNotice(int type);
-  virtual int GetCurrentNoticeType();
+  void ReopenNotice(int type) override;
+  int GetCurrentNoticeType() override;
   virtual bool IsNoticeQueued(int type);
-  virtual void EnableNoticePanel(int type, bool enable);
+  void EnableNoticePanel(int type, bool enable) override;
   virtual void ProcessNoticeQueue();
 
   // Messages: 0 a new message, 1 the contact list changed, 2 open the messages notice.
-  virtual void OnMessagesChanged(int kind);
+  void OnMessagesChanged(int kind) override;
   // The text is copied; null clears the label.
-  virtual void SetMessageCountText(const char* text);
-  virtual void RefreshSpyTargetList();
+  void SetMessageCountText(const char* text) override;
+  void RefreshSpyTargetList() override;
 
-  virtual CNewsTickerWnd* GetNewsTicker();
+  CNewsTickerWnd* GetNewsTicker() override;
+  bool IsPictureLoaded(const CImage* picture) override;
+  void GetPictureSize(const CImage* picture, int& width, int& height) override;
 
   // ---- Thread messages, tick, events, tables, reset ----
   // WM_USER + 1 on the user-interface thread.
@@ -403,7 +401,12 @@ class CGameScreen : public CPanelEventSink,
   CImage* m_skin[kSkinCount] = {};
 
   // From the wiring record; not owned.
-  CellManager* m_cellManager = nullptr;
+  CViewPlacement* m_cellManager = nullptr;
+  CMapPort* m_map = nullptr;
+  CWnd* m_viewWnd = nullptr;
+  CScreenListener* m_viewListener = nullptr;
+  CStatisticSource* m_viewStatistics = nullptr;
+  CAppPort* m_app = nullptr;
   CFileCache* m_fileCache = nullptr;
   CWorldLink* m_worldLink = nullptr;
   CRulesTables* m_rules = nullptr;

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "map/CellManager.h"
+#include "screen/CViewPlacement.h"
 #include "model/CCollectableString.h"
 #include "model/CItemDef.h"
 #include "model/CNation.h"
@@ -386,7 +386,7 @@ void CGameScreen::FillStripPane(const int* ids, int count, CScreenListener* list
   const int columns = std::max(1, std::min(m_leftWidth / kStripColumnPitch, count));
   m_panes[PANE_STRIP].SetColumnItems(m_stripPictures.data(), CeilDiv(count, columns), columns,
                                      def.cellWidth + kStripExtraWidth, def.cellHeight, listener, count,
-                                     m_stripIds.data(), nullptr, dynamic_cast<CStatisticSource*>(m_cellManager));
+                                     m_stripIds.data(), nullptr, m_viewStatistics);
 }
 
 void CGameScreen::ClearPane(int pane) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "map/CellManager.h"
+#include "screen/CViewPlacement.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/KitError.h"
 #include "platform/sys/Clock.h"
@@ -55,7 +55,7 @@ CLocatorMapWnd::~CLocatorMapWnd() {
   DestroyMapPicture();
 }
 
-void CLocatorMapWnd::SetContext(CGameScreen* screen, CellManager* view, int cellWidth, int cellHeight) {
+void CLocatorMapWnd::SetContext(CGameScreen* screen, CViewPlacement* view, int cellWidth, int cellHeight) {
   CLockScope lock(m_lock);
   m_screen = screen;
   m_view = view;

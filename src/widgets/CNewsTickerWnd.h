@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include "model/CCollectableString.h"
+#include "model/CNewsTicker.h"
 #include "platform/coll/RWOrdered.h"
 #include "runtime/CSignal.h"
 #include "runtime/CWorkerThread.h"
@@ -33,7 +34,7 @@ class CTickerMessage : public RWCollectable {
   int m_pixelWidth = 0;  // measured when first drawn
 };
 
-class CNewsTickerWnd : public CCanvasWnd, public CWorkerThread {
+class CNewsTickerWnd : public CCanvasWnd, public CWorkerThread, public CNewsTicker {
  public:
   static constexpr int kMessageGap = 20;  // between two messages
   static constexpr int kRingGap = 100;    // after the last message, before the first again
@@ -48,8 +49,8 @@ class CNewsTickerWnd : public CCanvasWnd, public CWorkerThread {
   // the thread.
   BOOL Create(CWnd* parent);
   // Appends a message (the text is copied) that lives `seconds`, -1 for ever; from any thread.
-  virtual void AddMessage(const CCollectableString* text, COLORREF colour, int seconds, CEventSink* sink,
-                          void* record);
+  void AddMessage(const CCollectableString* text, COLORREF colour, int seconds, CEventSink* sink,
+                  void* record) override;
   // Hands every record back to its sink and empties the strip.
   virtual void Clear();
   void StopThread();

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/FillPorts.h"
 #include "LinkDoubles.h"
 #include "StoredMail.h"
 #include "model/CComponentWiring.h"
@@ -47,6 +48,8 @@ class WorldLinkTest : public ::testing::Test {
     m_wiring.transport = &m_rig.Client();
     m_wiring.rulesTables = &m_rules;
     m_wiring.nation = &m_nation;
+    m_wiring.app = &m_app;
+    FillPorts(m_wiring);
     m_link.SetWiring(m_wiring);
     m_nation.SetWiring(m_wiring);
     m_rules.AddListener(&m_nation);

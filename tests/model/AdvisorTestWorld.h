@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FillPorts.h"
 #include "SimulationTestWorld.h"
 #include "model/CAdvisor.h"
 #include "model/NoticeRecords.h"
@@ -70,6 +71,7 @@ class AdvisorTest : public SimulationTest {
   AdvisorTest() {
     m_advisorWiring = m_wiring;
     m_advisorWiring.gameScreen = &m_adviceScreen;
+    FillPorts(m_advisorWiring);
     m_advisor.SetWiring(m_advisorWiring);
   }
   ~AdvisorTest() override {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FillPorts.h"
 #include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "model/CCollectableString.h"
@@ -29,6 +30,7 @@ class MessagesNotice : public PanelTest {
   MessagesNotice() {
     wiring.worldLink = &link;
     wiring.nation = &nation;
+    FillPorts(wiring);
     link.SetWiring(wiring);
   }
   void SetContacts(const std::vector<std::pair<int, std::string>>& contacts) { paneltest::SetContacts(link, contacts); }

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/FillPorts.h"
 #include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "model/NoticeRecords.h"
@@ -464,6 +465,8 @@ TEST(GameScreenWith, MessageCountSaysMessageOrMessagesAndKindTwoOpensTheMessages
   wiring.worldLink = &link;
   wiring.rulesTables = &f.rules;
   wiring.nation = &f.nation;
+  wiring.app = &f.app;
+  FillPorts(wiring);
   f.TakeEffects();
   // LoadSkin only keeps pointers and loads the cached pictures again.
   screen.LoadSkin(wiring);

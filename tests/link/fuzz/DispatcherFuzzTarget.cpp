@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "app/FillPorts.h"
 #include "FuzzTarget.h"
 #include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
@@ -52,6 +53,7 @@ struct LinkWorld {
     wiring.rulesTables = &rules;
     wiring.nation = &nation;
     wiring.claimManager = &claims;
+    FillPorts(wiring);
     link.SetWiring(wiring);
     nation.SetWiring(wiring);
     map.SetWiring(wiring);

@@ -1,3 +1,4 @@
+#include "app/FillPorts.h"
 #include "tests/map/support/MapFixture.h"
 
 #include "assets/generator/Resources.h"
@@ -307,6 +308,7 @@ MapComponents::MapComponents() {
 
 void MapComponents::Attach(CellManager& map) {
   wiring.cellManager = &map;
+  FillPorts(wiring);
   nation.SetWiring(wiring);
   map.SetWiring(wiring);
   rules.AddListener(&nation);

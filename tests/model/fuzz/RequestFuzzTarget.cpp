@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "app/FillPorts.h"
 #include "FuzzTarget.h"
 #include "net/CWireReader.h"
 #include "platform/sys/Random.h"
@@ -27,6 +28,8 @@ struct NationWorld {
     wiring.cellManager = &map;
     wiring.trendMonitor = &monitor;
     wiring.nation = &nation;
+    wiring.app = &app;
+    FillPorts(wiring);
     nation.SetWiring(wiring);
     rules.AddListener(&nation);
   }
