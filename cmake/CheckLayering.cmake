@@ -50,66 +50,7 @@ set(floor_screen 5)
 set(floor_map 6)
 set(floor_app 7)
 
-# Upward includes that remain until their callers reach the higher floor through a port
-# ("file target"). A listed include that is gone from its file is a fault too, so that the
-# list only shrinks.
-set(pending
-    "src/link/CWorldLink.cpp app/CDriftmantleApp.h"
-    "src/link/CWorldLink.cpp map/CellManager.h"
-    "src/link/CWorldLink.cpp screen/CGameScreen.h"
-    "src/link/CWorldLinkCells.cpp screen/CGameScreen.h"
-    "src/link/CWorldLinkEconomy.cpp map/CellManager.h"
-    "src/link/CWorldLinkEconomy.cpp screen/CGameScreen.h"
-    "src/link/CWorldLinkHistory.cpp screen/CGameScreen.h"
-    "src/link/CWorldLinkLogin.cpp app/CDriftmantleApp.h"
-    "src/link/CWorldLinkLogin.cpp map/CellManager.h"
-    "src/link/CWorldLinkLogin.cpp screen/CGameScreen.h"
-    "src/link/CWorldLinkMail.cpp screen/CGameScreen.h"
-    "src/link/CWorldLinkMail.cpp widgets/CNewsTickerWnd.h"
-    "src/link/CWorldLinkMarket.cpp screen/CGameScreen.h"
-    "src/link/CWorldLinkNegotiations.cpp map/CellManager.h"
-    "src/link/CWorldLinkNegotiations.cpp screen/CGameScreen.h"
-    "src/link/CWorldLinkOfferings.cpp screen/CGameScreen.h"
-    "src/link/CWorldLinkSabotage.cpp map/CellManager.h"
-    "src/link/CWorldLinkSabotage.cpp screen/CGameScreen.h"
-    "src/link/CWorldLinkSpies.cpp map/CellManager.h"
-    "src/link/CWorldLinkSpies.cpp screen/CGameScreen.h"
-    "src/link/CWorldLinkSpies.cpp widgets/CNewsTickerWnd.h"
-    "src/link/CWorldLinkTick.cpp map/CellManager.h"
-    "src/link/CWorldLinkTick.cpp screen/CGameScreen.h"
-    "src/model/CAdvisor.cpp screen/CGameScreen.h"
-    "src/model/CAdvisor.cpp widgets/CImage.h"
-    "src/model/CAdvisor.cpp widgets/CNewsTickerWnd.h"
-    "src/model/CAdvisorEncyclopedia.cpp screen/CGameScreen.h"
-    "src/model/CAdvisorEncyclopedia.cpp widgets/CImage.h"
-    "src/model/CAdvisorEvents.cpp map/CellManager.h"
-    "src/model/CCellClaimManager.cpp link/CWorldLink.h"
-    "src/model/CCellClaimManager.cpp map/CellManager.h"
-    "src/model/CNationBalances.cpp screen/CGameScreen.h"
-    "src/model/CNationCellEvents.cpp link/CWorldLink.h"
-    "src/model/CNationCells.cpp link/CWorldLink.h"
-    "src/model/CNationCells.cpp map/CellManager.h"
-    "src/model/CNationCycle.cpp link/CWorldLink.h"
-    "src/model/CNationCycle.cpp screen/CGameScreen.h"
-    "src/model/CNationDataIn.cpp app/CDriftmantleApp.h"
-    "src/model/CNationDataIn.cpp link/CWorldLink.h"
-    "src/model/CNationDataIn.cpp map/CellManager.h"
-    "src/model/CNationKnowledge.cpp app/CDriftmantleApp.h"
-    "src/model/CNationKnowledge.cpp link/CWorldLink.h"
-    "src/model/CNationUpload.cpp app/CDriftmantleApp.h"
-    "src/model/CNationUpload.cpp screen/CGameScreen.h"
-    "src/panels/CNationsNotice.cpp map/CellManager.h"
-    "src/screen/CGameScreen.cpp map/CellManager.h"
-    "src/screen/CGameScreenLayout.cpp map/CellManager.h"
-    "src/screen/CGameScreenNotices.cpp map/CellManager.h"
-    "src/screen/CGameScreenServices.cpp app/CDriftmantleApp.h"
-    "src/screen/CGameScreenServices.cpp map/CellManager.h"
-    "src/screen/CLocatorMapWnd.cpp map/CellManager.h"
-    "src/screen/CMainFrame.cpp app/CDriftmantleApp.h"
-    "src/screen/CMainFrame.cpp map/CellManager.h")
-
 set(faults)
-set(pending_seen)
 file(GLOB_RECURSE src_files "${ROOT}/src/*.h" "${ROOT}/src/*.cpp")
 foreach(file IN LISTS src_files)
   file(RELATIVE_PATH where "${ROOT}" "${file}")
@@ -132,10 +73,6 @@ foreach(file IN LISTS src_files)
     if(DEFINED floor_${from} AND DEFINED floor_${to} AND floor_${to} LESS floor_${from})
       continue()
     endif()
-    if("${where} ${target}" IN_LIST pending)
-      list(APPEND pending_seen "${where} ${target}")
-      continue()
-    endif()
     if(from STREQUAL "config" OR to STREQUAL "config")
       list(APPEND faults "${where} includes ${target}: config stands apart from the floors")
     else()
@@ -156,12 +93,6 @@ foreach(file IN LISTS src_files)
       endif()
     endforeach()
   endforeach()
-endforeach()
-
-foreach(entry IN LISTS pending)
-  if(NOT entry IN_LIST pending_seen)
-    list(APPEND faults "${entry}: no longer included, take it off the pending list")
-  endif()
 endforeach()
 
 file(GLOB_RECURSE platform_files "${ROOT}/platform/*.h" "${ROOT}/platform/*.cpp")
