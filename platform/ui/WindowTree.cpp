@@ -29,6 +29,7 @@ void WindowTree::InitRoot(CWnd* root, int width, int height) {
   root->m_hWnd = root;
   Register(root);
   root->m_update = root->m_rect;
+  root->m_exposed = root->m_rect;
   root->m_erase = true;
   d.m_paintHint = true;
 }
@@ -124,7 +125,7 @@ void WindowTree::SubtractOpaqueChildren(const CWnd* w, Region& region) {
 
 // --- Invalidation ----------------------------------------------------------------------------
 
-void WindowTree::Invalidate(CWnd* w, const CRect* rect, bool erase, bool allChildren) {
+void WindowTree::Invalidate(CWnd* w, const CRect* rect, bool erase, bool allChildren, bool exposed) {
   Desktop* d = Desktop::Get();
   if (!d) return;
   std::lock_guard<std::recursive_mutex> lock(d->Mutex());
@@ -134,18 +135,20 @@ void WindowTree::Invalidate(CWnd* w, const CRect* rect, bool erase, bool allChil
   const CRect area = rect ? (CRect(rect) & client) : client;
   if (area.IsRectEmpty()) return;
   w->m_update |= area;
+  if (exposed) w->m_exposed |= area;
   w->m_erase = w->m_erase || erase;
   d->m_paintHint = true;
   // Children that this window's painting covers: all of them without WS_CLIPCHILDREN, the
   // transparent ones always.
   for (CWnd* child : w->m_children) {
-    if (!allChildren && (w->m_style & WS_CLIPCHILDREN) && !IsTransparent(child)) continue;
+    const bool paintedOver = !(w->m_style & WS_CLIPCHILDREN) || IsTransparent(child);
+    if (!allChildren && !paintedOver) continue;
     CRect onChild = area & child->m_rect;
     if (onChild.IsRectEmpty()) continue;
     onChild.OffsetRect(-child->m_rect.left, -child->m_rect.top);
     if ((onChild & child->m_client) != onChild) MarkFrame(child);
     onChild.OffsetRect(-child->m_client.left, -child->m_client.top);
-    Invalidate(child, &onChild, erase, allChildren);
+    Invalidate(child, &onChild, erase, allChildren, exposed || paintedOver);
   }
   d->Queue().Wake();
 }
@@ -159,6 +162,7 @@ void WindowTree::Validate(CWnd* w, const CRect* rect) {
   const CRect v(rect);
   if (!rect || (v | u) == v) {
     u.SetRectEmpty();
+    w->m_exposed.SetRectEmpty();
     w->m_erase = false;
     return;
   }
@@ -171,11 +175,12 @@ void WindowTree::Validate(CWnd* w, const CRect* rect) {
     if (v.right >= u.right && v.left < u.right) u.right = v.left;
   }
   if (u.IsRectEmpty()) u.SetRectEmpty();
+  w->m_exposed &= u;
 }
 
 void WindowTree::Expose(CWnd* parent, const CRect& rect) {
   if (!parent) return;
-  Invalidate(parent, &rect, true, true);
+  Invalidate(parent, &rect, true, true, true);
 }
 
 void WindowTree::MarkFrame(CWnd* w) {

@@ -44,7 +44,9 @@ struct WindowTree {
 
   // Adds `rect` (client coordinates; null for all) to the window's update area and to that of
   // the children it paints over; `allChildren` reaches every descendant. Wakes the loop.
-  static void Invalidate(CWnd* w, const CRect* rect, bool erase, bool allChildren);
+  // `exposed`: the window's pixels there were lost (shown, moved, uncovered), not just asked to
+  // change; so are those of the children their parent paints over.
+  static void Invalidate(CWnd* w, const CRect* rect, bool erase, bool allChildren, bool exposed = false);
   static void Validate(CWnd* w, const CRect* rect);
   // Repaints whatever lies under `rect` of the parent's client area (a window moved away).
   static void Expose(CWnd* parent, const CRect& rect);
