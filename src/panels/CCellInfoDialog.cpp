@@ -10,7 +10,7 @@ namespace {
 DialogItem Place(UINT id, int x) { return LText("", id, x, 10, 18, 8).Not(WS_VISIBLE); }
 
 const bool kRegistered = plat::ui::RegisterDialogTemplate(
-    DialogResource(IDD_CELL_TERRAIN, 0, 0, 97, 60, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
+    DialogResource(IDD_CELL_TERRAIN, 0, 0, 97, 53, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
                    {
                        LText("", IDC_TERRAIN_NAME, 0, 0, 95, 8),
                        LText("F:", IDC_STATIC, 0, 10, 8, 8),
@@ -20,7 +20,7 @@ const bool kRegistered = plat::ui::RegisterDialogTemplate(
                        LText("S:", IDC_STATIC, 60, 10, 8, 8),
                        Place(IDC_SETTLEMENT_GAUGE, 68),
                        LText("H", IDC_TERRAIN_POPUP, 88, 10, 9, 8).Not(WS_VISIBLE),
-                       LText("", IDC_TERRAIN_TEXT, 0, 19, 95, 41),
+                       LText("", IDC_TERRAIN_TEXT, 0, 19, 95, 34),
                    }));
 
 constexpr const char* kHoverTip = "Click on terrain text to see full description";

@@ -95,7 +95,7 @@ TEST_F(CellPanes, TheStatusPaneShowsMoraleAsAShareAndTheRestAsTheCellsOwnNumbers
   dialog->m_moraleGauge.GetClientRect(gauge);
   EXPECT_EQ(screentest::IndexOf(RGB(255, 128, 0)), PixelAt(&dialog->m_moraleGauge, 2, gauge.Height() / 2))
       << "half morale is orange";
-  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0x20be7d4ae1cd2044ull, "cell_status"));
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0x7c3bbfaefcd4c8b8ull, "cell_status"));
 
   const CCollectableString name("Northwatch");
   source.Set(CStatisticSource::STAT_MAX_SCRAP, 0);
@@ -126,7 +126,7 @@ TEST_F(CellPanes, TheTerrainPaneScalesItsGaugesByTheTerrainTable) {
   EXPECT_EQ(50, dialog->m_foodGauge.GetValue());
   EXPECT_EQ(100, dialog->m_scrapGauge.GetValue());
   EXPECT_EQ(50, dialog->m_settlementGauge.GetValue());
-  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0xabec61bf301a73cdull, "cell_terrain"));
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0xba241a2ea2d8f74bull, "cell_terrain"));
 
   CCellAddress marsh(5, 5, 1, 1);
   marsh.m_tag = 0x80 | 3;
@@ -271,7 +271,7 @@ TEST_F(CellPanes, TheSummaryTellsWhatGoesOnAndShowsTheUnusedItemsWithTheirCounts
   pane.OnCommandHover(7);
   EXPECT_EQ((std::vector<std::string>{"Statue", ""}), local.m_texts);
   ui.PumpUntilIdle();
-  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0x1f86a1ca430ee5f6ull, "cell_summary"));
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0x57951fefbee5e5deull, "cell_summary"));
 
   cell.m_scrapMined = 0;
   cell.DepositAt(2)->m_workers = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -113,12 +114,18 @@ TEST_F(NewsTicker, ClickingAMessageHandsItsRecordBackAndNeverReleasesIt) {
   Add("Plague in the east", -1, 1);
   Add("Rumours of war", -1, 2, false);
   Steps(58);
-  const auto runs = Runs();
-  const int bStart = runs[0].second + runs[1].second + runs[2].second;
-  ui.Click(&ticker, CPoint(bStart + 2, 11));  // no sink: not clickable
+  // Where each message's run starts on the strip.
+  std::map<int, int> starts;
+  int x = 0;
+  for (const auto& [message, width] : Runs()) {
+    if (message >= 0 && !starts.count(message)) starts[message] = x;
+    x += width;
+  }
+  ASSERT_TRUE(starts.count(0) && starts.count(1));
+  ui.Click(&ticker, CPoint(starts[1] + 2, 11));  // no sink: not clickable
   ui.PumpUntilIdle();
   EXPECT_EQ(ticker.MessageCount(), 2);
-  ui.Click(&ticker, CPoint(runs[0].second + 2, 11));
+  ui.Click(&ticker, CPoint(starts[0] + 2, 11));
   ui.PumpUntilIdle();
   EXPECT_EQ(sink.Take(), std::vector<std::string>{"event 1"});
   EXPECT_EQ(ticker.MessageCount(), 1);
