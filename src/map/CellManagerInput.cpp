@@ -145,6 +145,8 @@ void CellManager::OnLButtonUp(UINT nFlags, CPoint point) {
       }
       if (!(state & STATE_CLAIMED)) {
         const bool explored = (state & STATE_EXPLORED) != 0;
+        // Run or refused, the explore has told the player in the status line.
+        statusShown = m_nation != nullptr;
         if (ExploreCell(cell, explored)) {
           SelectCell(cell, !control);
           bool grew = GrowTerritoryBounds(cell.GetX(), cell.GetY());
@@ -152,7 +154,6 @@ void CellManager::OnLButtonUp(UINT nFlags, CPoint point) {
             if (grew) m_gameScreen->RefreshLocator();
             m_gameScreen->UpdateLocator(cell.GetX(), cell.GetY(), GetCellState(cell));
           }
-          statusShown = true;
         }
         if (!explored) InvalidateCell(cell, FALSE);
       } else {

@@ -180,11 +180,20 @@ TEST_F(Input, AClickOnACellThatIsNotThePlayersExploresIt) {
   components.link.Clear();
   Click(At(-4, -4));
   EXPECT_EQ(components.screen.Errors(), std::vector<std::string>{"You can only explore cells next to cells you've already explored!"});
+  EXPECT_EQ(components.screen.StatusLine(), "error: You can only explore cells next to cells you've already explored!")
+      << "the refusal stays in the status line";
   EXPECT_TRUE(components.link.Commands().empty());
   EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(3, 3))});
   Click(At(-2, -4));
   EXPECT_EQ(components.screen.Statuses().back(), "100 resource points were spent exploring the cell, 3350 points left");
   EXPECT_TRUE(View().GetCellState(At(-2, -4)) & CellManager::STATE_EXPLORED);
+  EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(-2, -4))});
+
+  // Too poor for unexplored land: refused, and the refusal stays in the status line.
+  components.nation.SubtractResourcePoints(3350);
+  Click(At(-3, -4));
+  EXPECT_EQ(components.screen.StatusLine(), "error: You do not have enough resource points to explore the cell!");
+  EXPECT_FALSE(View().GetCellState(At(-3, -4)) & CellManager::STATE_EXPLORED);
   EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(-2, -4))});
 }
 
