@@ -107,8 +107,11 @@ TEST_F(Input, ForeignFreeAndMixedSelectionsGetTheirCommandSets) {
   View().SelectCell(At(7, 7), true);  // another nation's
   EXPECT_EQ(Pane(1), (std::vector<int>{24, 12, 23, 22}));
   EXPECT_EQ(components.screen.SubPanes().back().kind, 2);
+  // Without a record the panes are told who owns the cell.
+  EXPECT_EQ(components.screen.SubPanes().back().title, "Owned by another nation");
   View().SelectCell(At(3, 3), true);  // free land
   EXPECT_EQ(Pane(1), std::vector<int>{19});
+  EXPECT_EQ(components.screen.SubPanes().back().title, "Owned by no nation");
   View().SelectCell(At(0, 0), false);
   EXPECT_TRUE(components.screen.Panes()[1].cleared);  // mixed ownership: no commands
   View().SelectCell(At(0, 0), false);

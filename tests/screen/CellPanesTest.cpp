@@ -112,6 +112,13 @@ TEST_F(CellPanes, TheStatusPaneShowsMoraleAsAShareAndTheRestAsTheCellsOwnNumbers
   }
   pane.SetCell(&address, nullptr, nullptr);
   EXPECT_EQ("No cell selected", Text(dialog->m_title)) << "an address without a record";
+  // Another nation's cell: titled by its owner as the view names it, no figures.
+  const CCollectableString owner("Owned by Arvenia");
+  pane.SetCell(&address, nullptr, &owner);
+  EXPECT_EQ("Owned by Arvenia", Text(dialog->m_title));
+  EXPECT_EQ("", Text(dialog->m_morale));
+  EXPECT_EQ("", Text(dialog->m_protection));
+  EXPECT_EQ(0, dialog->m_moraleGauge.GetValue());
 }
 
 TEST_F(CellPanes, TheTerrainPaneScalesItsGaugesByTheTerrainTable) {
