@@ -15,6 +15,7 @@
 #include "model/CNation.h"
 #include "model/CStockRecord.h"
 #include "platform/ui/Desktop.h"
+#include "screen/CCellPaneWnd.h"
 #include "screen/CPopupLabelWnd.h"
 #include "screen/CGameScreen.h"
 
@@ -169,7 +170,7 @@ void CellManager::OnLButtonUp(UINT nFlags, CPoint point) {
 }
 
 CString CellManager::OwnerLine(const CCellAddress& cell, int state) {
-  if (state & STATE_CLAIMED) return "Owned by your nation";
+  if (state & STATE_CLAIMED) return CCellPaneWnd::kOwnCellOwner;
   if (!(state & (STATE_FOREIGN | STATE_TRACKED))) return "Owned by no nation";
   const std::unique_ptr<CCellInfo> report = CopySpyReport(cell);
   const CString name = report ? report->GetOwnerName() : CString();

@@ -23,3 +23,9 @@ CString CCellPaneWnd::CellTitle(const CCellAddress* address, const CCell* record
   if (named) return name->Text();
   return CString("Unnamed ") + address->Format();
 }
+
+CString CCellPaneWnd::OwnerLine(const CCellAddress* address, const CCell* record, const CCollectableString* name) {
+  if (!IsValidAddress(address)) return CString();
+  if (record) return kOwnCellOwner;
+  return name ? CString(name->Text()) : CString();
+}

@@ -17,6 +17,7 @@
 #include "panels/CCellInfoDialog.h"
 #include "panels/CCellStatusDialog.h"
 #include "panels/CCellSummaryDialog.h"
+#include "panels/PanelResource.h"
 #include "screen/CCellStatusWnd.h"
 #include "screen/CCellSummaryWnd.h"
 #include "screen/CCellTerrainWnd.h"
@@ -133,7 +134,7 @@ TEST_F(CellPanes, TheTerrainPaneScalesItsGaugesByTheTerrainTable) {
   EXPECT_EQ(50, dialog->m_foodGauge.GetValue());
   EXPECT_EQ(100, dialog->m_scrapGauge.GetValue());
   EXPECT_EQ(50, dialog->m_settlementGauge.GetValue());
-  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0xba241a2ea2d8f74bull, "cell_terrain"));
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0xa582ed07b25b9ce3ull, "cell_terrain"));
 
   CCellAddress marsh(5, 5, 1, 1);
   marsh.m_tag = 0x80 | 3;
@@ -151,6 +152,44 @@ TEST_F(CellPanes, TheTerrainPaneScalesItsGaugesByTheTerrainTable) {
   EXPECT_EQ("", Text(dialog->m_description));
   EXPECT_EQ(0, dialog->m_foodGauge.GetValue());
   EXPECT_EQ(0, dialog->m_settlementGauge.GetValue());
+}
+
+TEST_F(CellPanes, TheTerrainPaneTellsWhoOwnsTheCell) {
+  CCellTerrainWnd pane(nullptr, &status, &rules, &nation);
+  Open(pane);
+  CCellInfoDialog* dialog = pane.GetDialog();
+  ASSERT_NE(nullptr, dialog);
+  // The view titles a cell the nation holds no record of by its owner, and hands that title on.
+  const CCollectableString arvenia("Owned by Arvenia"), free("Owned by no nation"), named("Northwatch");
+  const struct {
+    int column;
+    CCell* record;
+    const CCollectableString* name;
+    const char* owner;
+  } cases[] = {
+      {20, &cell, &named, "Owned by your nation"}, {21, &cell, nullptr, "Owned by your nation"},
+      {22, nullptr, &arvenia, "Owned by Arvenia"},  {23, nullptr, &free, "Owned by no nation"},
+      {24, nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.owner);
+    CCellAddress address(3, 4, 10, c.column);
+    address.m_tag = 0x80 | 2;
+    pane.SetCell(&address, c.record, c.name);
+    EXPECT_EQ(c.owner, Text(dialog->m_ownerLine));
+    EXPECT_EQ("Hills [3,4,10," + std::to_string(c.column) + "]", Text(dialog->m_nameLine));
+  }
+  // The same cell changing hands while it stays selected.
+  CCellAddress claimed(3, 4, 10, 24);
+  claimed.m_tag = 0x80 | 0x40 | 2;
+  pane.SetCell(&claimed, &cell, nullptr);
+  EXPECT_EQ("Owned by your nation", Text(dialog->m_ownerLine));
+  CString shown;
+  dialog->GetDlgItem(IDC_TERRAIN_OWNER)->GetWindowText(shown);
+  EXPECT_EQ("Owned by your nation", Text(shown));
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0xc465e26019d59204ull, "cell_terrain_owner"));
+  pane.SetCell(nullptr, nullptr, nullptr);
+  EXPECT_EQ("", Text(dialog->m_ownerLine));
 }
 
 TEST_F(CellPanes, TheSettlementScaleWaitsForTheTerrainTable) {
