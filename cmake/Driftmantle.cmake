@@ -90,6 +90,11 @@ endfunction()
 # DM_FUZZ=ON under clang <name>_fuzzer, the libFuzzer program, which takes its coverage from the
 # target and the instrumented libraries.
 option(DM_FUZZ "Build the libFuzzer programs (clang only)" OFF)
+if(DM_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # The instrumented libraries call the coverage hooks, so every program that links them needs
+  # the runtime that defines them, not only the fuzzers.
+  add_link_options(-fsanitize=fuzzer-no-link)
+endif()
 function(dm_fuzz name)
   cmake_parse_arguments(A "" "RUNS" "SOURCES;DEPS;INSTRUMENTED" ${ARGN})
   set(support "${PROJECT_SOURCE_DIR}/tests/support/fuzz")

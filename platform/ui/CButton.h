@@ -50,6 +50,7 @@ class CButton : public CWnd {
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  using CWnd::Create;  // named so it is not hidden; callers use the Create above
   DWORD Kind() const { return GetStyle() & BS_TYPEMASK; }
   bool IsPush() const { return Kind() == BS_PUSHBUTTON || Kind() == BS_DEFPUSHBUTTON; }
   bool IsRadio() const { return Kind() == BS_RADIOBUTTON || Kind() == BS_AUTORADIOBUTTON; }

@@ -75,6 +75,7 @@ class CDialog : public CWnd {
   CWnd* m_pParentWnd = nullptr;
 
  private:
+  using CWnd::Create;  // named so it is not hidden; callers use the Create above
   void MakeControls(const DialogTemplate& dialogTemplate, CFont* font);
 
   UINT m_templateId = 0;

@@ -82,6 +82,7 @@ class CEdit : public CWnd {
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  using CWnd::Create;  // named so it is not hidden; callers use the Create above
   struct Line {
     int start = 0;
     int length = 0;  // without the line break

@@ -58,6 +58,7 @@ class CFrameWnd : public CWnd {
   UINT m_nIDHelp = 0;
 
  private:
+  using CWnd::Create;  // named so it is not hidden; callers use the Create above
   CView* m_pViewActive = nullptr;
 };
 

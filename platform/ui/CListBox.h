@@ -105,6 +105,7 @@ class CListBox : public CWnd {
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  using CWnd::Create;  // named so it is not hidden; callers use the Create above
   struct Item {
     std::string text;
     DWORD_PTR data = 0;

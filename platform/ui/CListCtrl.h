@@ -168,6 +168,7 @@ class CListCtrl : public CWnd {
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  using CWnd::Create;  // named so it is not hidden; callers use the Create above
   struct Row {
     std::vector<std::string> texts;  // one per column, at least one
     int image = -1;

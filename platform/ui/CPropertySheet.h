@@ -46,6 +46,7 @@ class CPropertySheet : public CWnd {
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  using CWnd::Create;  // named so it is not hidden; callers use the Create above
   friend class CPropertyPage;
   BOOL MakePageWindow(CPropertyPage* page);
   // Shows page `index` after the one before was left.

@@ -45,6 +45,7 @@ class CStatic : public CWnd {
   static UINT TextFormat(DWORD style);
 
  private:
+  using CWnd::Create;  // named so it is not hidden; callers use the Create above
   void Paint();
 
   HBITMAP m_bitmap = nullptr;

@@ -54,6 +54,7 @@ class CTabCtrl : public CWnd {
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  using CWnd::Create;  // named so it is not hidden; callers use the Create above
   struct Tab {
     std::string text;
     LPARAM param = 0;

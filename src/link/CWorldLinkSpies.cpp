@@ -38,7 +38,6 @@ constexpr int kSpySound = 22;
 constexpr int kReportSound = 14;
 constexpr int kReportSeconds = 30;
 constexpr int kMaxReportLevel = 7;
-constexpr int kFiguresBytes = 48;
 const char* const kCategoryWords[] = {"statistics", "sciences", "resources", "treasury items"};
 
 // The nation's figures in report order: statistics 2, 3, 1, 35, 13, 27, 36, 8.

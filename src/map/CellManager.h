@@ -481,6 +481,7 @@ class CellManager : public CView,
   static bool IsUiThread();
 
  private:
+  using CView::OnCommand;  // named so it is not hidden; the window alone calls it
   struct BlockEntry {
     int a, b;
     bool received;

@@ -11,8 +11,8 @@ constexpr const char* kShowEvent = "&Show event";
 
 }  // namespace
 
-CAdviceNotice::CAdviceNotice(CImage* background, CScreenServices* services, AdviceData* data)
-    : m_services(services), m_background(background) {
+CAdviceNotice::CAdviceNotice(CImage*, CScreenServices* services, AdviceData* data)
+    : m_services(services) {
   std::unique_ptr<AdviceData> record(data);
   if (!record) return;
   m_eventText = std::move(record->eventText);

@@ -33,7 +33,6 @@ class CAdviceNotice : public CNotice {
   std::string m_eventText;
   std::string m_adviceText;
   CImage* m_picture = nullptr;
-  CImage* m_background;
   std::unique_ptr<CCellAddress> m_cell;
   std::string m_pictureName;
   CAdviceDialog* m_dialog = nullptr;

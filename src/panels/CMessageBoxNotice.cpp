@@ -4,7 +4,7 @@
 
 #include "panels/CMessageBoxDialog.h"
 
-CMessageBoxNotice::CMessageBoxNotice(CImage* background, MessageBoxData* data) : m_background(background) {
+CMessageBoxNotice::CMessageBoxNotice(CImage*, MessageBoxData* data) {
   std::unique_ptr<MessageBoxData> record(data);
   if (!record) return;
   m_text = std::move(record->text);

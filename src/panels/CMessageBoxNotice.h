@@ -26,7 +26,6 @@ class CMessageBoxNotice : public CNotice {
   void DestroyPanel() override;
 
  private:
-  CImage* m_background;
   CFont* m_font = nullptr;
   MessageBoxResult m_result;
   CMessageBoxDialog* m_dialog = nullptr;

@@ -14,7 +14,7 @@ constexpr int kGap = 5;      // pixels between two items
 
 }  // namespace
 
-CNewsletterNotice::CNewsletterNotice(CImage* background, NewsletterData* data) : m_background(background) {
+CNewsletterNotice::CNewsletterNotice(CImage*, NewsletterData* data) {
   std::unique_ptr<NewsletterData> record(data);
   if (!record) return;
   m_texts = std::move(record->texts);

@@ -24,7 +24,6 @@ class CNewsletterNotice : public CNotice {
  private:
   void LayOutItems();
 
-  CImage* m_background;
   std::vector<CCollectableString> m_texts;
   std::vector<CCollectableString> m_headlines;
   int m_year = 0;

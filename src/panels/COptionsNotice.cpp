@@ -5,7 +5,7 @@
 #include "panels/COptionsDialog.h"
 #include "platform/ui/CButton.h"
 
-COptionsNotice::COptionsNotice(CImage* background, OptionsData* data) : m_background(background) {
+COptionsNotice::COptionsNotice(CImage*, OptionsData* data) {
   std::unique_ptr<OptionsData> record(data);
   if (!record) return;
   m_effectsOn = record->effectsOn;

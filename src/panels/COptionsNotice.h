@@ -20,7 +20,6 @@ class COptionsNotice : public CNotice {
   void DestroyPanel() override;
 
  private:
-  CImage* m_background;
   CFont* m_font = nullptr;
   OptionsResult m_result;
   COptionsDialog* m_dialog = nullptr;

@@ -9,7 +9,7 @@
 #include "platform/ui/CDC.h"
 #include "screen/GamePalette.h"
 
-CPagedTextNotice::CPagedTextNotice(CImage* background, PagedTextData* data) : m_background(background) {
+CPagedTextNotice::CPagedTextNotice(CImage*, PagedTextData* data) {
   std::unique_ptr<PagedTextData> record(data);
   if (!record) return;
   m_separator = record->separator;

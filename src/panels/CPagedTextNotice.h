@@ -46,7 +46,6 @@ class CPagedTextNotice : public CNotice {
   int m_ends[kMaxPages] = {};
   int m_pageCount = 0;
   std::string m_text;
-  CImage* m_background;
   int m_current = -1;
   int m_separator = 0;
   int m_skip = 0;

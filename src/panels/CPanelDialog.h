@@ -60,6 +60,7 @@ class CPanelDialog : public CDialog {
   static void CentreInPane(CWnd* panel);
 
  private:
-  UINT m_templateId;
+  // Read only by Open, a template, which clang does not count as a use where it is not instantiated.
+  [[maybe_unused]] UINT m_templateId;
   bool* m_gone = nullptr;  // set when the object deletes itself during Open
 };

@@ -73,6 +73,7 @@ class CCanvasWnd : public CWnd {
   void PaintFromBuffer(const std::function<void()>& draw = {});
 
  private:
+  using CWnd::Create;  // named so it is not hidden; callers use the Create above
   void FreeContexts();
 
   bool m_useKitContexts;

@@ -43,6 +43,7 @@ class CCellSummaryWnd : public CCellPaneWnd, public CStatisticSource, public CSc
   bool IsReadyForNotice(int, void*) override { return true; }
 
  private:
+  using CCellPaneWnd::OnCommand;  // named so it is not hidden; the window alone calls it
   // Copies the record's unused items into the contents list and shows them; false when there
   // are none.
   bool RefillItems();

@@ -50,6 +50,7 @@ class CClockBarWnd : public CGamePanelWnd, public CScreenListener {
   bool IsReadyForNotice(int, void*) override { return true; }
 
  private:
+  using CGamePanelWnd::OnCommand;  // named so it is not hidden; the window alone calls it
   void ShowPausedColour(bool paused);
 
   CLock m_clockLock;  // held while the clock is set

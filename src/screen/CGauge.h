@@ -21,6 +21,7 @@ class CGauge : public CWnd {
   void OnPaint() override;
 
  private:
+  using CWnd::Create;  // named so it is not hidden; callers use the Create above
   COLORREF BarColour() const;
 
   CLock m_lock;

@@ -127,7 +127,8 @@ TEST_F(CaravanPlayTest, PloughsTravelFromTwoCellsToAThirdAndTheTreasuryFollowsTh
       naming.Click(IDC_MAKE_CAPITAL);
       naming.Click(IDOK);
       ASSERT_TRUE(WaitForNoNotice());
-      EXPECT_TRUE(OnUi([&] { return View().GetCapital().isEqual(&cell); })) << name;
+      const auto& named = cell;  // clang 14 cannot capture a structured binding
+      EXPECT_TRUE(OnUi([&] { return View().GetCapital().isEqual(&named); })) << name;
     }
     EXPECT_TRUE(ui.WaitOnUiThread([&] { return Nation().GetItemStock(kRoadPlough) == 0; }, 5000)) << "the ploughs travel";
     EXPECT_EQ(pickaxes, Nation().GetItemStock(kRoadPickaxe)) << "pickaxes cannot be carried and stay";

@@ -6,6 +6,7 @@
 
 #include "NationTestWorld.h"
 #include "model/CCountedBuffer.h"
+#include "model/CStockRecord.h"
 #include "platform/coll/RWOrdered.h"
 #include "platform/sys/Random.h"
 

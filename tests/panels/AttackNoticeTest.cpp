@@ -6,6 +6,7 @@
 
 #include "panels/CAttackNotice.h"
 #include "panels/PanelResource.h"
+#include "platform/ui/CButton.h"
 #include "tests/panels/PanelFixture.h"
 #include "tests/support/Capture.h"
 

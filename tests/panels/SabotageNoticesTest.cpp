@@ -28,7 +28,7 @@ namespace sabotagenotices {
 
 using dmtest::ControlDriver;
 
-constexpr int kIron = 1, kPlough = 1, kAgriculture = 1, kMining = 2, kMetallurgy = 3;
+constexpr int kIron = 1, kAgriculture = 1, kMining = 2, kMetallurgy = 3;
 
 class GoodsNoticeTest : public paneltest::NationPanelTest {
  protected:

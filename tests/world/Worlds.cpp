@@ -202,7 +202,7 @@ WorldDescription DefaultWorld() {
   const int centre = 6 * kBlockCells;
   for (int x = centre - 12; x < centre + 12; ++x) {
     for (int y = centre - 12; y < centre + 12; ++y) {
-      auto distance = [centre](int v) { return v >= centre ? v - centre : centre - 1 - v; };
+      auto distance = [](int v) { return v >= centre ? v - centre : centre - 1 - v; };
       const int ring = std::max(distance(x), distance(y));  // 0 in the middle, 11 at the edge
       std::uint8_t terrain = 1;
       if (ring < 10) {
@@ -224,7 +224,7 @@ WorldDescription DefaultWorld() {
   for (std::uint8_t terrain = 3; terrain <= 9; ++terrain) {
     world.SetCell(CellAddr::FromGlobal(centre + 4, centre - 4 + terrain), terrain);
   }
-  auto at = [centre](int dx, int dy) { return CellAddr::FromGlobal(centre + dx, centre + dy); };
+  auto at = [](int dx, int dy) { return CellAddr::FromGlobal(centre + dx, centre + dy); };
   for (const CellAddr& cell : {at(0, 0), at(0, 1), at(1, 0)}) world.SetCell(cell, 3);
   Settle(world, 1, {at(0, 0), at(0, 1), at(1, 0)}, Record({10, 5, 5, 3, 2, 5}, 180, {{1, 2}}),
          "Firsthold");
@@ -270,7 +270,7 @@ WorldDescription MapWorld() {
   WorldDescription world = DefaultWorld();
   world.name = "map";
   const int centre = 6 * kBlockCells;
-  auto at = [centre](int dx, int dy) { return CellAddr::FromGlobal(centre + dx, centre + dy); };
+  auto at = [](int dx, int dy) { return CellAddr::FromGlobal(centre + dx, centre + dy); };
   // Guest's cells around the home cell: each profession dominant somewhere, every morale colour
   // of the population bar, a full cell and a nearly empty one, names, items.
   struct Extra {
