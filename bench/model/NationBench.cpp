@@ -221,12 +221,13 @@ BENCHMARK(ReadCellsOnce);
 }  // namespace
 
 int main(int argc, char** argv) {
-  SetLogFolder("/tmp");
+  const std::string logs = MakeLogFolder("bench_model");
+  if (!logs.empty()) SetLogFolder(logs.c_str());
   return RunBenchmarks(argc, argv, [](const TimesReporter& times) {
     if (!times.Has("SimulationCycle") || !times.Has("ReadCellsOnce")) return;
     const double cycle = times.Ns("SimulationCycle") / 1e6;
     const double read = times.Ns("ReadCellsOnce") / 1e6;
-    std::printf("\none cycle of %d cells: %.3f ms (limit 10 ms); reading them once: %.3f ms; ratio %.1f\n", kCells,
-                cycle, read, cycle / read);
+    std::printf("\none cycle of %d cells: %.3f ms (goal: at most 5 ms) %s; reading them once: %.3f ms; ratio %.1f\n",
+                kCells, cycle, cycle <= 5.0 ? "met" : "NOT MET", read, cycle / read);
   });
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "platform/sock/UdpEndpoint.h"
 #include "runtime/LogWriter.h"
 #include "tests/world/TestWorld.h"
+#include "tests/world/Trailer.h"
 #include "tests/world/Worlds.h"
 
 namespace {
@@ -34,14 +36,18 @@ constexpr long kAhead = 16;
 constexpr long kTurn = 500;
 // The transport's trailer, which a bare datagram carries as extra bytes.
 constexpr int kTrailer = 23;
+// The request every case sends: mail, which the test world takes from anyone.
+constexpr unsigned char kRequest = 0x2D;
 
 using Clock = std::chrono::steady_clock;
 
-// Waits until `count()` reaches `target` or stays put for 200 ms.
-void WaitFor(const std::function<long()>& count, long target) {
+// Waits until `count()` reaches `target` or stays put for 200 ms, calling `meanwhile` between
+// looks.
+void WaitFor(const std::function<long()>& count, long target, const std::function<void()>& meanwhile = [] {}) {
   long last = -1;
   auto quietSince = Clock::now();
   while (count() < target) {
+    meanwhile();
     if (count() != last) {
       last = count();
       quietSince = Clock::now();
@@ -95,7 +101,7 @@ struct Lap {
 };
 
 // Times `count` sends of `send`, each followed by a wait while `ahead` (too many on their way),
-// until `received` has counted them all.
+// until `received` has counted them all (looking at `ahead` meanwhile).
 Lap Turn(long count, const std::function<void()>& send, const std::function<bool()>& ahead,
          const std::function<long()>& received) {
   const long before = received();
@@ -104,43 +110,119 @@ Lap Turn(long count, const std::function<void()>& send, const std::function<bool
     send();
     while (ahead()) std::this_thread::yield();
   }
-  WaitFor([&] { return received() - before; }, count);
+  WaitFor([&] { return received() - before; }, count, [&] { ahead(); });
   return Lap{received() - before, std::chrono::duration<double>(Clock::now() - start).count()};
 }
 
-// The bare loop: datagrams of the request's size plus a trailer from a socket of their own, at
-// most kAhead on their way; acknowledged, a datagram is on its way until its answer is back.
+// The bare loops, the machine's limit beside each path: datagrams of the request's size plus a
+// trailer from a socket of their own, at most kAhead on their way; acknowledged, a datagram is on
+// its way until its answer is back.
 class BareUdp {
  public:
-  BareUdp(int size, bool acknowledged)
-      : m_receiver(acknowledged), m_sender(plat::UdpEndpoint::Open({plat::kLoopbackIp, 0})),
-        m_datagram(static_cast<std::size_t>(size) + kTrailer, 0x5A), m_acknowledged(acknowledged) {}
+  virtual ~BareUdp() = default;
 
   Lap Run(long count) {
+    const long received = Received(), answers = m_answers;
+    long sent = 0;
     return Turn(
         count,
         [&] {
-          m_sender->SendTo(m_datagram.data(), m_datagram.size(), m_receiver.Endpoint().LocalAddress());
+          Send();
+          ++sent;
           ++m_sent;
         },
-        [&] { return m_sent - Arrived() > kAhead; }, [&] { return m_receiver.Count(); });
+        [&] { return sent - Arrived(received, answers) > kAhead; }, [&] { return Received(); });
+  }
+
+ protected:
+  BareUdp(int size, bool acknowledged)
+      : m_sender(plat::UdpEndpoint::Open({plat::kLoopbackIp, 0})),
+        m_datagram(static_cast<std::size_t>(size) + kTrailer, 0x5A),
+        m_acknowledged(acknowledged) {}
+  virtual void Send() = 0;
+  // What the receiving end has taken in, all turns of every path together.
+  virtual long Received() = 0;
+  // Whether a datagram that came back is an answer.
+  virtual bool IsAnswer(const unsigned char* datagram, int length) = 0;
+  // Called while waiting for answers: sends again what went unanswered too long.
+  virtual void ResendLate() {}
+
+  std::unique_ptr<plat::UdpEndpoint> m_sender;
+  std::vector<unsigned char> m_datagram;
+  long m_sent = 0;  // in all turns, which numbers the datagrams
+
+ private:
+  // What has arrived in this turn as far as the sender knows: all that was taken in since
+  // `received`, or the answers since `answers`.
+  long Arrived(long received, long answers) {
+    if (!m_acknowledged) return Received() - received;
+    unsigned char answer[plat::kMaxDatagram];
+    plat::SockAddr from;
+    for (int n; (n = m_sender->RecvFrom(answer, sizeof answer, &from)) >= 0;) m_answers += IsAnswer(answer, n);
+    ResendLate();
+    return m_answers - answers;
+  }
+  bool m_acknowledged;
+  long m_answers = 0;
+};
+
+// To a receiver of its own, which takes in no more than the path's receiver does.
+class BareToReceiver : public BareUdp {
+ public:
+  BareToReceiver(int size, bool acknowledged) : BareUdp(size, acknowledged), m_receiver(acknowledged) {}
+
+ private:
+  void Send() override { m_sender->SendTo(m_datagram.data(), m_datagram.size(), m_receiver.Endpoint().LocalAddress()); }
+  long Received() override { return m_receiver.Count(); }
+  bool IsAnswer(const unsigned char*, int) override { return true; }
+  Receiver m_receiver;
+};
+
+// To the test world, as a client it has not met: each datagram the same request with a trailer
+// numbered as the transport numbers them, which the world takes in, logs and, when critical,
+// acknowledges as it does the path's. A critical datagram unanswered for 50 ms is
+// sent again, as the path resends, so that a datagram lost on a busy machine stalls neither.
+class BareToWorld : public BareUdp {
+ public:
+  BareToWorld(int size, bool critical, std::uint16_t port, std::function<long()> received)
+      : BareUdp(size, critical), m_world{plat::kLoopbackIp, port}, m_received(std::move(received)) {
+    m_datagram[0] = kRequest;
+    m_trailer.type = kRequest;
+    m_trailer.flags = critical ? testworld::kFlagCritical : 0;
+    m_trailer.port = m_sender->LocalAddress().port;
   }
 
  private:
-  // What has arrived as far as the sender knows: all that the receiver took, or the answers.
-  long Arrived() {
-    if (!m_acknowledged) return m_receiver.Count();
-    unsigned char ack[kTrailer];
-    plat::SockAddr from;
-    while (m_sender->RecvFrom(ack, sizeof ack, &from) >= 0) ++m_acks;
-    return m_acks;
+  void Send() override {
+    const auto seq = static_cast<std::uint32_t>(m_sent + 1);
+    SendNumbered(seq);
+    if (m_trailer.flags & testworld::kFlagCritical) m_unanswered[seq] = Clock::now();
   }
-  Receiver m_receiver;
-  std::unique_ptr<plat::UdpEndpoint> m_sender;
-  std::vector<unsigned char> m_datagram;
-  bool m_acknowledged;
-  long m_sent = 0;
-  long m_acks = 0;
+  void SendNumbered(std::uint32_t seq) {
+    m_trailer.seq = seq;
+    testworld::WriteTrailer(m_trailer, m_datagram.data() + m_datagram.size() - kTrailer);
+    m_sender->SendTo(m_datagram.data(), m_datagram.size(), m_world);
+  }
+  long Received() override { return m_received(); }
+  bool IsAnswer(const unsigned char* datagram, int length) override {
+    testworld::Trailer trailer;
+    if (!testworld::ReadTrailer(datagram, static_cast<size_t>(length), &trailer) ||
+        !(trailer.flags & testworld::kFlagAck) || trailer.ackType != kRequest)
+      return false;
+    return m_unanswered.erase(trailer.ackSeq) > 0;
+  }
+  void ResendLate() override {
+    const auto late = Clock::now() - std::chrono::milliseconds(50);
+    for (auto& [seq, sent] : m_unanswered) {
+      if (sent > late) continue;
+      SendNumbered(seq);
+      sent = Clock::now();
+    }
+  }
+  std::map<std::uint32_t, Clock::time_point> m_unanswered;
+  plat::SockAddr m_world;
+  std::function<long()> m_received;
+  testworld::Trailer m_trailer;
 };
 
 // The client's side: requests queued through the processor and sent by the transport, at most
@@ -164,7 +246,7 @@ class TransportPath {
         [&] {
           unsigned char* request = AllocMessageBuffer(size);
           std::memset(request, 0x5A, static_cast<size_t>(size));
-          request[0] = 0x2D;
+          request[0] = kRequest;
           m_processor.Send(request, size, critical);
           ++sent;
         },
@@ -200,7 +282,7 @@ void BM_ToReceiver(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
   state.SetLabel("to a receiver, " + std::to_string(size) + " bytes");
   Receiver receiver;
-  BareUdp bare(size, false);
+  BareToReceiver bare(size, false);
   TransportPath path;
   path.Transport().SetServer("127.0.0.1", receiver.Endpoint().LocalAddress().port);
   path.Transport().Start();
@@ -237,7 +319,7 @@ void BM_ToWorld(benchmark::State& state) {
   testworld::TestWorld server(testworld::SmallWorld(), options);
   world = &server;
   server.Start();
-  BareUdp bare(size, critical != 0);
+  BareToWorld bare(size, critical != 0, server.Port(), [&] { return received.load(); });
   {
     TransportPath path;
     path.Transport().SetServer("127.0.0.1", server.Port());
@@ -259,17 +341,24 @@ BENCHMARK(BM_ToWorld)
     ->MinTime(2.0);
 
 void PrintTable(const TimesReporter& figures) {
-  std::printf("\nrequests/s on loopback beside bare UDP of the same size, run in turns\n");
-  std::printf("%-36s %12s %12s %7s\n", "", "requests/s", "bare UDP/s", "ratio");
+  std::printf("\nrequests/s on loopback beside the bare loop to the same receiver, run in turns (medians)\n");
+  std::printf("%-36s %12s %12s\n", "", "requests/s", "bare UDP/s");
   for (const std::string& name : figures.Names()) {
-    std::printf("%-36s %12.0f %12.0f %7.2f\n", figures.Label(name).c_str(), figures.Counter(name, "requests/s"),
-                figures.Counter(name, "bare/s"), figures.Counter(name, "ratio"));
+    std::printf("%-36s %12.0f %12.0f\n", figures.Label(name).c_str(), figures.Counter(name, "requests/s"),
+                figures.Counter(name, "bare/s"));
+  }
+  std::printf("\n");
+  for (const std::string& name : figures.Names()) {
+    const std::string& label = figures.Label(name);
+    const bool critical = label.find("critical") != std::string::npos;
+    ReportRatio(label, figures.Counter(name, "ratio"), "the bare loop", {Goal::AT_LEAST, critical ? 0.3 : 0.8});
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  SetLogFolder("/tmp");
+  const std::string logs = MakeLogFolder("bench_net");
+  if (!logs.empty()) SetLogFolder(logs.c_str());
   return RunBenchmarks(argc, argv, PrintTable);
 }

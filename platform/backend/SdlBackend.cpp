@@ -145,6 +145,9 @@ bool SdlBackend::Open(int desktopWidth, int desktopHeight) {
                               desktopHeight * m_scale, SDL_WINDOW_SHOWN);
   if (m_window) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
   if (m_renderer) {
+    // SDL's own software renderer draws on the window's surface, which keeps what it showed.
+    SDL_RendererInfo info{};
+    m_keepsFrame = SDL_GetRendererInfo(m_renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
     m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, desktopWidth,
                                   desktopHeight);
   }
@@ -154,6 +157,8 @@ bool SdlBackend::Open(int desktopWidth, int desktopHeight) {
     return false;
   }
   SDL_StartTextInput();
+  const Uint32 wake = SDL_RegisterEvents(1);
+  m_wakeEvent = wake == static_cast<Uint32>(-1) ? 0 : wake;
   return true;
 }
 
@@ -181,20 +186,54 @@ void SdlBackend::Pump() {
   if (plat::TickDiff(plat::TickCount(), m_lastPresent) >= static_cast<std::int32_t>(kFrameMs)) Present();
 }
 
+int SdlBackend::PumpIntervalMs() const {
+  // Without a wake of its own the loop cannot sleep in SDL: it looks for input every frame.
+  if (!m_wakeEvent) return static_cast<int>(kFrameMs);
+  if (!m_desktop) return -1;
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_desktop->Mutex());
+    if (!m_desktop->Surface().IsDirty()) return -1;
+  }
+  const std::int32_t since = plat::TickDiff(plat::TickCount(), m_lastPresent);
+  const std::int32_t frame = static_cast<std::int32_t>(kFrameMs);
+  return since >= frame ? 0 : frame - since;
+}
+
+void SdlBackend::WaitForEvents(int timeoutMs) {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
+}
+
+void SdlBackend::Wake() {
+  if (!m_wakeEvent) return;
+  SDL_Event event{};
+  event.type = m_wakeEvent;
+  SDL_PushEvent(&event);
+}
+
 void SdlBackend::PresentNow() { Present(); }
 
 void SdlBackend::Present() {
   if (!m_desktop || !m_texture) return;
+  CRect dirty;
   {
     // The changed rows go from the desktop into the texture in one pass, under the desktop lock.
     std::lock_guard<std::recursive_mutex> lock(m_desktop->Mutex());
-    const CRect dirty = m_desktop->Surface().TakeDirty();
+    dirty = m_desktop->Surface().TakeDirty();
     if (dirty.IsRectEmpty()) return;
     const gfx::Rect area{dirty.left, dirty.top, dirty.right, dirty.bottom};
     if (!m_converter.ToTexture(m_desktop->Surface().Context(), area, m_texture)) return;
   }
   m_lastPresent = plat::TickCount();
-  SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+  // Only the changed area is copied onto a frame that keeps the rest; a renderer whose frames
+  // do not keep what they showed gets all of it.
+  if (m_keepsFrame) {
+    const SDL_Rect from{dirty.left, dirty.top, dirty.Width(), dirty.Height()};
+    const SDL_Rect to{from.x * m_scale, from.y * m_scale, from.w * m_scale, from.h * m_scale};
+    SDL_RenderCopy(m_renderer, m_texture, &from, &to);
+  } else {
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+  }
   SDL_RenderPresent(m_renderer);
 }
 
@@ -320,7 +359,8 @@ void SdlBackend::SetTitle(const char* title) {
 bool SdlBackend::ReadBack(std::vector<std::uint32_t>& pixels, int& width, int& height) {
   if (!m_renderer) return false;
   if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) return false;
-  SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+  // A frame that keeps what it showed is read as the presents left it.
+  if (!m_keepsFrame) SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
   pixels.assign(static_cast<std::size_t>(width) * height, 0);
   if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0) return false;
   for (std::uint32_t& p : pixels) p &= 0x00FFFFFFu;

@@ -56,7 +56,12 @@ class SdlBackend : public plat::ui::Backend {
   void Attach(plat::ui::Desktop& desktop) override;
   void Detach() override;
   void Pump() override;
-  int PumpIntervalMs() const override { return 10; }
+  // Changes waiting for their frame bring the loop back when it is due; otherwise it sleeps
+  // in WaitForEvents until the window's input or a wake.
+  int PumpIntervalMs() const override;
+  bool CanWait() const override { return m_window && m_wakeEvent; }
+  void WaitForEvents(int timeoutMs) override;
+  void Wake() override;
   void SetCursor(HCURSOR cursor) override;
   void ShowMinimized(bool minimized) override;
   void SetTitle(const char* title) override;
@@ -82,6 +87,8 @@ class SdlBackend : public plat::ui::Backend {
   std::string m_error;
   PaletteConverter m_converter;
   plat::Tick m_lastPresent = 0;
+  bool m_keepsFrame = false;  // the renderer's frame keeps what was last shown
+  std::uint32_t m_wakeEvent = 0;  // SDL's event type of a wake; 0 when none could be had
   std::map<HCURSOR, SDL_Cursor*> m_cursors;
 };
 

@@ -36,20 +36,14 @@ inline void MoveEnds(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) 
 }
 
 // Copies `count` bytes to a buffer that `src` does not overlap. The runs of a picture's row,
-// mostly short, go without a call in a fixed number of moves the compiler inlines; rows of a
-// window's width go through the library's copy, whose wide moves take fewer instructions; long
-// blocks go in inlined moves again, never at the crawl of the string-move instruction that the
-// library uses for them and that some processors fall into when the destination lies just
-// past the source within a page.
+// mostly short, go without a call in a fixed number of moves the compiler inlines; anything
+// longer goes through the library's copy, which picks the widest moves the processor has.
 inline void CopyBytes(std::uint8_t* dst, const std::uint8_t* src, int count) {
-  constexpr std::size_t kLibraryCopyBelow = 2048;
   const std::size_t n = static_cast<std::size_t>(count);
-  if (n > 128 && n < kLibraryCopyBelow) {
+  if (n > 128) {
     std::memcpy(dst, src, n);
   } else if (n > 64) {
-    std::size_t i = 0;
-    for (; i + 64 <= n; i += 64) std::memcpy(dst + i, src + i, 64);
-    if (i < n) std::memcpy(dst + n - 64, src + n - 64, 64);
+    MoveEnds<64>(dst, src, n);
   } else if (n >= 32) {
     MoveEnds<32>(dst, src, n);
   } else if (n >= 16) {
@@ -62,6 +56,26 @@ inline void CopyBytes(std::uint8_t* dst, const std::uint8_t* src, int count) {
     dst[0] = src[0];
     dst[n / 2] = src[n / 2];
     dst[n - 1] = src[n - 1];
+  }
+}
+
+// Fills `count` bytes: the short ones (a pixel or a few of an outline or a glyph) without a call.
+inline void FillBytes(std::uint8_t* dst, std::uint8_t value, std::size_t n) {
+  if (n >= 16) {
+    std::memset(dst, value, n);
+    return;
+  }
+  const std::uint64_t pattern = 0x0101010101010101ull * value;
+  if (n >= 8) {
+    std::memcpy(dst, &pattern, 8);
+    std::memcpy(dst + n - 8, &pattern, 8);
+  } else if (n >= 4) {
+    std::memcpy(dst, &pattern, 4);
+    std::memcpy(dst + n - 4, &pattern, 4);
+  } else if (n > 0) {
+    dst[0] = value;
+    dst[n / 2] = value;
+    dst[n - 1] = value;
   }
 }
 
@@ -329,6 +343,29 @@ void Context::PutBitmapSectionTransparent(int left, int top, int right, int bott
   const PixelSource columns{bitmap.pixels.data() + first, bitmap.bytesPerLine, 0, 0,
                             Rect{0, 0, last - first, bitmap.height}};
   CopyFrom(columns, Rect{0, top, last - first, bottom}, dstX + (first - left), dstY, &runs);
+}
+
+void Context::PutBitmapRuns(int x, int y, const Bitmap& bitmap, const OpaqueRuns& runs) {
+  CopyFrom(SourceOf(bitmap), Rect{0, 0, bitmap.width, bitmap.height}, x, y, &runs);
+}
+
+void Context::FillRuns(int x, int y, const OpaqueRuns& runs) {
+  if (ThroughBinding([&] { FillRuns(x, y, runs); })) return;
+  const Rect box{x, y, x + runs.Width(), y + runs.Height()};
+  const Rect visible = Intersect(box, m_clip);
+  if (visible.IsEmpty()) return;
+  MarkDrawn(visible);
+  const int left = visible.left - x, right = visible.right - x;
+  const bool whole = left == 0 && right == runs.Width();
+  const std::uint8_t color = m_color;
+  for (int row = visible.top; row < visible.bottom; ++row) {
+    std::uint8_t* const to = Row(row) + x;
+    for (const OpaqueRuns::Run& run : whole ? runs.Of(row - y) : runs.Within(row - y, left, right)) {
+      const int begin = run.begin > left ? run.begin : left;
+      const int end = run.end < right ? run.end : right;
+      FillBytes(to + begin, color, static_cast<std::size_t>(end - begin));
+    }
+  }
 }
 
 void Context::Blit(const Context& source, int left, int top, int right, int bottom, int dstX, int dstY,

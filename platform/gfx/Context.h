@@ -119,6 +119,11 @@ class Context {
   void PutBitmapTransparent(int x, int y, const Bitmap& bitmap, int transparent);
   void PutBitmapSectionTransparent(int left, int top, int right, int bottom, int dstX, int dstY,
                                    const Bitmap& bitmap, int transparent);
+  // Puts the pixels of `runs` (runs of a picture of the bitmap's size) at (x, y): a transparent
+  // put whose opaque pixels were found once by the caller.
+  void PutBitmapRuns(int x, int y, const Bitmap& bitmap, const OpaqueRuns& runs);
+  // Fills the pixels of `runs` at (x, y) in the current colour.
+  void FillRuns(int x, int y, const OpaqueRuns& runs);
   // Copies left..right, top..bottom of `source` to (dstX, dstY); the write mode is replace.
   void Blit(const Context& source, int left, int top, int right, int bottom, int dstX, int dstY,
             int mode = kReplace);

@@ -24,7 +24,13 @@ OpaqueRuns::OpaqueRuns(const std::uint8_t* pixels, int width, int height, int pi
 std::span<const OpaqueRuns::Run> OpaqueRuns::Within(int y, int left, int right) const {
   const std::span<const Run> row = Of(y);
   const Run* const end = row.data() + row.size();
-  const Run* first = std::partition_point(row.data(), end, [left](const Run& r) { return r.end <= left; });
+  // Rows of a few runs, the commonest, are walked; longer ones searched.
+  const Run* first = row.data();
+  if (row.size() <= 4) {
+    while (first != end && first->end <= left) ++first;
+  } else {
+    first = std::partition_point(row.data(), end, [left](const Run& r) { return r.end <= left; });
+  }
   // The section of a strip is narrow: its runs are few.
   const Run* last = first;
   while (last != end && last->begin < right) ++last;

@@ -24,6 +24,7 @@ class OpaqueRuns {
   }
 
   int Width() const { return m_width; }
+  int Height() const { return m_height; }
   // The runs of row y, left to right.
   std::span<const Run> Of(int y) const {
     return {m_runs.data() + m_rowStart[static_cast<std::size_t>(y)],

@@ -18,9 +18,17 @@ class Backend {
   // hands pending input to Desktop::PostInput and shows the desktop when it changed. Must
   // not block.
   virtual void Pump() {}
-  // The longest the loop may sleep waiting for posted work before it calls Pump again;
-  // -1 when it may sleep until something is posted.
+  // The longest the loop may sleep before it calls Pump again; -1 when it may sleep until
+  // something arrives. Asked on the user-interface thread, which holds no lock of the layer.
   virtual int PumpIntervalMs() const { return -1; }
+  // Whether the backend can sleep until its own input arrives (then the loop sleeps there,
+  // and posted work wakes it through Wake).
+  virtual bool CanWait() const { return false; }
+  // User-interface thread: sleeps at most timeoutMs (-1: no limit) until input arrives or Wake
+  // is called; a Wake made since the last wait ends the next one at once.
+  virtual void WaitForEvents(int timeoutMs) { (void)timeoutMs; }
+  // Any thread: ends the backend's wait.
+  virtual void Wake() {}
   virtual void SetCursor(HCURSOR cursor) { (void)cursor; }
   // The program's main window was minimized or restored by the program.
   virtual void ShowMinimized(bool minimized) { (void)minimized; }

@@ -105,6 +105,8 @@ void Desktop::Start(const DesktopConfig& config, Backend* backend) {
   auto* desktop = new Desktop(config, backend);
   g_desktop = desktop;
   WindowTree::InitRoot(desktop->m_root.get(), config.width, config.height);
+  // What other threads draw must reach a loop that sleeps until its next event.
+  desktop->m_surface->SetDirtyNotice([desktop] { desktop->m_queue->Wake(); });
   if (backend) backend->Attach(*desktop);
   plat::SetMciNotifyPoster(PostMusicNotice);
 }

@@ -67,7 +67,11 @@ int DesktopSurface::RealizeForeground(const gfx::Palette& entries) {
 }
 
 void DesktopSurface::MarkDirty(const CRect& rect) {
-  m_dirty |= rect & CRect(0, 0, Width(), Height());
+  const CRect inside = rect & CRect(0, 0, Width(), Height());
+  if (inside.IsRectEmpty()) return;
+  const bool first = m_dirty.IsRectEmpty();
+  m_dirty |= inside;
+  if (first && m_dirtyNotice) m_dirtyNotice();
 }
 
 CRect DesktopSurface::TakeDirty() {

@@ -2,6 +2,7 @@
 // The desktop's pixels: one 8-bit context of the desktop's size whose palette is the display's
 // (the twenty static colours at 0-9 and 246-255, the rest as the foreground program realized
 // them), and the area changed since the backend last showed it. Guarded by the desktop lock.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,12 @@ class DesktopSurface {
   int RealizeForeground(const gfx::Palette& entries);
 
   void MarkDirty(const CRect& rect);
+  // Called (with the desktop lock held) whenever changes appear where none waited to be shown,
+  // so that a loop sleeping until its next event shows what another thread drew.
+  void SetDirtyNotice(std::function<void()> notice) { m_dirtyNotice = std::move(notice); }
   // The area changed since the last call, then nothing.
   CRect TakeDirty();
+  bool IsDirty() const { return !m_dirty.IsRectEmpty(); }
 
   // Copies `rect` of the pixels (rows of rect width) and the palette, for presenting.
   void CopyOut(const CRect& rect, std::vector<std::uint8_t>& indices, gfx::Palette& palette) const;
@@ -42,6 +47,7 @@ class DesktopSurface {
   };
   std::unique_ptr<gfx::Context, ContextDeleter> m_context;
   CRect m_dirty;
+  std::function<void()> m_dirtyNotice;
 };
 
 }  // namespace plat::ui

@@ -12,6 +12,16 @@ namespace plat::ui {
 
 // Lock order: a thread holding the desktop lock may take the queue's; never the reverse.
 
+// The backend is woken under the queue's lock: the user-interface thread takes that lock
+// before it leaves the wait, so the backend is still there, and nothing the backend's wake
+// locks ever waits for the queue.
+void MessageQueue::WakeLocked() {
+  m_woken = true;
+  if (!m_backendWaiting) return;
+  m_backendWaiting = false;
+  if (Backend* backend = m_desktop.GetBackend()) backend->Wake();
+}
+
 bool MessageQueue::Push(Entry entry, bool front) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -22,7 +32,7 @@ bool MessageQueue::Push(Entry entry, bool front) {
     } else {
       m_entries.push_back(std::move(entry));
     }
-    m_woken = true;
+    WakeLocked();
   }
   m_wake.notify_all();
   return true;
@@ -47,7 +57,7 @@ void MessageQueue::PostQuit(int exitCode) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_quit = true;
     m_quitCode = exitCode;
-    m_woken = true;
+    WakeLocked();
   }
   m_wake.notify_all();
 }
@@ -55,7 +65,7 @@ void MessageQueue::PostQuit(int exitCode) {
 void MessageQueue::Wake() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_woken = true;
+    WakeLocked();
   }
   m_wake.notify_all();
 }
@@ -66,7 +76,7 @@ bool MessageQueue::CallOnUiThread(const std::function<void()>& call) {
   std::unique_lock<std::mutex> lock(m_mutex);
   if (m_shutdown) return false;
   m_calls.push_back(&record);
-  m_woken = true;
+  WakeLocked();
   m_wake.notify_all();
   m_callDone.wait(lock, [&] { return record.done || m_shutdown; });
   if (!record.done) {
@@ -81,7 +91,7 @@ void MessageQueue::PostCall(std::function<void()> call) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_shutdown) return;
     m_postedCalls.push_back(std::move(call));
-    m_woken = true;
+    WakeLocked();
   }
   m_wake.notify_all();
 }
@@ -118,7 +128,7 @@ void MessageQueue::PointerMovedInPlace() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pointerMoved = true;
-    m_woken = true;
+    WakeLocked();
   }
   m_wake.notify_all();
 }
@@ -215,14 +225,24 @@ bool MessageQueue::Peek(MSG* msg, UINT filterMin, UINT filterMax, bool remove) {
 bool MessageQueue::Get(MSG* msg) {
   for (;;) {
     if (Peek(msg, 0, 0, true)) return msg->message != WM_QUIT;
+    Backend* backend = m_desktop.GetBackend();
+    // Asked before the queue's lock is taken: the backend may look at the desktop.
+    const int interval = backend ? backend->PumpIntervalMs() : -1;
     std::unique_lock<std::mutex> lock(m_mutex);
     const auto ready = [&] {
       return m_woken || !m_entries.empty() || !m_calls.empty() || !m_postedCalls.empty() || m_quit ||
              m_shutdown;
     };
-    Backend* backend = m_desktop.GetBackend();
-    const int interval = backend ? backend->PumpIntervalMs() : -1;
-    if (interval < 0) {
+    if (backend && backend->CanWait()) {
+      // The backend sleeps until its input, the next frame or a wake from WakeLocked.
+      if (!ready()) {
+        m_backendWaiting = true;
+        lock.unlock();
+        backend->WaitForEvents(interval);
+        lock.lock();
+        m_backendWaiting = false;
+      }
+    } else if (interval < 0) {
       m_wake.wait(lock, ready);
     } else {
       m_wake.wait_for(lock, std::chrono::milliseconds(interval), ready);

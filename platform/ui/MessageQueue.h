@@ -64,6 +64,8 @@ class MessageQueue {
   };
 
   bool Push(Entry entry, bool front);
+  // Caller holds m_mutex: marks the loop woken, and wakes the backend it sleeps in.
+  void WakeLocked();
   void RunCalls();
   // Turns raw input at the head of the queue into the message it becomes.
   void RouteInput();
@@ -83,6 +85,8 @@ class MessageQueue {
   bool m_shutdown = false;
   bool m_woken = false;
   bool m_pointerMoved = false;
+  // The user-interface thread sleeps in the backend's wait rather than on m_wake.
+  bool m_backendWaiting = false;
   std::uint64_t m_sequence = 0;
 };
 

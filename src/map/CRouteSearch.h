@@ -1,10 +1,9 @@
 #pragma once
 // Best-first search of the cheapest road between two cells over a route graph. Nodes wait in
-// the open list ordered by f = g + h (the newest first among equal f) and move to the closed
-// list once expanded; a cheaper way to a known cell moves its node back to the open list.
+// the open list ordered by f = g + h (the newest first among equal f) and are closed once
+// expanded; a cheaper way to a known cell moves its node back to the open list. Each visited
+// cell is found again through a table by cell, not by walking the lists.
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "model/CCellAddress.h"
 #include "model/COwningList.h"
@@ -12,14 +11,14 @@
 class CRouteGraph;
 
 // One visited cell: the road's cost from the start (g), the estimate to the goal (h) and the
-// node it was reached from.
+// node it was reached from (an index into the search's nodes, -1 for the start).
 class CRouteNode {
  public:
   std::int32_t m_g = 0;
   std::int32_t m_h = 0;
   std::int32_t m_f = 0;
   CCellAddress m_cell;
-  CRouteNode* m_parent = nullptr;
+  int m_parent = -1;
 };
 
 class CRouteSearch {

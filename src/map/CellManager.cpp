@@ -53,15 +53,8 @@ CellManager::~CellManager() {
     CGfxContext(m_windowCanvas).Destroy();
     m_windowCanvas = nullptr;
   }
-  m_textDC.Detach();
-  if (m_memoryCanvas) {
-    CGfxContext(m_memoryCanvas).Destroy();
-    m_memoryCanvas = nullptr;
-  }
-  if (m_terrainLayer) {
-    CGfxContext(m_terrainLayer).Destroy();
-    m_terrainLayer = nullptr;
-  }
+  m_canvas.reset();
+  m_memoryCanvas = nullptr;
 }
 
 bool CellManager::IsUiThread() {
@@ -348,7 +341,7 @@ void CellManager::ResetWorld() {
     m_mapReady = false;
     m_firstDrawn = false;
     m_stateMap.Clear();
-    ++m_mapGeneration;
+    ++m_artGeneration;
     m_firstStates = Rectangle();
     // The bounds belong to the world that is left; the next one starts without any.
     m_territory = Rectangle();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "map/CAttackOrder.h"
+#include "map/CMapCanvas.h"
 #include "map/CCellStateMap.h"
 #include "map/CRouteGraph.h"
 #include "map/MapScene.h"
@@ -204,17 +205,13 @@ class CellManager : public CView,
   void OnDraw(CDC* pDC) override;
   void OnSize(UINT nType, int cx, int cy) override;
   BOOL OnEraseBkgnd(CDC* pDC) override;
-  void PrepareCanvas(CGfxContext& context, bool withFrame);
-  // Draws the scene's cells inside the update box, its names, battle marks and caravans.
-  void DrawCells(CGfxContext& context);
+  // The next paint draws the whole view afresh rather than only what changed.
+  void ForgetCanvas();
   void DrawCellOutline(CGfxContext& context, const CCellAddress& cell, COLORREF colour, int inset);
   void DrawCellOutlineOnWindow(CDC* dc, const CCellAddress& cell, COLORREF colour, int inset);
   // Outlines of every cell of the collection, inset 0: on the window (a window context when dc is
   // null) or into the canvas (the memory canvas when context is null).
   void DrawCellOutlines(CGfxContext* context, CDC* dc, const RWOrdered& cells, COLORREF colour, bool onWindow);
-  // The pieces of a road, each on its cell, and the caravan marker on the road's cell `at` (or
-  // none).
-  void DrawRoute(CGfxContext& context, const MapScene::Road& road);
   // Marks the cell for repainting; from any thread.
   virtual void InvalidateCell(const CCellAddress& cell, BOOL erase);
   void InvalidateCells(const RWOrdered& cells, BOOL erase);
@@ -505,35 +502,17 @@ class CellManager : public CView,
   void MarkShores(const CCellAddress& cell);
   bool IsLand(int terrain) const;
   void LoadPictures();
-  // Calls visit(x, y, cell, state, shore, viewRow, viewColumn) for every explored cell of the
-  // parts inside the view's rows and columns given, with the cell's picture corner.
+  // Calls visit(cell, state, shore) for every explored cell of the parts, in drawing order.
   template <class Visit>
-  void ForEachVisibleCell(const std::vector<BlockRect>& parts, int firstRow, int lastRow, int firstColumn,
-                          int lastColumn, Visit visit);
-  void UpdateTerrainLayer(const std::vector<BlockRect>& parts);
-  // Fills m_scene with what this paint draws over the terrain. Caller holds the view, nation and
-  // world locks.
-  void GatherScene(const std::vector<BlockRect>& parts);
+  void ForEachVisibleCell(const std::vector<BlockRect>& parts, Visit visit);
+  // Fills m_scene with what this paint shows. Caller holds the view, nation and world locks.
+  void GatherScene();
   void DescribeOwnCell(MapScene::Cell& cell, const CCell& record);
-  // True when the canvas shows m_scene in full and nothing was drawn on it since.
-  bool CanvasShowsScene() const;
-  // Draws m_scene onto the canvas (over the put-back terrain layer when layered).
-  void PaintCanvas(CGfxContext& canvas, bool layered, const std::vector<BlockRect>& parts);
-  bool InUpdateBox(const MapScene::Cell& cell) const;
   bool HasTerrainPicture(int state) const;
-  // Makes the canvas show the terrain layer inside the update box and on the frame.
-  void PutBackTerrain();
-  void DrawTerrain(gfx::Context& kit, int x, int y, int state, int shore);
-  void DrawMarks(CGfxContext& context, const MapScene::Cell& cell);
+  // An explored cell in sight whose terrain has not come yet, inside the update box.
+  bool MissesTerrain() const;
+  MapArt Art() const;
   int ColourIndex(COLORREF colour);
-  void DrawOwnCell(CGfxContext& context, const MapScene::Cell& cell);
-  void PutSection(gfx::Context& kit, const CImage* picture, int section, int width, int x, int y);
-  void PutCentred(gfx::Context& kit, const CImage* picture, const CCellAddress& cell);
-  void DrawNames(CGfxContext& context);
-  void DrawBattleMarks(CGfxContext& context);
-  void DrawOutlines(CGfxContext& context, const std::vector<MapScene::Place>& cells, COLORREF colour);
-  void FillBox(gfx::Context& kit, int left, int top, int right, int bottom, COLORREF colour);
-  void WriteText(int x, int y, const char* text, CFont* font, COLORREF colour, bool centreIn57);
   void ClearRoutes();
   bool FillPaneUpdate(int pass, PaneUpdate& update);
   // What caravans tell the player, said once the view lock is released.
@@ -610,35 +589,17 @@ class CellManager : public CView,
   CLock m_viewLock;
   CRect m_placement;
   CRect m_clientRect;
+  // The off-screen picture, kept between paints, and the memory context it draws in (null
+  // until the first resize, and when it could not be made).
+  std::unique_ptr<CMapCanvas> m_canvas;
   gfx::Context* m_memoryCanvas = nullptr;
-  // The terrain and shores of every visible cell, kept between paints (null when it could not
-  // be made): valid while the origin, the visible area and the map's generation are the same.
-  struct TerrainKey {
-    std::int64_t origin = -1;
-    int rows = 0, columns = 0;
-    std::uint32_t generation = 0;
-    bool operator==(const TerrainKey&) const = default;
-  };
-  gfx::Context* m_terrainLayer = nullptr;
-  TerrainKey m_terrainKey;
-  bool m_terrainValid = false;
-  // While set, the canvas shows the terrain layer but where m_drawnOverTerrain says it was
-  // drawn over since; the canvas keeps that area up to date between paints.
-  bool m_canvasShowsTerrain = false;
-  gfx::DrawnArea m_drawnOverTerrain;
-  // The scene the paint in progress draws, and the one the canvas shows in full while
-  // m_canvasCurrent holds (with the drawn area's revision then): a repaint of an equal scene,
-  // the commonest paint, leaves the canvas as it is.
+  // The scene the paint in progress gathers.
   MapScene m_scene;
-  MapScene m_shownScene;
-  bool m_canvasCurrent = false;
-  std::uint64_t m_shownRevision = 0;
-  // Raised by every change of a state or shore byte and of the terrain or frame pictures.
-  std::atomic<std::uint32_t> m_mapGeneration{0};
-  // Palette indices of the colours drawn, found once per palette.
+  // Raised by every change of the map's pictures.
+  std::atomic<std::uint32_t> m_artGeneration{0};
+  // Palette indices of the colours drawn outside the canvas's own paint, found once per palette.
   std::vector<std::pair<COLORREF, int>> m_colourIndices;
   gfx::Context* m_windowCanvas = nullptr;
-  CDC m_textDC;
   // The screen's fonts and text height, fetched before each paint.
   CFont* m_textFont = nullptr;
   CFont* m_boldFont = nullptr;

@@ -46,7 +46,6 @@ void CellManager::SetCellState(const CCellAddress& cell) {
   CCellStateRow* row = GetStateRow(cell);
   if (!row || cell.m_d < 0 || cell.m_d > kLastCell) return;
   row->SetState(cell.m_d, cell.m_tag);
-  ++m_mapGeneration;
   bool current = false;
   {
     CLockScope lock(m_currentLock);
@@ -156,7 +155,7 @@ void CellManager::OnTableLoaded(int tableId) {
   CLockScope lock(m_viewLock);
   m_landTable = std::move(land);
   m_terrainPictures = std::move(pictures);
-  ++m_mapGeneration;
+  ++m_artGeneration;
   m_mapReady = true;
 }
 
@@ -241,7 +240,6 @@ int CellManager::OnCellStates(const unsigned char* buffer, int offset, int lengt
         }
         firstRect = false;
       }
-      ++m_mapGeneration;
       for (int tx = FirstTileAtOrAfter(firstRow); tx + kTileSize - 1 <= lastRow; tx += kTileSize) {
         for (int ty = FirstTileAtOrAfter(firstColumn); ty + kTileSize - 1 <= lastColumn; ty += kTileSize)
           tiles.emplace_back(ty, tx);
@@ -326,7 +324,6 @@ int CellManager::OnCellOwnership(const unsigned char* buffer, int offset, int le
           row->SetState(d0 + j, state);
           if ((state & STATE_TRACKED) && m_claimManager) m_claimManager->OnCellUpdate(CCellAddress(a, b, c, d0 + j));
         }
-        ++m_mapGeneration;
         GrowTerritoryBounds(a * kBlockSize + c, b * kBlockSize + d0);
         GrowTerritoryBounds(a * kBlockSize + c, b * kBlockSize + d0 + stored - 1);
       }
@@ -444,7 +441,6 @@ void CellManager::ScanUnknownCells() {
       unknown.push_back(cell);
     }
   });
-  if (!unknown.empty()) ++m_mapGeneration;
   // The world link is called with no lock of the map or the nation held.
   for (CCellAddress& cell : unknown) {
     if (m_worldLink) m_worldLink->SendCellCommand(&cell, CWorldLink::NR_ABANDON_CELL, cell.m_tag);

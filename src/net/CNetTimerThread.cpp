@@ -20,7 +20,8 @@ std::unique_ptr<CritData> CNetTimerThread::CancelMatching(unsigned char type, st
     return record->type == type && record->seq == seq;
   });
   if (it == m_pending.end()) return nullptr;
-  if (it == m_pending.begin()) m_signal.Set();
+  // No wake: without this record nothing falls due sooner, and the thread finds that out when
+  // it next looks.
   std::unique_ptr<CritData> record = std::move(*it);
   m_pending.erase(it);
   return record;
@@ -29,11 +30,12 @@ std::unique_ptr<CritData> CNetTimerThread::CancelMatching(unsigned char type, st
 int CNetTimerThread::Acknowledge(unsigned char type, std::uint32_t seq, int chunk) {
   if (chunk < 0 || chunk >= 16) return 0;
   CLockScope scope(m_lock);
-  for (const auto& record : m_pending) {
-    if (record->type != type || record->seq != seq) continue;
-    record->mask = static_cast<std::uint16_t>(record->mask & ~(1u << chunk));
-    if (record->mask != 0) return 0;
-    CancelMatching(type, seq);
+  for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+    CritData& record = **it;
+    if (record.type != type || record.seq != seq) continue;
+    record.mask = static_cast<std::uint16_t>(record.mask & ~(1u << chunk));
+    if (record.mask != 0) return 0;
+    m_pending.erase(it);
     return 1;
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/sock/SockAddr.h"
+#include "platform/sock/SocketError.h"
 #include "runtime/LogWriter.h"
 
 namespace {
@@ -86,6 +87,8 @@ void CNetTransport::Stop() {
   if (m_thread) m_thread->Stop(0);
   m_senderSignal.Set();
   CWorkerThread::Stop();
+  // No caller is still sending on its own thread once the sockets go.
+  { std::lock_guard<std::mutex> turn(m_sendTurn); }
   // The timer thread resends through the datagram socket: it stops before the socket goes.
   m_timer.Stop();
   m_timer.Clear();
@@ -119,7 +122,22 @@ int CNetTransport::Connect() {
   return SendOwnPacket(NR_CONNECT, kFlagCritical, nullptr, 0, 1, -1);
 }
 
-void CNetTransport::Notify() { m_senderSignal.Set(); }
+// Whoever queues a request sends what is queued when nobody else is sending, on its own thread:
+// a request then costs no wake-up of the sender thread. A socket failure is left to the sender
+// thread to report, since the caller may hold locks that no box may be shown under.
+void CNetTransport::Notify() {
+  std::unique_lock<std::mutex> turn(m_sendTurn, std::try_to_lock);
+  if (!turn.owns_lock() || m_stopping || !m_senderRunning) {
+    m_senderSignal.Set();
+    return;
+  }
+  int error = 0;
+  if (SendQueuedQuietly(error)) return;
+  // What is still queued waits for the sender thread, which reports the failure first.
+  m_failedSendError = error;
+  m_failedSend = true;
+  m_senderSignal.Set();
+}
 
 void CNetTransport::Tick() {
   if (!m_connected || !m_keepAliveSeen) return;
@@ -133,10 +151,27 @@ void CNetTransport::Tick() {
 void CNetTransport::Run() {
   m_timer.Start();
   SendProbe();
+  m_senderRunning = true;
   while (!ShouldStop()) {
-    while (IOQEntryPtr entry = m_outbound ? m_outbound->Take() : nullptr) SendEntry(std::move(entry));
+    if (m_failedSend.exchange(false)) ShowSocketError(m_failedSendError);
+    // One request at a time in the turn; a failure's box is shown outside it.
+    for (bool more = true; more;) {
+      int sent = 0, error = 0;
+      bool failed = false;
+      {
+        std::lock_guard<std::mutex> turn(m_sendTurn);
+        IOQEntryPtr entry = m_outbound ? m_outbound->Take() : nullptr;
+        more = entry != nullptr;
+        if (more && !Transmit(std::move(entry), sent)) {
+          failed = true;
+          error = plat::LastSocketError();
+        }
+      }
+      if (failed) ShowSocketError(error);
+    }
     m_senderSignal.WaitFor(kSenderWaitMs);
   }
+  m_senderRunning = false;
 }
 
 std::uint32_t CNetTransport::ReceiveLoop(void* parameter) {

@@ -134,6 +134,12 @@ class CNetTransport : public CWorkerThread,
   // pending, due after `firstDueMs` (negative: the resend timeout).
   int SendOwnPacket(int type, int flags, const unsigned char* payload, int length, int repeat,
                     std::int32_t firstDueMs);
+  // SendEntry without the socket-error box: false when the socket failed (LastSocketError tells
+  // why); `sent` as SendEntry answers.
+  bool Transmit(IOQEntryPtr entry, int& sent);
+  // Sends the queued requests until the socket fails; false then, with its error. The caller
+  // holds m_sendTurn.
+  bool SendQueuedQuietly(int& error);
   // The caller holds m_pendingLock.
   void SchedulePending(IOQEntryPtr packet, std::uint32_t seq, int chunkCount,
                        std::int32_t dueInMs);
@@ -195,6 +201,13 @@ class CNetTransport : public CWorkerThread,
   std::atomic<plat::Tick> m_lastKeepAlive{0};
   std::atomic<bool> m_keepAliveSeen{false};
   std::atomic<bool> m_stopping{false};
+  // Held by whoever sends the queued requests (the sender thread, or a caller of Notify when
+  // nobody else is), so they leave in the order they were queued.
+  std::mutex m_sendTurn;
+  std::atomic<bool> m_senderRunning{false};  // the sender thread has probed and sends
+  // A caller's socket failure, for the sender thread to report.
+  std::atomic<bool> m_failedSend{false};
+  std::atomic<int> m_failedSendError{0};
   std::atomic<int> m_givenUp{0};
   std::atomic<int> m_staleCritical{0};
 };

@@ -4,6 +4,7 @@
 
 #include "net/CNetTransport.h"
 #include "net/WireCodec.h"
+#include "platform/sock/SocketError.h"
 #include "runtime/LogWriter.h"
 
 namespace {
@@ -101,11 +102,18 @@ void CNetTransport::SchedulePending(IOQEntryPtr packet, std::uint32_t seq, int c
 }
 
 int CNetTransport::SendEntry(IOQEntryPtr owned) {
+  int sent = 0;
+  if (!Transmit(std::move(owned), sent)) ShowSocketError(0);
+  return sent;
+}
+
+bool CNetTransport::Transmit(IOQEntryPtr owned, int& result) {
+  result = 0;
   IOQEntry* entry = owned.get();
-  if (!m_versionKnown || m_versionState == VS_OUT_OF_DATE) return 0;
+  if (!m_versionKnown || m_versionState == VS_OUT_OF_DATE) return true;
   if (entry->code >= kTypeCount || entry->length < 0 || entry->length > kMaxPayload) {
     WriteLog("Dropping request %d of %d bytes: not sendable", entry->code, entry->length);
-    return 0;
+    return true;
   }
   bool sent;
   {
@@ -120,11 +128,18 @@ int CNetTransport::SendEntry(IOQEntryPtr owned) {
     sent = SendPacket(entry) != 0;
     if (sent && entry->critical) SchedulePending(std::move(owned), seq, chunkCount, m_resendTimeout);
   }
-  if (!sent) {
-    ShowSocketError(0);
-    return 0;
+  result = sent ? 1 : 0;
+  return sent;
+}
+
+bool CNetTransport::SendQueuedQuietly(int& error) {
+  while (IOQEntryPtr entry = m_outbound ? m_outbound->Take() : nullptr) {
+    int sent = 0;
+    if (Transmit(std::move(entry), sent)) continue;
+    error = plat::LastSocketError();
+    return false;
   }
-  return 1;
+  return true;
 }
 
 int CNetTransport::SendOwnPacket(int type, int flags, const unsigned char* payload, int length,

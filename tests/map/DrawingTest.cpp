@@ -32,11 +32,32 @@ class Drawing : public testing::Test {
     CLockScope lock(WorldLock);
     return components.nation.FindCell(cell);
   }
-  // The map after scrolling away and back: the terrain is drawn again and put back whole.
+  // The map as a paint that draws the whole view from nothing shows it.
   dmtest::Capture FreshCapture() {
-    View().Scroll(0, 1, 0, 0);
-    View().Scroll(1, 1, 0, 0);
+    View().ForgetCanvas();
+    View().Invalidate(FALSE);
     return Capture();
+  }
+  // A rectangle of explored cells of every terrain, its first row and column at the global row
+  // and column given (inside one block).
+  void ExploreCorner(int row, int column, int rows, int columns) {
+    StateRect rect;
+    rect.a = static_cast<std::uint8_t>(row / 248);
+    rect.b = static_cast<std::uint8_t>(column / 248);
+    rect.c1 = static_cast<std::uint8_t>(row % 248);
+    rect.d1 = static_cast<std::uint8_t>(column % 248);
+    rect.c2 = static_cast<std::uint8_t>(rect.c1 + rows - 1);
+    rect.d2 = static_cast<std::uint8_t>(rect.d1 + columns - 1);
+    for (int i = 0; i < rows * columns; ++i) rect.states.push_back(static_cast<std::uint8_t>(0x80 | (1 + (i * 7 / 3) % 9)));
+    ASSERT_EQ(MapComponents::Send(View(), EncodeCellStates({rect})), RC_NONE);
+  }
+  // The scene of the golden picture: names, markers, a battle, a caravan, selected cells.
+  void DressTheMap() {
+    Record(At(0, 1))->m_flags |= CCell::EPIDEMIC;
+    Record(At(2, 0))->m_flags |= CCell::IN_BATTLE;
+    Record(At(2, 0))->m_battleCasualties = 17;
+    View().SelectCell(At(0, 0), true);
+    AddCaravan({At(-1, 0), At(0, 0), At(1, 0)});
   }
   // A caravan at the first cell of its road, one point a step.
   void AddCaravan(std::initializer_list<CCellAddress> road) {
@@ -177,6 +198,19 @@ TEST_F(Drawing, EveryChangeTheMapShowsShowsOnTheNextRepaint) {
     ASSERT_NE(View().PlanRoutes(origins, &destination), nullptr);
     origins.clearAndDestroy();
   };
+  auto setState = [&](CCellAddress cell, int state) {
+    cell.m_tag = static_cast<std::uint8_t>(state);
+    View().SetCellState(cell);
+  };
+  // Sea off the island becomes grassland: its neighbours get shores.
+  auto raiseLand = [&] {
+    const CCellAddress cell = At(2, 11);  // in the ring of ocean round the island
+    ASSERT_EQ(View().GetCellState(cell) & 0x8F, 0x81);
+    ASSERT_EQ(MapComponents::Send(View(), EncodeCellStates({{6, 6, static_cast<std::uint8_t>(cell.m_c), static_cast<std::uint8_t>(cell.m_d),
+                                                             static_cast<std::uint8_t>(cell.m_c), static_cast<std::uint8_t>(cell.m_d),
+                                                             {0x83}}})),
+              RC_NONE);
+  };
   auto makeForeign = [&] {
     CCellAddress cell = At(3, 3);
     cell.m_tag = static_cast<std::uint8_t>(View().GetCellState(cell) | CellManager::STATE_FOREIGN);
@@ -196,6 +230,10 @@ TEST_F(Drawing, EveryChangeTheMapShowsShowsOnTheNextRepaint) {
       {"caravan", [&] { AddCaravan({At(-1, 0), At(0, 0), At(1, 0)}); }},
       {"caravan turned back", [&] { static_cast<CCaravan*>(View().GetCaravans().first())->Reverse(); }},
       {"another nation's cell", makeForeign},
+      {"cell given up", [&] { setState(At(-1, 1), View().GetCellState(At(-1, 1)) & ~CellManager::STATE_CLAIMED); }},
+      {"terrain", [&] { setState(At(4, 2), (View().GetCellState(At(4, 2)) & ~0x0F) | (View().GetCellState(At(4, 2)) % 9 + 1)); }},
+      {"no longer explored", [&] { setState(At(-3, 2), View().GetCellState(At(-3, 2)) & ~CellManager::STATE_EXPLORED); }},
+      {"land rising with its shores", raiseLand},
   };
   for (const auto& [what, change] : changes) {
     SCOPED_TRACE(what);
@@ -219,6 +257,90 @@ TEST_F(Drawing, ARepaintOfAnUnchangedMapPutsBackWhatWasDrawnOnTheCanvasBetweenPa
   View().DrawCellOutlines(nullptr, nullptr, cells, PALETTERGB(255, 0, 0), false);
   View().Invalidate(FALSE);
   EXPECT_EQ(Capture().IndexHash(), before.IndexHash());
+}
+
+// A scroll moves what stays in sight and draws what comes into it: the picture is the one a
+// paint of the whole view shows, one cell or a screen at a time, in every direction.
+TEST_F(Drawing, EveryScrollShowsWhatAPaintOfTheWholeViewShows) {
+  components.StartWorld(View(), MapWorld(), 1);
+  DressTheMap();
+  const int columns = View().GetVisibleColumns(), rows = View().GetVisibleRows();
+  struct Case {
+    const char* what;
+    int left, columns, up, rows;
+  };
+  // Each case and the next one back, so the island stays in sight.
+  const Case cases[] = {
+      {"right", 0, 1, 0, 0},
+      {"left", 1, 1, 0, 0},
+      {"down", 0, 0, 0, 1},
+      {"up", 0, 0, 1, 1},
+      {"down and right", 0, 2, 0, 3},
+      {"up and left", 1, 2, 1, 3},
+      {"a screen right", 0, columns, 0, 0},
+      {"a screen left", 1, columns, 0, 0},
+      {"a screen down", 0, 0, 0, rows},
+      {"a screen up", 0, 0, 1, rows},
+      {"all but a column right", 0, columns - 1, 0, 0},
+      {"all but a column left", 1, columns - 1, 0, 0},
+      {"all but a row down", 0, 0, 0, rows - 1},
+      {"all but a row up", 0, 0, 1, rows - 1},
+      // Ashford, one column west of home, to the left edge, where its name lies over the frame.
+      {"a name to the left edge", 0, columns / 2 - 1, 0, 0},
+      {"the name off the frame", 0, 1, 0, 0},
+      {"the name back over the frame", 1, 1, 0, 0},
+      {"home again", 1, columns / 2 - 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    View().Invalidate(FALSE);
+    const dmtest::Capture before = Capture();
+    View().Scroll(c.left, c.columns, c.up, c.rows);
+    const dmtest::Capture after = Capture();
+    EXPECT_NE(after.IndexHash(), before.IndexHash());
+    EXPECT_EQ(FreshCapture().IndexHash(), after.IndexHash());
+  }
+}
+
+// At the world's first row and column the view stops; at its last it shows black beyond.
+TEST_F(Drawing, ScrollsAtTheWorldsEdgesShowWhatAPaintOfTheWholeViewShows) {
+  components.StartWorld(View(), MapWorld(), 1);
+  ExploreCorner(0, 0, 30, 40);
+  const int last = CCellAddress::kWorldSize - 1;
+  ExploreCorner(last - 29, last - 39, 30, 40);
+  struct Case {
+    const char* what;
+    int left, columns, up, rows;
+    bool moves;
+  };
+  const Case nearCorner[] = {
+      {"left at the first column", 1, 1, 0, 0, false}, {"up at the first row", 0, 0, 1, 1, false},
+      {"right from it", 0, 1, 0, 0, true},            {"down from it", 0, 0, 0, 1, true},
+      {"back up and left", 1, 3, 1, 3, true},
+  };
+  const Case farCorner[] = {
+      {"right to the last column", 0, 60, 0, 0, true}, {"down to the last row", 0, 0, 0, 60, true},
+      {"right past it", 0, 1, 0, 0, false},           {"back left", 1, 1, 0, 0, true},
+      {"back up", 0, 0, 1, 2, true},
+  };
+  const auto run = [&](const Case* cases, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(c.what);
+      View().Invalidate(FALSE);
+      const dmtest::Capture before = Capture();
+      View().Scroll(c.left, c.columns, c.up, c.rows);
+      const dmtest::Capture after = Capture();
+      EXPECT_EQ(after.IndexHash() != before.IndexHash(), c.moves);
+      EXPECT_EQ(FreshCapture().IndexHash(), after.IndexHash());
+    }
+  };
+  View().GoToCell(CCellAddress(0, 0), false);
+  ASSERT_EQ(View().GetOrigin().GetX(), 0);
+  ASSERT_EQ(View().GetOrigin().GetY(), 0);
+  run(nearCorner, std::size(nearCorner));
+  View().GoToCell(CCellAddress(last - 10, last - 10), false);
+  run(farCorner, std::size(farCorner));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <map>
+#include <memory>
+#include <random>
 #include <set>
 
 #include "map/CRouteSearch.h"
@@ -142,6 +144,104 @@ TEST_F(Routes, OfEqualFTheNodeOpenedLastIsExpandedFirst) {
   CCellAddress last(6, 6);
   CCellAddress(6, 6).GetNeighbour(6, last);
   EXPECT_EQ(graph.expanded[1], (std::pair<int, int>{last.GetX(), last.GetY()}));
+}
+
+// The search as it was with linear open and closed lists, kept to hold the search to the same
+// roads: membership by scanning, sorted insertion before the first node whose f is at least the
+// new one's, and a node already open keeping its place when its f goes down.
+std::vector<std::pair<int, int>> ListSearch(const CCellAddress& start, const CCellAddress& goal, CRouteGraph& graph) {
+  struct Node {
+    int g = 0, h = 0, f = 0;
+    CCellAddress cell;
+    const Node* parent = nullptr;
+  };
+  using List = std::vector<std::unique_ptr<Node>>;
+  auto find = [](List& list, const CCellAddress& cell) {
+    return std::find_if(list.begin(), list.end(), [&](const std::unique_ptr<Node>& n) { return n->cell.isEqual(&cell); });
+  };
+  List open, closed;
+  auto first = std::make_unique<Node>();
+  first->h = first->f = graph.Estimate(start, goal);
+  first->cell = start;
+  open.push_back(std::move(first));
+  while (!open.empty()) {
+    std::unique_ptr<Node> current = std::move(open.front());
+    open.erase(open.begin());
+    if (current->cell.isEqual(&goal)) {
+      std::vector<std::pair<int, int>> road;
+      for (const Node* n = current.get(); n; n = n->parent) road.insert(road.begin(), {n->cell.GetX(), n->cell.GetY()});
+      return road;
+    }
+    COwningList next;
+    graph.Neighbours(next, current->cell);
+    for (RWCollectable* item : next) {
+      const auto& cell = *static_cast<const CCellAddress*>(item);
+      const int cost = std::max(0, graph.Cost(current->cell, cell));
+      if (cost == CRouteSearch::kNoEntry) continue;
+      const long long sum = static_cast<long long>(current->g) + cost;
+      if (sum >= CRouteSearch::kNoEntry) continue;
+      const int g = static_cast<int>(sum);
+      Node* node = nullptr;
+      std::unique_ptr<Node> moved;
+      if (auto at = find(open, cell); at != open.end()) {
+        if ((*at)->g <= g) continue;
+        node = at->get();
+      } else if (auto shut = find(closed, cell); shut != closed.end()) {
+        if ((*shut)->g <= g) continue;
+        moved = std::move(*shut);
+        closed.erase(shut);
+        node = moved.get();
+      } else {
+        moved = std::make_unique<Node>();
+        node = moved.get();
+      }
+      node->cell = cell;
+      node->parent = current.get();
+      node->g = g;
+      node->h = graph.Estimate(cell, goal);
+      node->f = g + node->h;
+      if (moved) {
+        const int f = moved->f;
+        open.insert(std::find_if(open.begin(), open.end(), [&](const std::unique_ptr<Node>& n) { return n->f >= f; }),
+                    std::move(moved));
+      }
+    }
+    next.clearAndDestroy();
+    closed.push_back(std::move(current));
+  }
+  return {};
+}
+
+// Random worlds of open cells with costs from 0 (which lets the estimate overshoot, so closed
+// nodes open again and open ones are lowered) to 9, with and without the estimate: the search
+// finds the road the list search finds, expanding the same cells in the same order.
+TEST_F(Routes, FindsTheRoadsOfTheListSearchOnRandomWorlds) {
+  std::mt19937 random(42);
+  int roads = 0;
+  for (int world = 0; world < 300; ++world) {
+    GridGraph cells(estimator);
+    const int rows = 4 + static_cast<int>(random() % 20), columns = 4 + static_cast<int>(random() % 20);
+    const int water = static_cast<int>(random() % 40);
+    for (int x = 0; x < rows; ++x) {
+      for (int y = 0; y < columns; ++y) {
+        if (static_cast<int>(random() % 100) >= water) cells.Open(x, y, static_cast<int>(random() % 10));
+      }
+    }
+    cells.flat = world % 5 == 0;
+    for (int trip = 0; trip < 4; ++trip) {
+      const CCellAddress from(static_cast<int>(random() % rows), static_cast<int>(random() % columns));
+      const CCellAddress to(static_cast<int>(random() % rows), static_cast<int>(random() % columns));
+      SCOPED_TRACE(testing::Message() << "world " << world << " from " << Text(from) << " to " << Text(to));
+      cells.expanded.clear();
+      const auto expected = ListSearch(from, to, cells);
+      const auto listOrder = cells.expanded;
+      cells.expanded.clear();
+      EXPECT_EQ(Road(CRouteSearch::FindRoute(from, to, cells)), expected);
+      EXPECT_EQ(cells.expanded, listOrder);
+      roads += !expected.empty();
+    }
+  }
+  EXPECT_GT(roads, 300);  // most trips have a road
 }
 
 // The map as the graph: roads over the player's cells of the map world, each cell costing its

@@ -93,6 +93,36 @@ TEST_F(TransportThreadsTest, ProbesConnectsSendsQueuedRequestsAndStopsAtOnce) {
   EXPECT_EQ(m_transport.SetLocalPort(1966), 1);
 }
 
+// While the sender thread sleeps, a request leaves on the thread that queues it, before the
+// send returns, in order; a socket failure there is still reported by the sender thread, since
+// the queuing thread may hold locks no box may be shown under.
+TEST_F(TransportThreadsTest, ARequestLeavesOnTheQueuingThreadAndAFailureIsReportedByTheSender) {
+  static std::atomic<std::thread::id> reportedOn;
+  SetSocketErrorSink([](const char*) { reportedOn = std::this_thread::get_id(); });
+  ASSERT_EQ(m_transport.Start(), 1);
+  AnswerProbes();
+  ASSERT_TRUE(Eventually([&] { return m_server->Drain().empty(); }));  // the timeout packet
+  for (unsigned char i = 0; i < 20; ++i) {
+    unsigned char* request = AllocMessageBuffer(2);
+    request[0] = 0x2E;
+    request[1] = i;
+    ASSERT_EQ(m_processor.Send(request, 2, 0), 1);
+    // Loopback delivers a datagram before its send returns: it is there already.
+    const std::vector<Received> got = m_server->Drain();
+    ASSERT_EQ(got.size(), 1u) << int{i};
+    EXPECT_EQ(got[0].payload, (Bytes{0x2E, i}));
+  }
+  // Sending to a broadcast address without leave to broadcast fails.
+  ASSERT_EQ(m_transport.SetServer("255.255.255.255", m_server->Endpoint().LocalAddress().port), 1);
+  unsigned char* request = AllocMessageBuffer(1);
+  request[0] = 0x2E;
+  ASSERT_EQ(m_processor.Send(request, 1, 0), 1);
+  ASSERT_TRUE(Eventually([] { return reportedOn.load() != std::thread::id(); }));
+  EXPECT_NE(reportedOn.load(), std::this_thread::get_id());
+  m_transport.Stop();
+  SetSocketErrorSink(nullptr);
+}
+
 TEST_F(TransportThreadsTest, ServerStreamConnectionsAreReadOnceAndDroppedWhenClosed) {
   ASSERT_EQ(m_transport.Start(), 1);
   AnswerProbes();

@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "platform/backend/SdlBackend.h"
 #include "platform/ui/CDC.h"
@@ -83,11 +86,21 @@ plat::ui::DesktopConfig SmallDesktop() {
   return config;
 }
 
+// The SDL backend, counting the loop's calls for input.
+class CountingSdlBackend : public plat::backend::SdlBackend {
+ public:
+  void Pump() override {
+    ++m_pumps;
+    SdlBackend::Pump();
+  }
+  std::atomic<int> m_pumps{0};
+};
+
 // A real window on a virtual display.
 class SdlWindow : public ::testing::Test {
  protected:
   dmtest::XvfbDisplay display;
-  plat::backend::SdlBackend sdl;
+  CountingSdlBackend sdl;
 
   void SetUp() override {
     if (!display.Ok()) GTEST_SKIP() << display.Error();
@@ -237,6 +250,37 @@ TEST(PaletteConverter, ConvertsAnAreaStraightIntoTheTexture) {
       ASSERT_EQ(expected, shown) << x << "," << y;
     }
   }
+}
+
+// Idle, the loop sleeps in SDL's wait: no call for input until something happens, and a
+// message posted from another thread still reaches it at once.
+TEST_F(SdlWindow, TheLoopSleepsUntilSomethingHappens) {
+  dmtest::UiDriver ui(SmallDesktop(), &sdl);
+  CWnd target;
+  ASSERT_TRUE(target.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 320, 240), nullptr, 0));
+  ui.PumpUntilIdle();
+  const DWORD uiThread = GetCurrentThreadId();
+  constexpr UINT kPing = WM_USER + 1, kDone = WM_USER + 2;
+  std::atomic<int> pumpsWhileIdle{-1};
+  std::atomic<bool> pinged{false};
+  std::thread worker([&] {
+    // Whatever showing the window still brings in comes first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int pumps = sdl.m_pumps.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pumpsWhileIdle = sdl.m_pumps.load() - pumps;
+    PostThreadMessage(uiThread, kPing, 0, 0);
+    for (int i = 0; i < 400 && !pinged.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    PostThreadMessage(uiThread, kDone, 0, 0);
+  });
+  MSG msg;
+  while (::GetMessage(&msg, nullptr, 0, 0) && msg.message != kDone) {
+    if (msg.message == kPing) pinged = true;
+    ::DispatchMessage(&msg);
+  }
+  worker.join();
+  EXPECT_TRUE(pinged.load());
+  EXPECT_LE(pumpsWhileIdle.load(), 2);  // a loop that polled every 10 ms called it 30 times
 }
 
 }  // namespace

@@ -89,6 +89,31 @@ TEST(Context, EveryPrimitiveHonoursTheClipRectangle) {
       Picture(*ctx));
 }
 
+// Runs found once by the caller: a put of a picture's pixels and a fill in the current colour,
+// both cut by the clip wherever the picture lies across it.
+TEST(Context, PutsAndFillsOfGivenRunsAreClipped) {
+  const gfx::Bitmap picture = Sprite({"0120", "3004", "0560"});
+  std::vector<std::uint8_t> mask;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) mask.push_back(picture.Row(y)[x] != 0);
+  }
+  const gfx::OpaqueRuns runs(mask.data(), picture.width, picture.height, picture.width, 0);
+  ContextPtr ctx = Make(8, 6);
+  ctx->SetClipRect(gfx::Rect{2, 1, 6, 5});
+  ctx->PutBitmapRuns(-1, 0, picture, runs);  // across the left and top edges
+  ctx->PutBitmapRuns(4, 3, picture, runs);   // across the right and bottom edges
+  ctx->SetColor(7);
+  ctx->FillRuns(0, 2, runs);                 // across the left edge
+  EXPECT_EQ(
+      "........\n"
+      "..4.....\n"
+      "..7.....\n"
+      "...7.1..\n"
+      "..7.3...\n"
+      "........\n",
+      Picture(*ctx));
+}
+
 TEST(Context, OutlineAndLineShapes) {
   ContextPtr ctx = Make(7, 5);
   ctx->SetColor(1);

@@ -2,15 +2,23 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/RecordingAudioBackend.h"
+#include "platform/gfx/Context.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/DesktopSurface.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/platform/ui/Probe.h"
 #include "tests/support/ModalScript.h"
@@ -253,6 +261,93 @@ TEST_F(Messages, ATuneThatEndsNotifiesItsWindowWhileTheWindowLives) {
   plat::MciClose(device);
   plat::SetAudioBackend(nullptr);
   std::remove(tune.c_str());
+}
+
+
+// A backend that sleeps in its own wait, as a real window's does: the loop must sleep there until
+// posted work, another thread's drawing or the next frame wakes it, never on a timer of its own.
+class CWaitingBackend : public plat::ui::Backend {
+ public:
+  const char* Name() const override { return "waiting"; }
+  void Attach(plat::ui::Desktop& desktop) override { m_desktop = &desktop; }
+  void Detach() override { m_desktop = nullptr; }
+  bool CanWait() const override { return true; }
+  // "Shows" what changed, as a real backend presents it.
+  void Pump() override {
+    ++m_pumps;
+    if (!m_desktop) return;
+    std::lock_guard<std::recursive_mutex> lock(m_desktop->Mutex());
+    if (!m_desktop->Surface().TakeDirty().IsRectEmpty()) ++m_shown;
+  }
+  void WaitForEvents(int timeoutMs) override {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_waits;
+    const auto woken = [&] { return m_woken; };
+    if (timeoutMs < 0) {
+      m_wake.wait(lock, woken);
+    } else {
+      m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs), woken);
+    }
+    m_woken = false;
+  }
+  void Wake() override {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_woken = true;
+    }
+    m_wake.notify_all();
+  }
+
+  std::atomic<int> m_pumps{0};
+  std::atomic<int> m_waits{0};
+  std::atomic<int> m_shown{0};
+
+ private:
+  plat::ui::Desktop* m_desktop = nullptr;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  bool m_woken = false;
+};
+
+TEST(WaitingLoop, SleepsInTheBackendUntilAPostOrAnotherThreadsDrawingWakesIt) {
+  CWaitingBackend backend;
+  dmtest::UiDriver ui(plat::ui::DesktopConfig(), &backend);
+  CProbe frame(nullptr, "frame");
+  ASSERT_TRUE(frame.MakePopup(CRect(0, 0, 200, 100)));
+  ui.PumpUntilIdle();
+  const DWORD uiThread = GetCurrentThreadId();
+  constexpr UINT kPing = WM_USER + 1, kDone = WM_USER + 2;
+  std::atomic<int> pings{0}, pumpsWhileIdle{-1}, shownBefore{0};
+  std::atomic<bool> drawnShown{false};
+  std::thread worker([&] {
+    const auto waitFor = [](const std::function<bool()>& done) {
+      for (int i = 0; i < 400 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    waitFor([&] { return backend.m_waits.load() > 0; });
+    const int pumps = backend.m_pumps.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pumpsWhileIdle = backend.m_pumps.load() - pumps;
+    PostThreadMessage(uiThread, kPing, 0, 0);
+    waitFor([&] { return pings.load() == 1; });
+    // Drawing on a window from this thread, as the busy indicator does, is shown.
+    shownBefore = backend.m_shown.load();
+    gfx::Context* window = plat::ui::CreateWindowContext(&frame);
+    window->SetColor(12);
+    window->FillRect(0, 0, 10, 10);
+    gfx::DestroyContext(window);
+    waitFor([&] { return backend.m_shown.load() > shownBefore.load(); });
+    drawnShown = backend.m_shown.load() > shownBefore.load();
+    PostThreadMessage(uiThread, kDone, 0, 0);
+  });
+  MSG msg;
+  while (::GetMessage(&msg, nullptr, 0, 0) && msg.message != kDone) {
+    if (msg.message == kPing) ++pings;
+    ::DispatchMessage(&msg);
+  }
+  worker.join();
+  EXPECT_EQ(pumpsWhileIdle.load(), 0);
+  EXPECT_EQ(pings.load(), 1);
+  EXPECT_TRUE(drawnShown.load());
 }
 
 }  // namespace
