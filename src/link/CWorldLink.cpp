@@ -257,10 +257,15 @@ void CWorldLink::OnNoticeReply(int type, void* result) {
       // Stays open until a successful reply closes it.
       if (result) OnWorldEntry(static_cast<LoginResult*>(result));
       return;
-    case NT_MESSAGE_BOX:
+    case NT_MESSAGE_BOX: {
+      // The answer belongs to the notice, which the close deletes; the game ends after the close,
+      // so that the reset finds the box gone.
+      const auto* answer = static_cast<const MessageBoxResult*>(result);
+      const int purpose = answer ? answer->purpose : 0;
       if (m_gameScreen) m_gameScreen->CloseNotice(type);
-      OnMessageBoxAnswer(static_cast<const MessageBoxResult*>(result));
+      OnMessageBoxAnswer(purpose);
       return;
+    }
     case NT_NATIONS:
       OnNationsAnswer(static_cast<const NationsResult*>(result));
       break;
@@ -302,9 +307,8 @@ void CWorldLink::OnNoticeReply(int type, void* result) {
   if (m_gameScreen) m_gameScreen->CloseNotice(type);
 }
 
-void CWorldLink::OnMessageBoxAnswer(const MessageBoxResult* result) {
-  if (!result) return;
-  if (result->purpose != BOX_NATION_DESTROYED && result->purpose != BOX_GAME_OVER) return;
+void CWorldLink::OnMessageBoxAnswer(int purpose) {
+  if (purpose != BOX_NATION_DESTROYED && purpose != BOX_GAME_OVER) return;
   if (CDriftmantleApp* app = CDriftmantleApp::Get()) app->OnCommand(CDriftmantleApp::CMD_EXIT, 0);
 }
 

@@ -416,7 +416,8 @@ class CWorldLink : public CTickListener,
   void OnLoginReply(int code, int result);
   void OnLogOffReply();
   void OnWorldEntry(LoginResult* result);
-  void OnMessageBoxAnswer(const MessageBoxResult* result);
+  // The purpose of a box the player answered (0: it ended without an answer).
+  void OnMessageBoxAnswer(int purpose);
   void CheckDataWait();
   // Ends the start-up data wait; false when it was not running.
   bool EndDataWait();

@@ -1,7 +1,10 @@
 #pragma once
 // A re-entrant mutual-exclusion lock: the thread that holds it may enter it again, and every
-// enter is matched by a leave.
+// enter is matched by a leave. In test and sanitizer builds each thread's entries are recorded
+// (platform/sys/HeldLocks.h), so a box or a modal loop under a lock fails where it is asked for.
 #include <mutex>
+
+#include "platform/sys/HeldLocks.h"
 
 class CLock {
  public:
@@ -13,7 +16,9 @@ class CLock {
   void Lock(int enter) {
     if (enter) {
       m_mutex.lock();
+      if constexpr (plat::kThreadChecks) plat::NoteLockEntered(this);
     } else {
+      if constexpr (plat::kThreadChecks) plat::NoteLockLeft(this);
       m_mutex.unlock();
     }
   }

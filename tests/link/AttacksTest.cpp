@@ -342,7 +342,7 @@ class FirstRoundTest : public AttacksTest {
     const std::vector<Notice> asked = NoticesOf(NT_CELL_ATTACKED);
     ASSERT_FALSE(asked.empty());
     AttackResult result{fight, negotiate, "Foeland", asked.back().attack.get()};
-    m_map.OnNoticeReply(NT_CELL_ATTACKED, &result);
+    m_screen.Answer(NT_CELL_ATTACKED, result);
   }
   std::vector<BattleRequest> Battles() {
     std::vector<BattleRequest> battles;
@@ -399,7 +399,7 @@ TEST_F(FirstRoundTest, NegotiatingKeepsTheRoundUntilThePlayerGivesUpAndThenFight
   EXPECT_EQ(m_nation.GetSuspendCount(), 1) << "until the negotiation notice is answered";
   // Giving up before proposing anything fights the round at once.
   NegotiationResult giveUp{nullptr, talks[0].negotiation->cell, kFoe, 0, 0, 0, 1};
-  m_map.OnNoticeReply(NT_NEGOTIATION_DEMAND, &giveUp);
+  m_screen.Answer(NT_NEGOTIATION_DEMAND, giveUp);
   EXPECT_EQ(m_map.CountRememberedAttacks(), 0);
   const std::vector<BattleRequest> sent = Battles();
   ASSERT_EQ(sent.size(), 1u);
@@ -429,10 +429,10 @@ TEST_F(AttacksTest, TheAttackNoticesAnswersLaunchOnlyFromChosenCells) {
   auto* data = new AttackData;
   data->cell = At(kTarget);
   data->packed = kFoe;
-  std::unique_ptr<AttackData> owned(data);
+  m_screen.PostNotice(NT_CLAIM_FOREIGN_CELL, data, &m_map);
   m_nation.SuspendSimulation();
   AttackResult fight{1, 0, "Foeland", data};
-  m_map.OnNoticeReply(NT_CLAIM_FOREIGN_CELL, &fight);
+  m_screen.Answer(NT_CLAIM_FOREIGN_CELL, fight);
   ASSERT_FALSE(m_screen.Errors().empty());
   EXPECT_EQ(m_screen.Errors().back(), "Please select neighbor cells from which to attack!");
   EXPECT_EQ(m_screen.Reopened().back(), NT_CLAIM_FOREIGN_CELL);
@@ -441,7 +441,7 @@ TEST_F(AttacksTest, TheAttackNoticesAnswersLaunchOnlyFromChosenCells) {
 
   m_map.GetMarkedCells().append(new CCellAddress(At(kOwn)));
   AttackResult talk{1, 1, "Foeland", data};
-  m_map.OnNoticeReply(NT_CLAIM_FOREIGN_CELL, &talk);
+  m_screen.Answer(NT_CLAIM_FOREIGN_CELL, talk);
   std::vector<AttackOrderRequest> orders = Orders();
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0].flags, 0x08) << "willing to negotiate: not insisting on a fight";
@@ -449,8 +449,9 @@ TEST_F(AttacksTest, TheAttackNoticesAnswersLaunchOnlyFromChosenCells) {
   EXPECT_EQ(m_screen.Closed().back(), NT_CLAIM_FOREIGN_CELL);
 
   m_nation.SuspendSimulation();
+  m_screen.EnsureOpen(NT_CLAIM_FOREIGN_CELL, &m_map);
   AttackResult cancel{0, 1, "Foeland", data};
-  m_map.OnNoticeReply(NT_CLAIM_FOREIGN_CELL, &cancel);
+  m_screen.Answer(NT_CLAIM_FOREIGN_CELL, cancel);
   EXPECT_TRUE(Orders().empty());
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
 }

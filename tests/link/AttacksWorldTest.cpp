@@ -42,7 +42,7 @@ class AttacksWorldTest : public BotWorldTest {
     for (const CellAddr& cell : chosen) player.map.GetMarkedCells().append(new CCellAddress(Address(cell)));
     const Notice notice = NoticesOf(player, type).back();
     AttackResult result{fight, 0, notice.attack->enemyName, notice.attack.get()};
-    player.map.OnNoticeReply(type, &result);
+    player.screen.Answer(type, result);
   }
   void Launch(Player& player, const CellAddr& target, int opponent) {
     COwningList sources;

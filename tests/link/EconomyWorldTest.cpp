@@ -84,7 +84,7 @@ TEST_F(EconomyWorldTest, AnAcceptedAnswerChangesTheNationAndTheNextUploadCarries
   unused.append(plough);
   TechnologyResult technologies{&used, &unused};
   TabbedResult answer{{nullptr, &science, &production, &technologies, nullptr}, 1};
-  m_guest.link.OnNoticeReply(NT_ECONOMY, &answer);
+  m_guest.screen.Answer(NT_ECONOMY, answer);
 
   EXPECT_EQ(m_guest.nation.GetSuspendCount(), 0);
   EXPECT_EQ(m_guest.nation.GetUnassignedCount(CCell::SCIENTIST), 0);

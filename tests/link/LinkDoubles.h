@@ -26,6 +26,7 @@
 #include "screen/CEventSink.h"
 #include "screen/CNewsTickerWnd.h"
 #include "screen/CScreenListener.h"
+#include "tests/support/NoticeDouble.h"
 #include "tests/world/CellAddr.h"
 
 namespace linktest {
@@ -108,8 +109,15 @@ class RecordingTicker final : public CNewsTickerWnd {
   std::vector<Line> m_lines;
 };
 
+// The notices are kept as the screen keeps them (tests/support/NoticeDouble.h): a test answers
+// one through Answer, never by calling the sink; the records posted stay readable for the test.
 class RecordingScreen final : public CGameScreen {
  public:
+  RecordingScreen() {
+    m_book.ForbidWhilePosting(&NationLock, "nation");
+    m_book.ForbidWhilePosting(&WorldLock, "world");
+  }
+
   // CScreenServices
   void ShowError(const char* text) override { Add({text, true}); }
   void ShowErrorWithCode(const char* text, int code) override {
@@ -176,13 +184,23 @@ class RecordingScreen final : public CGameScreen {
       case NT_CLAIM_FOREIGN_CELL:
       case NT_CELL_ATTACKED:
       case NT_CELL_DEFENDED: notice.attack.reset(static_cast<AttackData*>(data)); break;
-      default: ADD_FAILURE() << "notice " << type << " with an unknown record"; break;
+      default:
+        if (data) ADD_FAILURE() << "notice " << type << " with an unknown record";
+        break;
     }
+    // Open before it is listed: a test that sees the notice listed may answer it at once.
+    m_book.Open(type, sink);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_notices.push_back(std::move(notice));
   }
-  void CloseNotice(int type) override { Note(m_closed, type); }
-  void ReopenNotice(int type) override { Note(m_reopened, type); }
+  void CloseNotice(int type) override {
+    Note(m_closed, type);
+    m_book.Close(type);
+  }
+  void ReopenNotice(int type) override {
+    Note(m_reopened, type);
+    m_book.Reopen(type);
+  }
   int GetCurrentNoticeType() override {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_current;
@@ -193,6 +211,30 @@ class RecordingScreen final : public CGameScreen {
   void RefreshSpyTargetList() override { Note(m_spyRefreshes, 1); }
   CNewsTickerWnd* GetNewsTicker() override { return &m_ticker; }
   RecordingTicker& Ticker() { return m_ticker; }
+
+  // The player answers the open notice of the type; the notice keeps the result until closed.
+  template <class Result>
+  bool Answer(int type, const Result& result) {
+    return m_book.Answer(type, result);
+  }
+  bool AnswerNull(int type) { return m_book.AnswerNull(type); }
+  template <class Result>
+  const Result* LastResult(int type) {
+    return m_book.LastResult<Result>(type);
+  }
+  void SetUiThread() { m_book.SetUiThread(); }
+  // Opens a notice of the type without a record (and without recording it) unless one is open,
+  // for a test that answers a notice posted elsewhere (the world entry, the market).
+  void EnsureOpen(int type, CScreenListener* sink) {
+    m_book.Pump();
+    if (!IsOpen(type)) m_book.Open(type, sink);
+  }
+  // The notice ends unanswered (the sink is told with null), as the screen drops it.
+  bool Drop(int type) { return m_book.Drop(type); }
+  void DropAll() { m_book.DropAll(); }
+  // Closes asked for on other threads take effect.
+  void Pump() { m_book.Pump(); }
+  bool IsOpen(int type) const { return m_book.IsOpen(type); }
 
   void SetCurrentNotice(int type) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -254,6 +296,7 @@ class RecordingScreen final : public CGameScreen {
   std::vector<std::string> m_countTexts;
   RecordingTicker m_ticker;
   int m_current = 0;
+  dmtest::NoticeDouble m_book;
 };
 
 // Keeps the world's block list (0x48), the state bytes of rectangles (0x21) and of ownership

@@ -145,10 +145,11 @@ TEST_F(MailTest, ACellMessageGoesToTheCellsOwner) {
   EXPECT_EQ(m_screen.Notices()[0].type, NT_CELL_MESSAGE);
   EXPECT_EQ(m_screen.Notices()[0].cellMessage->cell.Format().str(), "[5,6,7,8]");
   CellMessageResult kept{cell, CCollectableString("Not sent"), 0};
-  m_link.OnNoticeReply(NT_CELL_MESSAGE, &kept);
+  m_screen.Answer(NT_CELL_MESSAGE, kept);
   EXPECT_TRUE(Queued().empty());
+  m_link.OpenCellMessage(cell);
   CellMessageResult sent{cell, CCollectableString("Go"), 1};
-  m_link.OnNoticeReply(NT_CELL_MESSAGE, &sent);
+  m_screen.Answer(NT_CELL_MESSAGE, sent);
   EXPECT_EQ(Sent(), std::vector<Bytes>{(Bytes{0x2F, 5, 6, 7, 8, 2, 'G', 'o'})});
   EXPECT_EQ(m_screen.Closed(), (std::vector<int>{NT_CELL_MESSAGE, NT_CELL_MESSAGE}));
 }

@@ -86,8 +86,8 @@ class MarketTest : public LinkFixture {
   }
   // The name the link files the nation's own orders by.
   void LogInAs(const std::string& name) {
-    LoginResult login{0, name, "secret", -1, 0};
-    m_link.OnNoticeReply(NT_WORLD_ENTRY, &login);
+    m_screen.EnsureOpen(NT_WORLD_ENTRY, &m_link);
+    m_screen.Answer(NT_WORLD_ENTRY, LoginResult{0, name, "secret", -1, 0});
     m_screen.SetCurrentNotice(0);
   }
   CDefinition* Plough() { return m_rules.GetItem(kPlough); }
@@ -286,7 +286,11 @@ TEST_F(MarketTest, ACancelledOrUnansweredNoticeSendsNothingAndResumesTheSimulati
     sale.Add(Iron(), 1, 2.0f, 1.0f);
     m_pages[1] = {&sale, 0};
     TabbedResult cancelled{{nullptr, &m_pages[1], nullptr}, 0};
-    m_link.OnNoticeReply(NT_MARKET, unanswered ? nullptr : &cancelled);
+    if (unanswered) {
+      EXPECT_TRUE(m_screen.Drop(NT_MARKET));
+    } else {
+      m_screen.Answer(NT_MARKET, cancelled);
+    }
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(m_nation.GetSuspendCount(), 0);
     EXPECT_EQ(m_screen.Closed().back(), NT_MARKET);
@@ -299,7 +303,7 @@ TEST_F(MarketTest, ARefusedPurchaseStillResumesTheSimulationOnceAndClosesTheNoti
   buy.Add(Plough(), 5000, 2.0f, 2.0f, 11);
   m_pages[0] = {&buy, 1};
   TabbedResult answer{{&m_pages[0], nullptr, nullptr}, 1};
-  m_link.OnNoticeReply(NT_MARKET, &answer);
+  m_screen.Answer(NT_MARKET, answer);
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
   EXPECT_EQ(m_screen.Closed(), std::vector<int>{NT_MARKET});

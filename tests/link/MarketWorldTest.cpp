@@ -36,7 +36,8 @@ class MarketWorldTest : public TwoPlayersTest {
     TradePageResult pages[3];
     pages[page] = {&orders, 1};
     TabbedResult answer{{&pages[0], &pages[1], &pages[2]}, 1};
-    player.link.OnNoticeReply(NT_MARKET, &answer);
+    player.screen.EnsureOpen(NT_MARKET, &player.link);
+    player.screen.Answer(NT_MARKET, answer);
   }
   static CStockEntry* Order(CDefinition* goods, int count, float price, float limit, int orderId) {
     auto* entry = new CStockEntry;

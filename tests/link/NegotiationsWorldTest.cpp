@@ -168,7 +168,7 @@ TEST_F(NegotiationsWorldTest, ABotCountersWithADemandTheGuestAcceptsPayingWhatIt
   EXPECT_EQ(counter.offer->counterpartName, "Coldmarch");
   // The player accepts the demands, which ask for more food than the nation holds.
   OfferResult accept{OFFER_ACCEPT, counter.offer->goods.get(), kColdkeep, kColdmarchNation, "Coldmarch", 1, 1};
-  m_guest.map.OnNoticeReply(NT_OFFER, &accept);
+  m_guest.screen.Answer(NT_OFFER, accept);
   EXPECT_EQ(Food(m_guest), 0);
   EXPECT_EQ(Points(m_guest), 8000);
   EXPECT_EQ(GuestState(kColdkeep) & CellManager::STATE_FOREIGN, 0);
@@ -191,7 +191,7 @@ TEST_F(NegotiationsWorldTest, TwoClientsTradeACellForResourcePoints) {
   EXPECT_EQ(offer.offer->counterpartId, kArveniaNation);
   const int cells = m_guest.nation.CountStoredCells();
   OfferResult accept{OFFER_ACCEPT, offer.offer->goods.get(), kGuestEdge, kArveniaNation, "Arvenia", 1, 0};
-  m_guest.map.OnNoticeReply(NT_OFFER, &accept);
+  m_guest.screen.Answer(NT_OFFER, accept);
   EXPECT_EQ(Points(m_guest), 12500);
   EXPECT_EQ(m_guest.nation.CountStoredCells(), cells - 1);
   ASSERT_TRUE(AwaitNotices(m_arvenia, NT_ITEM_LIST, 1));
@@ -256,7 +256,7 @@ TEST_F(NegotiationsWorldTest, ThePlayerOpensANegotiationFromTheDemandNotice) {
     EXPECT_GE(opened.negotiation->goods->entries(), 2u);
     OwnedList chosen = dmtest::GoodsList({{GetFoodDef(), 250}});
     NegotiationResult answer{chosen.get(), kColdkeep, -1, 0, 1, accepted, 1};
-    m_guest.map.OnNoticeReply(NT_NEGOTIATION_DEMAND, &answer);
+    m_guest.screen.Answer(NT_NEGOTIATION_DEMAND, answer);
   }
   // Only the accepted notice sent a proposal, which the bot took.
   ASSERT_TRUE(AwaitNotices(m_guest, NT_ITEM_LIST, 1));
@@ -277,7 +277,7 @@ TEST_F(NegotiationsWorldTest, ACounterDemandKeepsTheAttackWaitingUntilThePlayerP
   EXPECT_EQ(m_guest.map.CountRememberedAttacks(), 1);
   const Notice counter = NoticesOf(m_guest, NT_OFFER)[0];
   OfferResult accept{OFFER_ACCEPT, counter.offer->goods.get(), kGuestEdge, kColdmarchNation, "Coldmarch", 0, 1};
-  m_guest.map.OnNoticeReply(NT_OFFER, &accept);
+  m_guest.screen.Answer(NT_OFFER, accept);
   EXPECT_EQ(m_guest.map.CountRememberedAttacks(), 0);
   EXPECT_EQ(Food(m_guest), 600);
   ASSERT_TRUE(StepUntil([&] { return m_world.Record().Count(0x1E) == 1; }, 10000));

@@ -42,13 +42,13 @@ TEST_F(NoticeAnswers, TheEconomyNoticeOpensOnTheTabAskedForAndItsAnswerResumesOn
     // Cancelled: nothing applied, the simulation runs again and the notice closes.
     TabbedResult cancelled;
     cancelled.pages.assign(EconomyData::PAGE_COUNT, nullptr);
-    m_link.OnNoticeReply(NT_ECONOMY, &cancelled);
+    m_screen.Answer(NT_ECONOMY, cancelled);
     EXPECT_EQ(m_nation.GetSuspendCount(), 0);
     EXPECT_EQ(m_screen.Closed().back(), NT_ECONOMY);
   }
   // A notice the screen could not show answers null: resumed all the same.
   m_link.OpenEconomyNotice(-1);
-  m_link.OnNoticeReply(NT_ECONOMY, nullptr);
+  EXPECT_TRUE(m_screen.Drop(NT_ECONOMY));
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
 }
 
@@ -58,7 +58,7 @@ TEST_F(NoticeAnswers, TickerLinesOpenTheirNoticesWhenClickedAndAreFreedWhenTheyL
   ASSERT_TRUE(m_screen.Ticker().Click(0));
   ASSERT_TRUE(m_screen.Notices().back().economy);
   EXPECT_EQ(m_screen.Notices().back().economy->initialPage, EconomyData::PAGE_INDUSTRIES);
-  m_link.OnNoticeReply(NT_ECONOMY, nullptr);
+  EXPECT_TRUE(m_screen.Drop(NT_ECONOMY));
 
   auto* espionage = new CWorldLink::TickerEvent{CWorldLink::TE_ESPIONAGE, 0, "Your spy was seen."};
   EXPECT_TRUE(m_link.OnEvent(espionage));
@@ -74,6 +74,7 @@ TEST_F(NoticeAnswers, TickerLinesOpenTheirNoticesWhenClickedAndAreFreedWhenTheyL
   }
 }
 
+// The answer lives in the notice, which closing deletes: it is read before the close.
 TEST_F(NoticeAnswers, MessageBoxesOfTheGamesEndExitAfterTheyAreClosed) {
   const struct {
     int purpose;
@@ -84,9 +85,10 @@ TEST_F(NoticeAnswers, MessageBoxesOfTheGamesEndExitAfterTheyAreClosed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.purpose);
     const size_t before = m_app.Commands().size();
-    MessageBoxResult answer{1, c.purpose, 0};
-    m_link.OnNoticeReply(NT_MESSAGE_BOX, &answer);
+    m_screen.PostNotice(NT_MESSAGE_BOX, new MessageBoxData{"", c.purpose, 0, MBM_DONE}, &m_link);
+    m_screen.Answer(NT_MESSAGE_BOX, MessageBoxResult{1, c.purpose, 0});
     EXPECT_EQ(m_screen.Closed().back(), NT_MESSAGE_BOX);
+    EXPECT_FALSE(m_screen.IsOpen(NT_MESSAGE_BOX));
     EXPECT_EQ(m_app.Commands().size() - before, c.exits ? 1u : 0u);
   }
 }
@@ -95,11 +97,13 @@ TEST_F(NoticeAnswers, EveryNoticeOpenedWithTheSimulationSuspendedResumesItOnce) 
   for (int type : {NT_MARKET, NT_PAGED_TEXT, NT_SABOTAGE, NT_OFFER_GOODS, NT_GIFT_OFFER, NT_OFFER_ANSWER, NT_NEWSLETTER}) {
     SCOPED_TRACE(type);
     m_nation.SuspendSimulation();
-    m_link.OnNoticeReply(type, nullptr);
+    m_screen.PostNotice(type, nullptr, &m_link);
+    EXPECT_TRUE(m_screen.Drop(type));
     EXPECT_EQ(m_nation.GetSuspendCount(), 0);
     EXPECT_EQ(m_screen.Closed().back(), type);
   }
-  m_link.OnNoticeReply(NT_GOALS, nullptr);
+  m_screen.PostNotice(NT_GOALS, nullptr, &m_link);
+  m_screen.Answer(NT_GOALS, 0);
   EXPECT_EQ(m_screen.Closed().back(), NT_GOALS) << "an unexpected type is only closed";
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
 }

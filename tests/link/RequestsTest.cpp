@@ -54,8 +54,8 @@ class RequestsTest : public LinkFixture {
     return lines;
   }
   void LogIn(const std::string& name) {
-    LoginResult login{0, name, "pw", -1, 0};
-    m_link.OnNoticeReply(NT_WORLD_ENTRY, &login);  // no transport: fails, keeps the name
+    m_screen.EnsureOpen(NT_WORLD_ENTRY, &m_link);
+    m_screen.Answer(NT_WORLD_ENTRY, LoginResult{0, name, "pw", -1, 0});  // no transport: fails, keeps the name
     m_screen.Statuses();
   }
 };
@@ -130,7 +130,7 @@ TEST_F(RequestsTest, TheNewsletterShowsTheFirstEventOfEachKind) {
   EXPECT_EQ(data.headlines[1].Text(), "Business");
   EXPECT_EQ(data.headlines[7].Text(), "Local");
   EXPECT_EQ(m_nation.GetSuspendCount(), 1);  // until the newsletter is answered
-  m_link.OnNoticeReply(NT_NEWSLETTER, nullptr);
+  m_screen.AnswerNull(NT_NEWSLETTER);
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
   EXPECT_EQ(m_screen.Closed(), std::vector<int>{NT_NEWSLETTER});
 }
@@ -275,19 +275,20 @@ TEST_F(RequestsTest, StoryTextsTakeTheirInsertsAtPositionsOfTheTextAsReceived) {
     EXPECT_EQ(paged.skip, 2);
   }
   EXPECT_EQ(m_nation.GetSuspendCount(), 5);
-  for (int i = 0; i < 5; ++i) m_link.OnNoticeReply(NT_PAGED_TEXT, nullptr);
+  for (int i = 0; i < 5; ++i) m_screen.AnswerNull(NT_PAGED_TEXT);
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
 }
 
 TEST_F(RequestsTest, MessageBoxesOfTheEndOfTheGameExitWhenAnswered) {
   for (int purpose : {2, 3, 4, 5, 6}) {
-    MessageBoxResult answer{1, purpose, 0};
-    m_link.OnNoticeReply(NT_MESSAGE_BOX, &answer);
+    m_screen.PostNotice(NT_MESSAGE_BOX, new MessageBoxData{"", purpose, 0, MBM_DONE}, &m_link);
+    m_screen.Answer(NT_MESSAGE_BOX, MessageBoxResult{1, purpose, 0});
   }
   EXPECT_EQ(m_app.Commands(), (std::vector<int>{18, 18}));
   EXPECT_EQ(m_screen.Closed(), (std::vector<int>{34, 34, 34, 34, 34}));
   // Any other notice is only closed.
-  m_link.OnNoticeReply(13, nullptr);
+  m_screen.PostNotice(13, nullptr, &m_link);
+  m_screen.AnswerNull(13);
   EXPECT_EQ(m_screen.Closed().back(), 13);
 }
 

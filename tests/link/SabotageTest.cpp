@@ -209,13 +209,13 @@ TEST_F(SabotageTest, TheSabotagePanelOffersWhatTheSpiesFoundAndItsAnswerResumes)
   answer.cost = 2000;
   answer.targetPlayerId = kArvenia;
   answer.accepted = 1;
-  m_link.OnNoticeReply(NT_SABOTAGE, &answer);
+  m_screen.Answer(NT_SABOTAGE, answer);
   EXPECT_EQ(SentOf(0x3B).size(), 1u);
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
   EXPECT_EQ(m_screen.Closed(), std::vector<int>{NT_SABOTAGE});
   // Ended without an answer: nothing sent, resumed all the same.
   m_link.OpenSabotagePanel(kArvenia);
-  m_link.OnNoticeReply(NT_SABOTAGE, nullptr);
+  EXPECT_TRUE(m_screen.Drop(NT_SABOTAGE));
   EXPECT_TRUE(SentOf(0x3B).empty());
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
 }
@@ -336,7 +336,7 @@ TEST_F(SabotageTest, AnOfferingTakesWhatIsHeldAndARejectionGivesBackOnlyThat) {
   EXPECT_EQ(answers[0].gift->isAccepted, 0);
   EXPECT_EQ(answers[0].gift->message, "For you");
   EXPECT_EQ(m_nation.GetSuspendCount(), 1);
-  m_link.OnNoticeReply(NT_OFFER_ANSWER, nullptr);
+  m_screen.AnswerNull(NT_OFFER_ANSWER);
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
   EXPECT_EQ(m_link.GetOwnId(), 1);
 
@@ -356,7 +356,7 @@ TEST_F(SabotageTest, AnAcceptedOfferingConsumesItsRecordAndEmptyOrUnsendableOffe
   ASSERT_EQ(NoticesOf(NT_OFFER_ANSWER).size(), 1u);
   EXPECT_EQ(NoticesOf(NT_OFFER_ANSWER)[0].gift->isAccepted, 1);
   EXPECT_EQ(LastTicker(), "Borell accepts our gifts");
-  m_link.OnNoticeReply(NT_OFFER_ANSWER, nullptr);
+  m_screen.AnswerNull(NT_OFFER_ANSWER);
   // Accepted: a rejection after it gives nothing back.
   EXPECT_EQ(Process(Offer(0x3E, kBorell, 2, {{3, 0, 100}})), 0);
   EXPECT_EQ(Food(), food - 100);
@@ -402,7 +402,7 @@ TEST_F(SabotageTest, AGiftIsShownAndItsAnswerSentWithTheGoodsAccepted) {
     EXPECT_EQ(m_nation.GetSuspendCount(), 1);
     EXPECT_EQ(m_link.GetOwnId(), 1);
     GiftResult answer{gift.goods.get(), "Thanks", kArvenia, c.accepted};
-    m_link.OnNoticeReply(NT_GIFT_OFFER, &answer);
+    m_screen.Answer(NT_GIFT_OFFER, answer);
     EXPECT_EQ(m_nation.GetSuspendCount(), 0);
     const auto reply = testworld::ReadOffer(SentOf(0x3E).at(0));
     ASSERT_TRUE(reply);
@@ -456,7 +456,7 @@ TEST_F(SabotageTest, TheOfferListHoldsWhatTheNationCanGive) {
   }
   EXPECT_EQ(listed, (std::vector<std::pair<const CDefinition*, int>>{{Iron_(), Iron()}, {m_rules.GetScience(kMining), 20}}));
   OfferGoodsResult answer{1, data.goods.get(), "Hi", kBorell};
-  m_link.OnNoticeReply(NT_OFFER_GOODS, &answer);
+  m_screen.Answer(NT_OFFER_GOODS, answer);
   EXPECT_EQ(Iron(), 0);
   EXPECT_EQ(SentOf(0x3D).size(), 1u);
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);

@@ -47,13 +47,13 @@ TEST_F(SabotageWorldTest, OnePlayerOffersGoodsAndTheOtherAccepts) {
   EXPECT_EQ(relayed->from, 0);
 
   GiftResult answer{gift.gift->goods.get(), "Most kind", kGuestNation, 1};
-  m_arvenia.link.OnNoticeReply(NT_GIFT_OFFER, &answer);
+  m_arvenia.screen.Answer(NT_GIFT_OFFER, answer);
   EXPECT_EQ(Food(m_arvenia), arveniaFood + 300);
   ASSERT_TRUE(StepUntil([&] { return !NoticesOf(m_guest, NT_OFFER_ANSWER).empty(); }, 10000));
   const Notice reply = NoticesOf(m_guest, NT_OFFER_ANSWER)[0];
   EXPECT_EQ(reply.gift->isAccepted, 1);
   EXPECT_EQ(reply.gift->message, "Most kind");
-  m_guest.link.OnNoticeReply(NT_OFFER_ANSWER, nullptr);
+  m_guest.screen.AnswerNull(NT_OFFER_ANSWER);
   EXPECT_EQ(Food(m_guest), guestFood - 300);
   EXPECT_EQ(m_guest.nation.GetSuspendCount(), 0);
   EXPECT_EQ(m_arvenia.nation.GetSuspendCount(), 0);
@@ -77,7 +77,7 @@ TEST_F(SabotageWorldTest, ABotRejectsAnOfferingAndItsGoodsComeBackOnce) {
   const auto received = testworld::ReadOffer(BotReceived().at(0));
   ASSERT_TRUE(received);
   EXPECT_EQ(received->from, kGuestNation);
-  m_guest.link.OnNoticeReply(NT_OFFER_ANSWER, nullptr);
+  m_guest.screen.AnswerNull(NT_OFFER_ANSWER);
   // Twins: the same rejection, one claiming more, one of an unknown kind, one unsolicited.
   for (const Bytes& forged : {testworld::EncodeOffer({0x3E, kColdmarchNation, kGuestNation, 2, {{3, 0, 100}}, ""}),
                               testworld::EncodeOffer({0x3E, kColdmarchNation, kGuestNation, 2, {{3, 0, 900}}, ""}),

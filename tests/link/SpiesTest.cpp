@@ -356,7 +356,7 @@ TEST_F(SpiesTest, TheChooserSpiesOnEachNationItPaysForAndResumes) {
   m_link.OpenNationChooser(-1);
   EXPECT_TRUE(m_nation.IsSimulationSuspended());
   NationsResult answer{NationsResult::ACTION_SPY, {kArvenia, kBorell, kArvenia}};
-  m_link.OnNoticeReply(NT_NATIONS, &answer);
+  m_screen.Answer(NT_NATIONS, answer);
   EXPECT_EQ(Sent().size(), 2u);  // the third could not be paid
   EXPECT_EQ(m_screen.Errors().back(), "Not enough resource points to pay spy.");
   EXPECT_FALSE(m_nation.IsSimulationSuspended());
@@ -365,7 +365,7 @@ TEST_F(SpiesTest, TheChooserSpiesOnEachNationItPaysForAndResumes) {
   // An empty answer only resumes and closes.
   m_link.OpenNationChooser(-1);
   NationsResult empty{NationsResult::ACTION_SPY, {}};
-  m_link.OnNoticeReply(NT_NATIONS, &empty);
+  m_screen.Answer(NT_NATIONS, empty);
   EXPECT_TRUE(Sent().empty());
   EXPECT_FALSE(m_nation.IsSimulationSuspended());
 }

@@ -77,7 +77,6 @@ struct Player {
   CNetTransport transport;
   CWorldLink link;
   CComponentWiring wiring;
-  LoginResult login;
 };
 
 class TwoPlayersTest : public ::testing::Test {
@@ -120,14 +119,16 @@ class TwoPlayersTest : public ::testing::Test {
   // ticks until the start-up data are in.
   void LogIn(Player& player, const std::string& name, const std::string& password) {
     player.screen.SetCurrentNotice(NT_WORLD_ENTRY);
-    player.login = LoginResult{0, name, password, -1, 0};
+    player.screen.EnsureOpen(NT_WORLD_ENTRY, &player.link);
     std::atomic<bool> done{false};
     std::thread ui([&] {
-      player.link.OnNoticeReply(NT_WORLD_ENTRY, &player.login);
+      player.screen.SetUiThread();
+      player.screen.Answer(NT_WORLD_ENTRY, LoginResult{0, name, password, -1, 0});
       done = true;
     });
     ASSERT_TRUE(StepUntil([&] { return done.load(); }, 30000));
     ui.join();
+    player.screen.SetUiThread();
     ASSERT_TRUE(StepUntil([&] {
       return player.link.AreAwaitedCodesReceived() && player.nation.IsAllDataReceived() &&
              player.map.AreBlocksReceived();

@@ -56,20 +56,22 @@ class WorldLinkTest : public ::testing::Test {
     std::atomic<bool> done{false};
     int result = -1;
     std::thread ui([&] {
+      m_screen.SetUiThread();
       result = call();
       done = true;
     });
     EXPECT_TRUE(m_rig.StepUntil([&] { return done.load(); }, limitMs));
     ui.join();
+    m_screen.SetUiThread();
     return result;
   }
   // Answers the world-entry notice; the notice is shown meanwhile.
   void Enter(int newPlayer, const std::string& name, const std::string& password, int scenario = -1,
              int reset = 0) {
     m_screen.SetCurrentNotice(NT_WORLD_ENTRY);
-    m_login = LoginResult{newPlayer, name, password, scenario, reset};
+    m_screen.EnsureOpen(NT_WORLD_ENTRY, &m_link);
     OnUiThread([&] {
-      m_link.OnNoticeReply(NT_WORLD_ENTRY, &m_login);
+      m_screen.Answer(NT_WORLD_ENTRY, LoginResult{newPlayer, name, password, scenario, reset});
       return 0;
     });
   }
@@ -114,7 +116,6 @@ class WorldLinkTest : public ::testing::Test {
   MapDouble m_map{&m_nation};
   CWorldLink m_link;
   CComponentWiring m_wiring;
-  LoginResult m_login;
   wiretest::Rig m_rig;  // stops its threads first, while the link and the model still stand
 };
 
@@ -259,8 +260,8 @@ TEST_F(WorldLinkTest, ALogOffWithoutReplyIsForgottenByTheReset) {
   EXPECT_EQ(OnUiThread([&] { return m_link.LogOff(); }), 0);  // gave up waiting
   EXPECT_TRUE(m_link.IsLoggingOff());
   m_screen.SetCurrentNotice(NT_WORLD_ENTRY);
-  LoginResult again{0, "Guest", kPassword, -1, 0};
-  m_link.OnNoticeReply(NT_WORLD_ENTRY, &again);
+  m_screen.EnsureOpen(NT_WORLD_ENTRY, &m_link);
+  m_screen.Answer(NT_WORLD_ENTRY, LoginResult{0, "Guest", kPassword, -1, 0});
   EXPECT_EQ(m_screen.Errors().back(), "Please wait for the logoff sequence to finish!");
   m_link.Reset();
   EXPECT_FALSE(m_link.IsLoggingOff());
@@ -360,9 +361,8 @@ TEST_F(WorldLinkTest, ADestroyedNationTellsTheWorldAndTheWorldTellsTheClient) {
   EXPECT_EQ(notices[0].box->purpose, CWorldLink::BOX_NATION_DESTROYED);
   EXPECT_EQ(notices[1].paged->text, "Once upon a time");
   // Both end the game or resume the simulation when answered.
-  MessageBoxResult done{1, CWorldLink::BOX_NATION_DESTROYED, 0};
-  m_link.OnNoticeReply(NT_MESSAGE_BOX, &done);
-  m_link.OnNoticeReply(NT_PAGED_TEXT, nullptr);
+  m_screen.Answer(NT_MESSAGE_BOX, MessageBoxResult{1, CWorldLink::BOX_NATION_DESTROYED, 0});
+  m_screen.AnswerNull(NT_PAGED_TEXT);
   EXPECT_EQ(m_app.Commands(), std::vector<int>{CDriftmantleApp::CMD_EXIT});
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
 }
@@ -370,7 +370,10 @@ TEST_F(WorldLinkTest, ADestroyedNationTellsTheWorldAndTheWorldTellsTheClient) {
 TEST_F(WorldLinkTest, ThePasswordIsSentButNeitherLoggedNorStoredNorKept) {
   LogInAndWait();
   ASSERT_EQ(WorldGot(0x0C).size(), 1u);
-  EXPECT_TRUE(m_login.password.empty());
+  // The notice keeps its result until the user-interface thread closes it: wiped already.
+  const LoginResult* kept = m_screen.LastResult<LoginResult>(NT_WORLD_ENTRY);
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->password.empty());
   EXPECT_EQ(m_link.GetPlayerName().Text(), "Guest");
   for (const auto& [entry, value] : m_app.Profile()) EXPECT_EQ(value.find(kPassword), std::string::npos) << entry;
   EXPECT_EQ(m_rig.Log().Text().find(kPassword), std::string::npos);
@@ -462,7 +465,7 @@ TEST_F(WorldLinkTest, ABusyServerIsAnnouncedEveryThirtyFirstTickAndALostOneByANo
   // Not again while it waits; 61 ticks after the first once it was read.
   for (int tick = 1; tick <= 61; ++tick) m_link.Tick();
   EXPECT_EQ(m_screen.Notices().size(), before + 1);
-  m_link.OnNoticeReply(NT_INFO_TEXT, nullptr);
+  m_screen.Answer(NT_INFO_TEXT, InfoTextResult{});
   for (int tick = 1; tick <= 61; ++tick) m_link.Tick();
   EXPECT_EQ(m_screen.Notices().size(), before + 2);
 }

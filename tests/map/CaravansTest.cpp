@@ -306,7 +306,7 @@ TEST_F(Caravans, TheTreasuryNoticeNeedsARoadAndItsAnswerSendsTheSurplusBothWays)
   keepInCell.append(herbs);
   const int cellPloughs = Record(cell).FindItem(kPlough);
   CellTreasuryResult answer{cell, &keepInCell, &keepInTreasury, 1};
-  View().OnNoticeReply(NT_CELL_TREASURY, &answer);
+  components.screen.Answer(NT_CELL_TREASURY, answer);
   keepInCell.clearAndDestroy();
   EXPECT_EQ(2u, Under().size());
   EXPECT_EQ(0, Nation().GetItemStock(kPlough)) << "the caravan takes what the treasury gives";
@@ -345,7 +345,7 @@ TEST_F(Caravans, TheMoveItemsAnswerNeedsADestinationAndThenFormsTheCaravans) {
   EXPECT_TRUE(View().IsHeldCell(from));
 
   MoveItemsResult answer{Slots({2}), &data->items, 1, CellManager::kPeopleSlots};
-  View().OnNoticeReply(NT_MOVE_ITEMS, &answer);
+  components.screen.Answer(NT_MOVE_ITEMS, answer);
   EXPECT_TRUE(Has(components.screen.Errors(), "Please choose a destination for the caravan!"));
   EXPECT_TRUE(Has(components.screen.Statuses(), "reopen 12"));
   EXPECT_TRUE(View().GetCaravans().isEmpty());
@@ -353,7 +353,7 @@ TEST_F(Caravans, TheMoveItemsAnswerNeedsADestinationAndThenFormsTheCaravans) {
   RWOrdered origins;
   origins.append(&const_cast<CCellAddress&>(from));
   ASSERT_NE(nullptr, View().PlanRoutes(origins, &to));
-  View().OnNoticeReply(NT_MOVE_ITEMS, &answer);
+  components.screen.Answer(NT_MOVE_ITEMS, answer);
   ASSERT_EQ(1u, Under().size());
   EXPECT_EQ(2, Under()[0]->ComputeTotals());
   EXPECT_FALSE(View().IsHeldCell(from));

@@ -181,7 +181,7 @@ TEST_F(CellCommands, AbandoningAsksFirstAndYesGivesUpTheCellsAskedAbout) {
   EXPECT_EQ("Do you really want to abandon these cell(s)?", question->text);
   EXPECT_EQ(MBM_YES_NO, question->mode);
   MessageBoxResult no{0, question->purpose, question->parameter};
-  View().OnNoticeReply(NT_MESSAGE_BOX, &no);
+  components.screen.Answer(NT_MESSAGE_BOX, no);
   EXPECT_NE(nullptr, Record(cell)) << "No keeps the cell";
 
   View().OnCommand(CellManager::CMD_ABANDON, 0);
@@ -189,7 +189,7 @@ TEST_F(CellCommands, AbandoningAsksFirstAndYesGivesUpTheCellsAskedAbout) {
   MessageBoxResult yes{1, question->purpose, question->parameter};
   Select({At(0, 0)});  // the answer is about the cells asked about
   components.link.Clear();
-  View().OnNoticeReply(NT_MESSAGE_BOX, &yes);
+  components.screen.Answer(NT_MESSAGE_BOX, yes);
   EXPECT_EQ(nullptr, Record(cell));
   EXPECT_NE(nullptr, Record(At(0, 0)));
   EXPECT_EQ(0, View().GetCellState(cell) & 0x40);
@@ -284,7 +284,7 @@ TEST_F(CellCommands, ProfessionsGoThroughTheAssignNoticeAndItsAnswer) {
   result.available = 2;
   result.accepted = 1;
   result.n = 6;
-  View().OnNoticeReply(NT_ASSIGN_PROFESSIONS, &result);
+  components.screen.Answer(NT_ASSIGN_PROFESSIONS, result);
   EXPECT_EQ(CellManager::MODE_NORMAL, View().GetViewMode());
   EXPECT_FALSE(Nation().IsSimulationSuspended());
   EXPECT_EQ("Some people have been left unassigned!", components.screen.Errors().back());
@@ -320,7 +320,7 @@ TEST_F(CellCommands, NamingSendsTheNameAndMayMoveTheCapital) {
   ASSERT_NE(nullptr, data);
   EXPECT_EQ("Cell " + Text(cell), data->label);
   CellNameResult answer{1, "Eastwatch", cell, 1};
-  View().OnNoticeReply(NT_CELL_NAME, &answer);
+  components.screen.Answer(NT_CELL_NAME, answer);
   EXPECT_EQ("Eastwatch", std::string(Nation().GetCellName(cell).c_str()));
   EXPECT_EQ(std::vector<std::string>{Text(cell) + " Eastwatch 1"}, components.link.Texts());
   EXPECT_TRUE(View().GetCapital().isEqual(&cell));
@@ -329,7 +329,7 @@ TEST_F(CellCommands, NamingSendsTheNameAndMayMoveTheCapital) {
   // Cancelled: nothing changes, and the simulation runs again all the same.
   View().OnCommand(CellManager::CMD_NAME_CELL, 0);
   CellNameResult cancelled{0, "", cell, 0};
-  View().OnNoticeReply(NT_CELL_NAME, &cancelled);
+  components.screen.Answer(NT_CELL_NAME, cancelled);
   EXPECT_EQ("Eastwatch", std::string(Nation().GetCellName(cell).c_str()));
   EXPECT_FALSE(Nation().IsSimulationSuspended());
 }
@@ -379,7 +379,7 @@ TEST_F(CellCommands, BattleReportsNameTheCells) {
   View().OnNoticeOpening(NT_INFO_TEXT, report);
   EXPECT_EQ(CellManager::MODE_REPORT, View().GetViewMode());
   EXPECT_EQ(1u, View().GetMarkedCells().entries());
-  View().OnNoticeReply(NT_INFO_TEXT, nullptr);
+  components.screen.Answer(NT_INFO_TEXT, InfoTextResult{});
   EXPECT_EQ(0u, View().GetMarkedCells().entries());
   EXPECT_EQ(CellManager::MODE_NORMAL, View().GetViewMode());
 }

@@ -65,7 +65,9 @@ TEST_F(Input, ControlAddsAndTakesOutCellsAndThePanesFollowTheSelection) {
   ASSERT_FALSE(components.screen.SubPanes().empty());
   const auto sub = components.screen.SubPanes().back();
   EXPECT_EQ(sub.cell, Text(At(0, 0)));
-  EXPECT_EQ(sub.record, Record(At(0, 0)));
+  ASSERT_TRUE(sub.hasRecord);
+  EXPECT_EQ(sub.people, Record(At(0, 0))->m_total);
+  EXPECT_EQ(sub.morale, Record(At(0, 0))->m_morale);
   EXPECT_EQ(sub.kind, 5);
   EXPECT_EQ(sub.title, "Firsthold");
   EXPECT_EQ(Pane(1), (std::vector<int>{20, 11, 14, 15, 13, 27, 36}));

@@ -34,8 +34,15 @@ struct AdviceScreen : RecordingGameScreen {
     void* data;
     CScreenListener* sink;
   };
-  void PostNotice(int type, void* data, CScreenListener* sink) override { notices.push_back({type, data, sink}); }
-  void CloseNotice(int type) override { closed.push_back(type); }
+  // The records stay with `notices` for the test to read; the notices are kept in `book`.
+  void PostNotice(int type, void* data, CScreenListener* sink) override {
+    notices.push_back({type, data, sink});
+    book.Open(type, sink);
+  }
+  void CloseNotice(int type) override {
+    closed.push_back(type);
+    book.Close(type);
+  }
   void PlaySound(int number) override { sounds.push_back(number); }
   CNewsTickerWnd* GetNewsTicker() override { return &ticker; }
   CImage* LoadRequiredImage(const char* name, bool) override {

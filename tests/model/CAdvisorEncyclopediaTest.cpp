@@ -140,12 +140,12 @@ TEST_F(Encyclopedia, OpensWithTheSimulationSuspendedUntilItsReply) {
   EXPECT_EQ(m_adviceScreen.busy, (std::vector<int>{8, -8}));
   EXPECT_EQ(m_nation.GetSuspendCount(), 1);
   TabbedResult answer;
-  m_advisor.OnNoticeReply(NT_ENCYCLOPEDIA, &answer);
+  m_adviceScreen.book.Answer(NT_ENCYCLOPEDIA, answer);
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
   EXPECT_EQ(m_adviceScreen.closed, std::vector<int>{NT_ENCYCLOPEDIA});
 
   Open();
-  m_advisor.OnNoticeReply(NT_ENCYCLOPEDIA, nullptr);
+  EXPECT_TRUE(m_adviceScreen.book.Drop(NT_ENCYCLOPEDIA));
   EXPECT_EQ(m_nation.GetSuspendCount(), 0) << "an encyclopedia dropped unanswered resumes too";
   EXPECT_EQ(m_adviceScreen.closed, std::vector<int>{NT_ENCYCLOPEDIA}) << "and is not closed again";
 }

@@ -138,7 +138,7 @@ TEST_F(AdvisorEvents, EachEventGivesItsAdvice) {
     ASSERT_NE(shown->cell, nullptr);
     EXPECT_EQ(shown->cell->Format().str(), c.atCell ? "[1,2,3,4]" : "[-1,-1,-1,-1]");
     EXPECT_EQ(advisor.GetCurrentKey(), key);
-    advisor.OnNoticeReply(NT_ADVICE, nullptr);
+    m_adviceScreen.book.AnswerNull(NT_ADVICE);
   }
 }
 
@@ -321,7 +321,7 @@ class AdvisorQueue : public AdvisorTest {
     m_advisor.Tick();
     if (m_adviceScreen.notices.size() == before) return "";
     std::string shown = LastAdvice()->eventText;
-    m_advisor.OnNoticeReply(NT_ADVICE, nullptr);
+    m_adviceScreen.book.AnswerNull(NT_ADVICE);
     return shown;
   }
 };
@@ -347,7 +347,7 @@ TEST_F(AdvisorQueue, OneNoticeAtATimeOldestFirstAndTheShownKindIsDropped) {
   EXPECT_EQ(m_advisor.GetCurrentKey(), 4);
   m_advisor.QueueAdvice(Entry("a again"), 4);
   EXPECT_EQ(Queued(), (std::vector<std::string>{"b", "c"})) << "the kind being shown is dropped";
-  m_advisor.OnNoticeReply(NT_ADVICE, nullptr);
+  m_adviceScreen.book.AnswerNull(NT_ADVICE);
   EXPECT_EQ(m_adviceScreen.closed, std::vector<int>{NT_ADVICE});
   m_advisor.QueueAdvice(Entry("a again"), 4);
   EXPECT_EQ(ShowAndAnswer(), "b");
@@ -390,7 +390,7 @@ TEST_F(AdvisorQueue, TheAdviceNoticeCarriesItsPictureAndWaitsUntilItIsLoaded) {
   EXPECT_EQ(shown->picture, &notLoaded);
   EXPECT_EQ(shown->cell->Format().str(), "[1,1,2,2]");
   EXPECT_FALSE(m_advisor.IsReadyForNotice(NT_ADVICE, shown)) << "a picture without its bitmap";
-  m_advisor.OnNoticeReply(NT_ADVICE, nullptr);
+  m_adviceScreen.book.AnswerNull(NT_ADVICE);
   m_advisor.Tick();
   EXPECT_EQ(LastAdvice()->picture, nullptr);
   EXPECT_TRUE(m_advisor.IsReadyForNotice(NT_ADVICE, LastAdvice()));

@@ -25,7 +25,9 @@
 #include "model/CTrendMonitor.h"
 #include "tests/world/RequestWriter.h"
 #include "model/ModelEventRecords.h"
+#include "panels/NoticeFactory.h"
 #include "screen/CGameScreen.h"
+#include "tests/support/NoticeDouble.h"
 
 namespace nation_test {
 
@@ -241,9 +243,12 @@ struct RecordingGameScreen : CGameScreen {
   CFont* GetTextFont() override { return nullptr; }
   CFont* GetBoldTextFont() override { return nullptr; }
   int GetTextHeight() override { return 0; }
-  void PostNotice(int, void*, CScreenListener*) override {}
-  void CloseNotice(int) override {}
-  void ReopenNotice(int) override {}
+  // Notices stay open as the screen keeps them, each record freed with its notice.
+  void PostNotice(int type, void* data, CScreenListener* sink) override {
+    book.Open(type, sink, std::shared_ptr<void>(data, [type](void* record) { FreeNoticeData(type, record); }));
+  }
+  void CloseNotice(int type) override { book.Close(type); }
+  void ReopenNotice(int type) override { book.Reopen(type); }
   int GetCurrentNoticeType() override { return 0; }
   void EnableNoticePanel(int, bool) override {}
   void OnMessagesChanged(int) override {}
@@ -258,6 +263,7 @@ struct RecordingGameScreen : CGameScreen {
   };
   std::vector<Clock> clocks;
   std::vector<std::string> calls;
+  dmtest::NoticeDouble book;
   std::vector<std::pair<std::string, bool>> status;
 };
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/sys/Clock.h"
+#include "platform/sys/HeldLocks.h"
 #include "runtime/CLock.h"
 #include "runtime/CSignal.h"
 
@@ -28,6 +29,32 @@ TEST(CLock, HolderMayReenterAndOthersWaitForTheLastLeave) {
   lock.Lock(0);
   other.join();
   EXPECT_TRUE(entered);
+}
+
+TEST(CLock, EachThreadRecordsTheEntriesItHoldsInCheckedBuilds) {
+  if (!plat::kThreadChecks) GTEST_SKIP() << "built without the thread checks";
+  CLock outer, inner;
+  outer.Lock(1);
+  outer.Lock(1);
+  inner.Lock(1);
+  EXPECT_EQ(plat::HeldLockCount(), 3);
+  std::thread([&] {
+    EXPECT_EQ(plat::HeldLockCount(), 0) << "another thread's locks are not its own";
+    EXPECT_FALSE(plat::HoldsLock(&outer));
+  }).join();
+  // Left out of order: the record follows the leaves, not the order of the enters.
+  outer.Lock(0);
+  EXPECT_TRUE(plat::HoldsLock(&outer));
+  outer.Lock(0);
+  EXPECT_FALSE(plat::HoldsLock(&outer));
+  EXPECT_TRUE(plat::HoldsLock(&inner));
+  inner.Lock(0);
+  EXPECT_EQ(plat::HeldLockCount(), 0);
+  {
+    CLockScope scope(outer);
+    EXPECT_EQ(plat::HeldLockCount(), 1);
+  }
+  EXPECT_EQ(plat::HeldLockCount(), 0);
 }
 
 TEST(CSignal, StartsSignalledAndResetsAutomatically) {

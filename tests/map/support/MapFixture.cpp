@@ -32,6 +32,8 @@ RecordingScreen::RecordingScreen() {
   bold.lfItalic = 1;
   m_boldFont.CreateFontIndirect(&bold);
   if (bold.lfHeight != 0) m_textHeight = bold.lfHeight < 0 ? -bold.lfHeight + 3 : bold.lfHeight;
+  m_book.ForbidWhilePosting(&NationLock, "nation");
+  m_book.ForbidWhilePosting(&WorldLock, "world");
 }
 
 RecordingScreen::~RecordingScreen() = default;
@@ -110,8 +112,14 @@ void RecordingScreen::ClearPane(int pane) {
 }
 
 void RecordingScreen::ShowCellSubPane(const CCellAddress* cell, CCell* record, int kind, const char* title) {
+  if (beforeSubPane) beforeSubPane();
+  SubPane shown{cell ? Text(*cell) : "none", record != nullptr, 0, 0, kind, title ? title : ""};
+  if (record) {
+    shown.people = record->m_total;
+    shown.morale = record->m_morale;
+  }
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_subPanes.push_back({cell ? Text(*cell) : "none", record, kind, title ? title : ""});
+  m_subPanes.push_back(std::move(shown));
 }
 
 void RecordingScreen::SetLocatorMarker(const CCellAddress& first, const CCellAddress& last) {
@@ -134,7 +142,8 @@ void RecordingScreen::OnMusicNotify(int status, int device) {
   m_locator.push_back("music " + std::to_string(status) + " " + std::to_string(device));
 }
 
-void RecordingScreen::PostNotice(int type, void* data, CScreenListener*) {
+void RecordingScreen::PostNotice(int type, void* data, CScreenListener* sink) {
+  m_book.Open(type, sink);
   std::lock_guard<std::mutex> lock(m_mutex);
   std::string line = "notice " + std::to_string(type);
   // The notice takes its record over; the information text's is read and freed here.
@@ -150,11 +159,13 @@ void RecordingScreen::PostNotice(int type, void* data, CScreenListener*) {
 void RecordingScreen::FreeRecord::operator()(void* data) const { FreeNoticeData(type, data); }
 
 void RecordingScreen::ReopenNotice(int type) {
+  m_book.Reopen(type);
   std::lock_guard<std::mutex> lock(m_mutex);
   m_statuses.push_back("reopen " + std::to_string(type));
 }
 
 void RecordingScreen::CloseNotice(int type) {
+  m_book.Close(type);
   std::lock_guard<std::mutex> lock(m_mutex);
   m_statuses.push_back("close " + std::to_string(type));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,7 @@
 #include "platform/ui/CWinApp.h"
 #include "screen/CGameScreen.h"
 #include "screen/CImage.h"
+#include "tests/support/NoticeDouble.h"
 #include "tests/support/UiDriver.h"
 #include "tests/world/WorldRequests.h"
 #include "tests/world/Worlds.h"
@@ -38,16 +40,21 @@ inline std::string Text(const CCellAddress& cell) { return cell.Format().str(); 
 constexpr int kMapHome = 6 * 248;
 inline CCellAddress At(int dx, int dy) { return CCellAddress(kMapHome + dx, kMapHome + dy); }
 
-// The screen as the map calls it: every call recorded; pictures loaded from the data folder.
+// The screen as the map calls it: every call recorded; pictures loaded from the data folder. The
+// notices are kept as the screen keeps them (tests/support/NoticeDouble.h): a test answers one
+// through Answer, never by calling the view.
 class RecordingScreen : public CGameScreen {
  public:
   struct Pane {
     std::vector<int> ids;
     bool cleared = false;
   };
+  // What a cell pane shows, read from the record during the call as the panes read it.
   struct SubPane {
     std::string cell;
-    CCell* record;
+    bool hasRecord;
+    int people;
+    int morale;
     int kind;
     std::string title;
   };
@@ -112,10 +119,21 @@ class RecordingScreen : public CGameScreen {
   std::vector<int> Sounds();
   std::map<int, Pane> Panes();
   std::vector<SubPane> SubPanes();
+  // Runs at each ShowCellSubPane before the record is read.
+  std::function<void()> beforeSubPane;
   std::vector<std::string> LocatorCalls();
   std::vector<std::string> MissingPictures();
   void Clear();
   // The record of the last notice of the type posted (kept until the next one or the end).
+  // The player answers the open notice of the type; the notice keeps the result until closed.
+  template <class Result>
+  bool Answer(int type, const Result& result) {
+    return m_book.Answer(type, result);
+  }
+  bool AnswerNull(int type) { return m_book.AnswerNull(type); }
+  // The notice ends unanswered (its sink is told with null), as the screen drops it.
+  bool Drop(int type) { return m_book.Drop(type); }
+  bool IsOpen(int type) const { return m_book.IsOpen(type); }
   template <class Record>
   Record* Notice(int type) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -140,6 +158,7 @@ class RecordingScreen : public CGameScreen {
   std::map<int, std::unique_ptr<void, FreeRecord>> m_notices;
   CFont m_textFont, m_boldFont;
   int m_textHeight = 13;
+  dmtest::NoticeDouble m_book;
 };
 
 class RecordingWorldLink : public CWorldLink {
