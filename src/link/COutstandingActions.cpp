@@ -38,6 +38,10 @@ bool COutstandingActions::ConsumeIf(int kind, std::uint32_t target, const Match&
   return false;
 }
 
+COutstandingActions::Match COutstandingActions::SameDetails(std::vector<int> details) {
+  return [wanted = std::move(details)](int, const std::vector<int>& details) { return details == wanted; };
+}
+
 int COutstandingActions::Count(int kind, std::uint32_t target) {
   CLockScope scope(m_lock);
   auto it = m_entries.find({kind, target});

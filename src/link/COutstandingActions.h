@@ -41,6 +41,8 @@ class COutstandingActions {
   using Match = std::function<bool(int value, const std::vector<int>& details)>;
   bool ConsumeIf(int kind, std::uint32_t target, const Match& matches, int* value = nullptr,
                  std::vector<int>* details = nullptr);
+  // Accepts the entry whose details are exactly these: the one just recorded, taken back.
+  static Match SameDetails(std::vector<int> details);
   int Count(int kind, std::uint32_t target);
   void Reset();
 

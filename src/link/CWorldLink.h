@@ -441,6 +441,9 @@ class CWorldLink : public CTickListener,
   // The definition of goods of a kind by id (food and resource points by kind alone); null when
   // the rules have none.
   CDefinition* FindGoods(int kind, int id);
+  // Whether `listed` names, line by line, the goods of the (kind, id, count) triples in `details`
+  // from index `first` on: a peer's answer tells which of our outstanding actions it answers.
+  static bool ListsGoodsOf(const std::vector<GoodsLine>& listed, const std::vector<int>& details, size_t first);
   // Raises a science to the level when it stands lower: the levels gained.
   int RaiseScience(CDefinition* science, int level);
   // The nation's goods that can be offered or sold, resource points only when asked.

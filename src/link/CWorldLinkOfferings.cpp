@@ -89,9 +89,11 @@ int CWorldLink::SendOffering(int code, int, int id, int kind, const RWOrdered& g
   w.BE32(static_cast<std::uint32_t>(message.size()));
   w.Bytes(reinterpret_cast<const std::uint8_t*>(message.data()), message.size());
   const std::uint32_t target = static_cast<std::uint16_t>(id);
-  if (kind == OFFER_MADE) m_outstanding.Record(COutstandingActions::OFFERING, target, 0, std::move(taken));
+  if (kind == OFFER_MADE) m_outstanding.Record(COutstandingActions::OFFERING, target, 0, taken);
   if (SendBytes(w.Bytes().data(), static_cast<int>(w.Length()), 1) != 0) {
-    if (kind == OFFER_MADE) m_outstanding.Consume(COutstandingActions::OFFERING, target);
+    if (kind == OFFER_MADE) {
+      m_outstanding.ConsumeIf(COutstandingActions::OFFERING, target, COutstandingActions::SameDetails(taken));
+    }
     giveBack();
     if (m_gameScreen) m_gameScreen->ShowResultCode(RC_OUT_OF_MEMORY);
     return 1;
@@ -116,6 +118,15 @@ int CWorldLink::SendOffering(int code, int, int id, int kind, const RWOrdered& g
   return 0;
 }
 
+bool CWorldLink::ListsGoodsOf(const std::vector<GoodsLine>& listed, const std::vector<int>& details, size_t first) {
+  if (first > details.size() || (details.size() - first) / 3 != listed.size()) return false;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const int* goods = &details[first + 3 * i];
+    if (listed[i].kind != goods[0] || listed[i].id != goods[1]) return false;
+  }
+  return true;
+}
+
 int CWorldLink::OnOffering(const unsigned char* data, int offset, int length) {
   // Until the notice posted for it has been answered.
   CSuspendedSimulation suspended(m_nation);
@@ -131,11 +142,13 @@ int CWorldLink::OnOffering(const unsigned char* data, int offset, int length) {
   OwnedList goods(new (std::nothrow) COwningList(std::max<size_t>(n, 1)));
   if (!goods) return RC_OUT_OF_MEMORY;
   std::vector<GoodsLine> lines;
+  std::vector<GoodsLine> listed;  // every line but sciences, which an offering never takes
   for (std::uint32_t i = 0; i < n; ++i) {
     GoodsLine line;
     line.kind = r.U8();
     line.id = r.U8();
     line.count = r.I32();
+    if (line.kind != GOODS_SCIENCE) listed.push_back(line);
     CDefinition* definition = line.count > 0 ? FindGoods(line.kind, line.id) : nullptr;
     auto* entry = definition ? new (std::nothrow) CStockEntry : nullptr;
     if (!entry) continue;
@@ -157,8 +170,10 @@ int CWorldLink::OnOffering(const unsigned char* data, int offset, int length) {
   }
   const std::uint32_t from = static_cast<std::uint16_t>(sender);
   std::vector<int> taken;
-  if (kind != OFFER_MADE && !m_outstanding.Consume(COutstandingActions::OFFERING, from, nullptr, &taken)) {
-    WriteLog("Answer from nation %d to no offering of ours. Dropped.", sender);
+  // Two offerings to one nation may be answered in either order: the goods tell which.
+  const auto answered = [&](int, const std::vector<int>& details) { return ListsGoodsOf(listed, details, 0); };
+  if (kind != OFFER_MADE && !m_outstanding.ConsumeIf(COutstandingActions::OFFERING, from, answered, nullptr, &taken)) {
+    WriteLog("Answer from nation %d to no offering of ours with those goods. Dropped.", sender);
     return RC_NONE;
   }
   m_ownId = ownId;

@@ -193,9 +193,9 @@ int CWorldLink::SendSaboteurs(const std::array<int, 4>& jobs, const RWOrdered& g
     asked.insert(asked.end(), {kind, goodsId & 0xFF, entry->m_count});
   }
   const std::uint32_t target = static_cast<std::uint16_t>(id);
-  m_outstanding.Record(COutstandingActions::SABOTAGE, target, 0, std::move(asked));
+  m_outstanding.Record(COutstandingActions::SABOTAGE, target, 0, asked);
   if (SendBytes(w.Bytes().data(), static_cast<int>(w.Length()), 1) != 0) {
-    m_outstanding.Consume(COutstandingActions::SABOTAGE, target);
+    m_outstanding.ConsumeIf(COutstandingActions::SABOTAGE, target, COutstandingActions::SameDetails(asked));
     return 1;
   }
   if (m_gameScreen) m_gameScreen->SetStatusText("Sending saboteur...", false);
@@ -257,12 +257,16 @@ int CWorldLink::OnSabotage(const unsigned char* data, int offset, int length) {
       texts.jobs.emplace_back(kJobWords[JOB_DESTROY_RESOURCES]);
     }
   }
-  for (const GoodsLine& line : stolen) {
+  // The thief is told what was taken, after the destroy jobs above had their share.
+  for (GoodsLine& line : stolen) {
     CDefinition* definition = line.count > 0 ? FindGoods(line.kind, line.id) : nullptr;
-    if (!definition) continue;
+    if (!definition) {
+      line.count = 0;
+      continue;
+    }
     // A science is learnt by the thief; the victim keeps its level.
-    if (line.kind != GOODS_SCIENCE) TakeGoods(definition, line.kind, line.count);
-    texts.AddGoods(line.kind, *definition, line.count, line.count);
+    if (line.kind != GOODS_SCIENCE) line.count = TakeGoods(definition, line.kind, line.count);
+    if (line.count > 0) texts.AddGoods(line.kind, *definition, line.count, line.count);
   }
   std::string ticker, message;
   texts.Finish(std::string(GetNationName(saboteur).Text().c_str()) +
@@ -299,10 +303,14 @@ int CWorldLink::OnSaboteurReturns(const unsigned char* data, int offset, int len
     return RC_MISSING_INFO;
   }
   const int target = result.first;
+  // Two saboteurs in one nation may return in either order: the goods they list tell which.
+  const auto returned = [&](int, const std::vector<int>& details) {
+    return details.size() >= JOB_COUNT && ListsGoodsOf(result.goods, details, JOB_COUNT);
+  };
   std::vector<int> asked;
-  if (!m_outstanding.Consume(COutstandingActions::SABOTAGE, static_cast<std::uint16_t>(target), nullptr, &asked) ||
-      asked.size() < JOB_COUNT) {
-    WriteLog("Saboteur's return from nation %d that no saboteur of ours awaits. Dropped.", target);
+  if (!m_outstanding.ConsumeIf(COutstandingActions::SABOTAGE, static_cast<std::uint16_t>(target), returned, nullptr,
+                               &asked)) {
+    WriteLog("Saboteur's return from nation %d with goods no saboteur of ours was sent for. Dropped.", target);
     return RC_NONE;
   }
   SabotageTexts texts;
@@ -310,14 +318,9 @@ int CWorldLink::OnSaboteurReturns(const unsigned char* data, int offset, int len
     // Only a job it was sent for.
     if (result.jobs[i] && asked[i]) texts.jobs.emplace_back(kJobWords[i]);
   }
-  const size_t askedGoods = (asked.size() - JOB_COUNT) / 3;
-  for (size_t i = 0; i < result.goods.size() && i < askedGoods; ++i) {
+  for (size_t i = 0; i < result.goods.size(); ++i) {
     const GoodsLine& line = result.goods[i];
     const int* want = &asked[JOB_COUNT + 3 * i];
-    if (line.kind != want[0] || line.id != want[1]) {
-      WriteLog("Saboteur's return from nation %d names other goods at entry %d. Ignored.", target, static_cast<int>(i) + 1);
-      continue;
-    }
     const int amount = std::clamp(line.count, 0, std::max(want[2], 0));
     CDefinition* definition = amount > 0 ? FindGoods(line.kind, line.id) : nullptr;
     if (!definition) continue;

@@ -66,7 +66,8 @@ bool CellManager::IsUiThread() {
 
 int CellManager::GetCellState(const CCellAddress& cell) {
   CCellStateRow* row = GetStateRow(cell);
-  return row ? row->GetState(cell.m_d) : 0;
+  // An address from the network may name a column past the row.
+  return row && cell.m_d >= 0 && cell.m_d < CCellStateRow::kCells ? row->GetState(cell.m_d) : 0;
 }
 
 void CellManager::SetCurrentCell(const CCellAddress& cell) {

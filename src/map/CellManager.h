@@ -559,6 +559,8 @@ class CellManager : public CView,
   void AnswerAttack(const AttackResult& answer);
   // Notice 16's record for a first round: the order's strength blocks move into it.
   AttackData* MakeDefenceNotice(CAttackOrder& order, const std::string& name, int fighters);
+  // Whether a defence of the order's target runs, so a later round of it is fought at once.
+  bool DefenceRuns(const CAttackOrder& order, bool inBattle);
   void NegotiateInsteadOfFighting(CAttackOrder& order, const std::string& enemyName);
   // Back to the ordinary selection once a notice of the view ended.
   void EndNoticeMode();

@@ -231,12 +231,22 @@ void CellManager::ApplyBattleNews(BattleNews& news, bool counted, const std::vec
   } else {
     AddBattleCasualties(target);
   }
+  // A cell the message lists more than once is applied once, its casualties summed up to the
+  // fighters it sent.
+  std::vector<std::pair<CCellAddress, int>> entries;
+  std::map<std::uint32_t, size_t> listed;
+  for (const auto& [source, casualties] : news.entries) {
+    const auto sent = fighters.find(source.hash());
+    if (sent == fighters.end()) continue;  // not a cell of that round
+    const auto [at, fresh] = listed.emplace(source.hash(), entries.size());
+    if (fresh) entries.emplace_back(source, 0);
+    int& total = entries[at->second].second;
+    total = std::min(total + casualties, std::max(sent->second, 1));
+  }
   COwningList survivors, dead, released;
   {
     CNationAndWorldScope locks;
-    for (auto& [source, casualties] : news.entries) {
-      const auto sent = fighters.find(source.hash());
-      if (sent == fighters.end()) continue;  // not a cell of that round
+    for (auto& [source, k] : entries) {
       if (!counted) {
         survivors.append(new CCellAddress(source));
         continue;
@@ -246,7 +256,6 @@ void CellManager::ApplyBattleNews(BattleNews& news, bool counted, const std::vec
         released.append(new CCellAddress(source));
         continue;
       }
-      const int k = std::min(casualties, std::max(sent->second, 1));
       if (k > 0) source.m_amount = static_cast<std::int16_t>(m_nation->ApplyCasualties(record, k));
       if (record->m_total <= 0) {
         dead.append(new CCellAddress(source));

@@ -112,8 +112,10 @@ int CellManager::OnAttackOrder(const unsigned char* buffer, int offset, int leng
         m_nation->SetStatistic(STAT_BATTLES_WON, won + 1);
         after.emplace_back([this, target = order.target] { ReportAttackCeasedOnCell(target); });
       }
-    } else if (order.flags & BF_FIRST_ROUND) {
-      // The player is asked; the simulation stays suspended until the answer.
+    } else if ((order.flags & BF_FIRST_ROUND) || !DefenceRuns(order, inBattle)) {
+      // The player is asked; the simulation stays suspended until the answer. A later round
+      // with no battle to go on with is a first one: no attacker skips the question.
+      order.flags |= BF_FIRST_ROUND;
       for (const CCellAddress& source : order.sources) SendExploredFlag(source);
       AttackData* data = MakeDefenceNotice(order, name, fighters);
       after.emplace_back([this, data] {
@@ -135,6 +137,16 @@ int CellManager::OnAttackOrder(const unsigned char* buffer, int offset, int leng
   }
   for (auto& step : after) step();
   return RC_NONE;
+}
+
+bool CellManager::DefenceRuns(const CAttackOrder& order, bool inBattle) {
+  if (!inBattle) return false;
+  // The cell may be in battle only as one of our attacking cells; then a source marked by an
+  // earlier round tells that the defence runs.
+  if (!IsAttackSource(order.target)) return true;
+  CCellAddress mark;
+  return std::any_of(order.sources.begin(), order.sources.end(),
+                     [&](const CCellAddress& source) { return FindBattleMark(source, mark) && mark.m_countB != 0; });
 }
 
 AttackData* CellManager::MakeDefenceNotice(CAttackOrder& order, const std::string& name, int fighters) {

@@ -82,10 +82,13 @@ int CNetTransport::ProcessAck(const PacketHeader& header) {
     if (header.ackSeq < 1 || header.ackSeq > static_cast<std::uint32_t>(kProbeCount)) return 0;
     {
       CLockScope scope(m_lock);
-      // An answer to a probe never sent has no round trip to measure.
-      if (!m_probingEnded && m_probeSent[header.ackSeq]) {
-        m_resendTimeout += plat::TickDiff(plat::TickCount(), *m_probeSent[header.ackSeq]);
+      // An answer to a probe never sent has no round trip to measure, and a duplicated answer
+      // measures its probe once.
+      auto& sent = m_probeSent[header.ackSeq];
+      if (!m_probingEnded && sent) {
+        m_resendTimeout += plat::TickDiff(plat::TickCount(), *sent);
         ++m_probeAnswers;
+        sent.reset();
       }
     }
     if (header.ackSeq != static_cast<std::uint32_t>(kProbeCount)) return 0;
@@ -135,8 +138,9 @@ int CNetTransport::ProcessDataStream(CNetSocket* socket) {
   }
   MessageBufferPtr buffer = socket->TakeBuffer();
   if (!buffer) return 1;
-  // Only the game server speaks to the client.
-  if (socket->Peer().ip != m_serverIp) return 1;
+  // Only the game server speaks to the client: its address, and for datagrams its port too.
+  const plat::SockAddr peer = socket->Peer();
+  if (peer.ip != m_serverIp || (!socket->IsStream() && peer.port != m_serverPort)) return 1;
 
   int length = socket->ReadLength();
   PacketHeader header;

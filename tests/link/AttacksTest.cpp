@@ -213,6 +213,33 @@ TEST_F(AttacksTest, ForgedBattleMessagesChangeNothingBeyondTheRoundTheyAnswer) {
   EXPECT_EQ(Orders().size(), 1u);
 }
 
+TEST_F(AttacksTest, ACellListedManyTimesInABattleMessageLosesNoMoreThanItSent) {
+  // kOwnNext: 6 people, 3 of them sent; listed six times with 3 each, and twice with 1 and 1.
+  const struct {
+    std::vector<testworld::BattleEntry> entries;
+    int lost;
+  } cases[] = {
+      {{{kOwnNext, 3}, {kOwnNext, 3}, {kOwnNext, 3}, {kOwnNext, 3}, {kOwnNext, 3}, {kOwnNext, 3}}, 3},
+      {{{kOwnNext, 1}, {kOwn, 4}, {kOwnNext, 1}}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lost);
+    m_map.SetState(At(kTarget), CellManager::STATE_FOREIGN | CellManager::STATE_EXPLORED | 2);
+    SetFighters(kOwnNext, 3);
+    const int before = People(kOwnNext);
+    Launch({kOwnNext}, 0x01);
+    Orders();
+    ASSERT_EQ(Answer(0x01, c.entries), 0);
+    EXPECT_EQ(People(kOwnNext), before - c.lost);
+    const std::vector<AttackOrderRequest> next = Orders();
+    ASSERT_EQ(next.size(), 1u) << "the next round";
+    ASSERT_EQ(next[0].groups.size(), 1u) << "the cell goes on once";
+    EXPECT_EQ(next[0].groups[0].lastCasualties, c.lost);
+    ASSERT_EQ(Answer(0x02, {{kOwnNext, 0}}), 0);  // the round in flight wins
+    Orders();
+  }
+}
+
 TEST_F(AttacksTest, EachOutcomeEndsTheAttackAsItSays) {
   const struct {
     int flags;
@@ -383,6 +410,35 @@ TEST_F(FirstRoundTest, TheDefenderIsAskedWithTheEnemyStrengthAndFightsWhenItChoo
   // An attacker that insists on fighting offers no talks.
   Attacked(0x09);
   EXPECT_EQ(NoticesOf(NT_CELL_ATTACKED).back().attack->negotiable, 0);
+}
+
+TEST_F(FirstRoundTest, ALaterRoundIsFoughtAtOnceOnlyWhileItsBattleRuns) {
+  // No battle on the cell: a later round is asked like a first one.
+  Attacked(0x01);
+  ASSERT_EQ(NoticesOf(NT_CELL_ATTACKED).size(), 1u);
+  EXPECT_TRUE(Battles().empty());
+  Reply(1, 0);
+  std::vector<BattleRequest> sent = Battles();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].flags, 0x09);
+  EXPECT_TRUE(InBattle(kOwn));
+
+  // The battle runs now: the next round is fought without asking.
+  Attacked(0x01);
+  EXPECT_EQ(NoticesOf(NT_CELL_ATTACKED).size(), 1u);
+  sent = Battles();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].flags, 0x01);
+
+  // A cell in battle only as our attacking cell runs no defence against an unmarked source.
+  m_map.EndCellBattle(At(kOwn));
+  for (const CellAddr& source : {kTarget, kFar}) m_map.DropBattleMark(At(source), true);
+  Launch({kOwn}, 0x01);
+  Orders();
+  ASSERT_TRUE(InBattle(kOwn));
+  Attacked(0x01);
+  EXPECT_EQ(NoticesOf(NT_CELL_ATTACKED).size(), 2u);
+  EXPECT_TRUE(Battles().empty());
 }
 
 TEST_F(FirstRoundTest, NegotiatingKeepsTheRoundUntilThePlayerGivesUpAndThenFightsIt) {

@@ -107,6 +107,7 @@ class BattlesTest : public LinkFixture {
 // The defender's fighters all roll 0 (morale 0): three attackers of strength 5 win three
 // pairings, the seven extra defenders only reinforce. The round's outcome goes back at once.
 TEST_F(BattlesTest, ALaterRoundIsFoughtAndAnsweredWithTheAttackersCasualties) {
+  m_map.BeginCellBattle(Address(kHome), false);  // as the first round began it
   ASSERT_EQ(Process(AttackOrder(kHome, 0x01, {{kRaider, 0, {5, 5, 5}}})), 0);
   std::vector<Battle> sent = Battles();
   ASSERT_EQ(sent.size(), 1u);
@@ -153,6 +154,7 @@ TEST_F(BattlesTest, AnAttackerGivingUpEndsOnlyARunningBattle) {
   EXPECT_EQ(BattlesWon(), won);
   EXPECT_TRUE(Battles().empty());
 
+  m_map.BeginCellBattle(Address(kHome), false);
   ASSERT_EQ(Process(AttackOrder(kHome, 0x01, {{kRaider, 0, {0}}})), 0);
   ASSERT_EQ(Battles().size(), 1u);
   m_map.AddBattleMark(Address(kRaider), true);

@@ -148,14 +148,36 @@ TEST_F(SabotageTest, ForgedReturnsChangeNothing) {
   EXPECT_EQ(m_nation.GetScienceLevel(kAgriculture), level);
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
   EXPECT_TRUE(m_screen.Ticker().Lines().empty());
-  // Still outstanding: the real return with its entries swapped gets nothing.
+  // The return with its entries swapped, or one short, answers no saboteur of ours.
   EXPECT_EQ(Process(Return(kArvenia, {0, 0, 0, 1}, {{4, kAgriculture, 3}, {5, 0, 100}})), 0);
+  EXPECT_EQ(Process(Return(kArvenia, {0, 0, 0, 1}, {{5, 0, 100}})), 0);
   EXPECT_EQ(Points(), points);
   EXPECT_EQ(m_nation.GetScienceLevel(kAgriculture), level);
+  EXPECT_TRUE(m_screen.Ticker().Lines().empty());
+  EXPECT_EQ(m_log.Count("no saboteur of ours was sent for"), 3);
+  // Still outstanding: the real return finds it.
+  EXPECT_EQ(Process(Return(kArvenia, {0, 0, 0, 1}, {{5, 0, 100}, {4, kAgriculture, 0}})), 0);
+  EXPECT_EQ(Points(), points + 100);
   EXPECT_EQ(LastTicker(),
             "Saboteur returns from Arvenia's nation. The saboteur caused the following:  corruption."
-            " The saboteur stole the following:  nothing");
-  EXPECT_EQ(m_log.Count("names other goods"), 2);
+            " The saboteur stole the following:  resource point(s)");
+}
+
+TEST_F(SabotageTest, TwoSaboteursInOneNationReturningOutOfOrderEachBringWhatItWasSentFor) {
+  OwnedList first = Goods({{GetFoodDef(), 50}});
+  OwnedList second = Goods({{GetResourcePointsDef(), 100}, {Agriculture(), 3}});
+  ASSERT_EQ(m_link.SendSaboteurs({1, 0, 0, 0}, *first, 0, kArvenia), 0);
+  ASSERT_EQ(m_link.SendSaboteurs({0, 0, 0, 1}, *second, 0, kArvenia), 0);
+  const int food = Food(), points = Points();
+  EXPECT_EQ(Process(Return(kArvenia, {0, 0, 0, 1}, {{5, 0, 80}, {4, kAgriculture, 3}})), 0);
+  EXPECT_EQ(Points(), points + 80);
+  EXPECT_EQ(m_nation.GetScienceLevel(kAgriculture), 3);
+  EXPECT_EQ(Food(), food);
+  EXPECT_EQ(Process(Return(kArvenia, {1, 0, 0, 0}, {{3, 0, 50}})), 0);
+  EXPECT_EQ(Food(), food + 50);
+  EXPECT_EQ(Points(), points + 80);
+  EXPECT_EQ(m_screen.Ticker().Lines().size(), 2u);
+  EXPECT_EQ(m_link.GetOutstandingActions().Count(COutstandingActions::SABOTAGE, kArvenia), 0);
 }
 
 TEST_F(SabotageTest, AStolenScienceTeachesOnlyLevelsAboveTheThiefsOwn) {
@@ -266,6 +288,25 @@ TEST_F(SabotageTest, AnArrivingSaboteurIsSufferedAndAnsweredWithNoMoreThanWasThe
   EXPECT_LE(Points(), points);
 }
 
+TEST_F(SabotageTest, AnArrivingSaboteurReportsWhatWasTakenAfterTheDestroyJobs) {
+  m_nation.SetStatistic(CStatisticSource::STAT_DIPLOMACY_RATING, 1);
+  int capped = 0;
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(seed);
+    plat::Srand(seed);
+    m_nation.SetStatistic(CStatisticSource::STAT_FOOD_RESERVE, 1000);
+    // All the food wanted while a tenth of it is destroyed.
+    ASSERT_EQ(Process(testworld::EncodeSabotage({kArvenia, 1, 1000000, {0, 0, 1, 0}, {{3, 0, 1000}}})), 0);
+    const auto answer = testworld::ReadSabotageOutcome(SentOf(0x3C).at(0));
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->goods.size(), 1u);
+    const int destroyed = answer->jobs[2] ? 100 : 0;
+    EXPECT_EQ(Food(), 1000 - destroyed - answer->goods[0].count) << "reported as lost";
+    capped += destroyed > 0 && answer->goods[0].count == 900;
+  }
+  EXPECT_GT(capped, 0) << "a draw above what the destroy job left";
+}
+
 TEST_F(SabotageTest, ASaboteurThatDoesNothingIsToldSoAndMalformedOnesAreDropped) {
   ASSERT_EQ(Process(testworld::EncodeSabotage({kBorell, 1, 50, {0, 0, 0, 0}, {{3, 0, 0}}})), 0);
   const auto answer = testworld::ReadSabotageOutcome(SentOf(0x3C).at(0));
@@ -345,6 +386,33 @@ TEST_F(SabotageTest, AnOfferingTakesWhatIsHeldAndARejectionGivesBackOnlyThat) {
   EXPECT_EQ(Iron(), iron);
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
   EXPECT_EQ(NoticesOf(NT_OFFER_ANSWER).size(), 1u);
+}
+
+TEST_F(SabotageTest, TwoOfferingsToOneNationAnsweredOutOfOrderGiveBackEachItsOwn) {
+  m_nation.SetStatistic(CStatisticSource::STAT_FOOD_RESERVE, 300);
+  const int iron = Iron();
+  ASSERT_GE(iron, 10);
+  OwnedList food = Goods({{GetFoodDef(), 100}});
+  OwnedList metal = Goods({{Iron_(), 10}, {Agriculture(), 1}});
+  ASSERT_EQ(m_link.SendOffering(0x3D, 0, kArvenia, 0, *food, ""), 0);
+  ASSERT_EQ(m_link.SendOffering(0x3D, 0, kArvenia, 0, *metal, ""), 0);
+  EXPECT_EQ(Food(), 200);
+  EXPECT_EQ(Iron(), iron - 10);
+  // Goods of neither offering answer nothing.
+  EXPECT_EQ(Process(Offer(0x3E, kArvenia, 2, {{5, 0, 100}})), 0);
+  EXPECT_TRUE(NoticesOf(NT_OFFER_ANSWER).empty());
+  // The second is rejected first, then the first.
+  EXPECT_EQ(Process(Offer(0x3E, kArvenia, 2, {{2, kIron, 10}, {4, kAgriculture, 1}})), 0);
+  EXPECT_EQ(Iron(), iron);
+  EXPECT_EQ(Food(), 200);
+  m_link.OnNoticeReply(NT_OFFER_ANSWER, nullptr);
+  EXPECT_EQ(Process(Offer(0x3E, kArvenia, 2, {{3, 0, 100}})), 0);
+  EXPECT_EQ(Food(), 300);
+  EXPECT_EQ(Iron(), iron);
+  m_link.OnNoticeReply(NT_OFFER_ANSWER, nullptr);
+  EXPECT_EQ(NoticesOf(NT_OFFER_ANSWER).size(), 2u);
+  EXPECT_EQ(m_link.GetOutstandingActions().Count(COutstandingActions::OFFERING, kArvenia), 0);
+  EXPECT_EQ(m_nation.GetSuspendCount(), 0);
 }
 
 TEST_F(SabotageTest, AnAcceptedOfferingConsumesItsRecordAndEmptyOrUnsendableOfferingsMoveNothing) {

@@ -175,6 +175,15 @@ TEST_F(CellStates, ColumnsPastTheBlockAreReadButNotStored) {
   EXPECT_EQ(State(1, 2, 3, 1), 0);
 }
 
+// An address from the network may name any column: past the row it is no cell, not the shore
+// bytes that lie beyond the states.
+TEST_F(CellStates, AColumnPastTheRowReadsAsNoCell) {
+  LoadTerrain(world);
+  ASSERT_EQ(Send(EncodeCellStates({Rect(4, 4, 10, 10, 10, 10, {3})})), RC_NONE);
+  ASSERT_EQ(Shore(4, 4, 10, 10), 0x80);
+  for (int d : {248, 248 + 10, 255}) EXPECT_EQ(State(4, 4, 10, d), 0) << d;
+}
+
 TEST_F(CellStates, OwnershipWaitsForTheBlockListAndMarksItsBlocksReceived) {
   const Payload ownership = EncodeCellOwnership({{2, 3, {{10, 20, {0xC0, 0x90}}}}, {2, 4, {{0, 0, {0xA0}}}}});
   EXPECT_EQ(Send(ownership), RC_POSTPONED);

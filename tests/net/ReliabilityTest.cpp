@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -105,22 +106,25 @@ class Link {
     for (Side* side : {&m_client, &m_server}) side->Read(m_net);
   }
 
-  // Both sides probe; a third endpoint on the peer's host ends each probing, as a server does.
+  // Both sides probe; the peer's socket ends each probing, as a server does (only the peer's
+  // address and port are heard).
   void Connect() {
-    ScriptedPeer prober(m_net.OpenAt({plat::kLoopbackIp, 1999}));
-    for (Side* side : {&m_client, &m_server}) {
+    for (auto [side, peer] : {std::pair{&m_client, &m_server}, std::pair{&m_server, &m_client}}) {
       ASSERT_EQ(side->transport.SendProbe(), 1);
       Step();
       Trailer end;
       end.flags = 0xA0;
       end.ackType = 1;
       end.ackSeq = 10;
-      prober.Send(Packet({}, end), side->self);
-      Step();
+      const Bytes packet = Packet({}, end);
+      // The peer's datagrams meet the link's faults too: sent again until one arrives.
+      for (int tries = 0; tries < 50 && !side->transport.IsConnected(); ++tries) {
+        peer->transport.DatagramSocket()->SendTo(side->self, packet.data(), static_cast<int>(packet.size()));
+        Step();
+      }
       ASSERT_TRUE(side->transport.IsConnected());
     }
     for (int i = 0; i < 10; ++i) Step();
-    prober.Drain();
   }
 
   // Faults on what each side sends, so every datagram meets them once.

@@ -385,6 +385,56 @@ TEST_F(TransportPacketTest, AnAcknowledgedChunkIsNotResentAndGivingUpATimeoutKee
   EXPECT_FALSE(m_transport.IsLost());
 }
 
+TEST_F(TransportPacketTest, DatagramsFromAnotherPortOfTheServersHostChangeNothingAndAreNotAcknowledged) {
+  ScriptedPeer neighbour(m_net.OpenAt(plat::SockAddr{kServer.ip, 1967}));
+  ASSERT_EQ(m_transport.SendProbe(), 1);
+  m_server.Drain();
+  Trailer newer = Critical(0x2D, 20);  // as the first packet: the client would quit out of date
+  newer.versionMajor = 16;
+  Trailer probeAnswer;
+  probeAnswer.flags = 0xA0;
+  probeAnswer.ackType = NR_PROBE;
+  probeAnswer.ackSeq = 10;
+  Trailer ack;
+  ack.flags = 0x80;
+  ack.ackType = 0x10;
+  ack.ackSeq = 1;
+  Trailer connected;
+  connected.flags = 0x80;
+  connected.ackType = NR_CONNECT;
+  const std::pair<Bytes, Trailer> forged[] = {
+      {{0x2D, 1}, newer}, {{0x2D, 2}, Plain(0x2D, 30)}, {{0x2D, 3}, Critical(0x2D, 1)},
+      {{}, probeAnswer},  {{}, connected},              {{}, Plain(NR_SERVER_BUSY, 1)},
+  };
+  auto forge = [&] {
+    for (const auto& [payload, trailer] : forged) neighbour.Send(Packet(payload, trailer), kClient);
+    neighbour.Send(Packet({}, ack), kClient);
+    Pump();
+    EXPECT_TRUE(Delivered().empty());
+    EXPECT_TRUE(m_server.Drain().empty()) << "nothing acknowledged to the server";
+    EXPECT_TRUE(neighbour.Drain().empty());
+    EXPECT_FALSE(m_transport.IsConnected());
+    EXPECT_FALSE(m_transport.IsServerBusy());
+  };
+  forge();
+  EXPECT_FALSE(m_transport.IsVersionKnown());
+
+  // Once the server spoke, a request of ours awaits the server's own acknowledgement.
+  Greet();
+  ASSERT_EQ(SendRequest({0x10, 1}, 1), 1);
+  m_server.Drain();
+  const int pending = m_transport.Timer().GetCount();
+  ASSERT_GT(pending, 0);
+  forge();
+  EXPECT_EQ(m_transport.Timer().GetCount(), pending);
+
+  // The server's own requests of that type are still new to the receive window.
+  ServerSends({0x2D, 4}, Critical(0x2D, 1));
+  ServerSends({0x2D, 5}, Plain(0x2D, 2));
+  EXPECT_EQ(Delivered(), (std::vector<Bytes>{{0x2D, 4}, {0x2D, 5}}));
+  EXPECT_EQ(m_transport.GetVersionState(), VS_CURRENT);
+}
+
 TEST_F(TransportPacketTest, ProbingMeasuresTheResendTimeoutAndSendsIt) {
   ASSERT_EQ(m_transport.SendProbe(), 1);
   const std::vector<Received> probes = m_server.Drain();
@@ -419,6 +469,22 @@ TEST_F(TransportPacketTest, ProbingMeasuresTheResendTimeoutAndSendsIt) {
   answer.flags = 0x80;
   ServerSends({}, answer);
   EXPECT_EQ(m_transport.ResendTimeout(), 3200);
+}
+
+TEST_F(TransportPacketTest, ADuplicatedProbeAnswerCountsOnceInTheMean) {
+  ASSERT_EQ(m_transport.SendProbe(), 1);
+  Trailer answer;
+  answer.flags = 0x80;
+  answer.ackType = NR_PROBE;
+  answer.ackSeq = 1;
+  m_clock.Advance(100);
+  ServerSends({}, answer);
+  m_clock.Advance(400);
+  ServerSends({}, answer);  // the world's copy of the same answer
+  answer.ackSeq = 10;
+  answer.flags = 0xA0;
+  ServerSends({}, answer);
+  EXPECT_EQ(m_transport.ResendTimeout(), (100 + 500) / 2 + 3000);
 }
 
 TEST_F(TransportPacketTest, AnAnswerToAProbeNeverSentMeasuresNothing) {

@@ -79,25 +79,6 @@ std::vector<Request> StartUpRequests(std::mt19937_64& random) {
   return requests;
 }
 
-// Spoils a request as a faulty or hostile server might: cut short, bytes changed, or a count
-// or length byte made large.
-void Spoil(Request& request, std::mt19937_64& random) {
-  auto pick = [&](size_t high) { return static_cast<size_t>(random() % (high + 1)); };
-  switch (random() % 3) {
-    case 0:
-      request.resize(pick(request.size()));
-      break;
-    case 1:
-      for (size_t n = 1 + pick(4); n > 0 && request.size() > 1; --n) {
-        request[1 + pick(request.size() - 2)] = static_cast<std::uint8_t>(random());
-      }
-      break;
-    default:
-      if (request.size() > 1) request[1 + pick(request.size() - 2)] = 0xFF;
-      break;
-  }
-}
-
 }  // namespace
 
 const char* const kFuzzTargetName = "request";
@@ -105,7 +86,7 @@ const char* const kFuzzTargetName = "request";
 std::vector<std::uint8_t> MakeFuzzInput(std::mt19937_64& random) {
   std::vector<Request> requests = StartUpRequests(random);
   for (Request& request : requests) {
-    if (random() % 4 == 0) Spoil(request, random);
+    if (random() % 4 == 0) SpoilRequest(request, random);
   }
   if (random() % 4 == 0) std::swap(requests[random() % requests.size()], requests.back());
   std::vector<std::uint8_t> input;

@@ -16,6 +16,25 @@ void FuzzOneInput(const std::uint8_t* data, std::size_t size);
 // A likely input drawn from `random`: well formed enough to get past the first checks.
 std::vector<std::uint8_t> MakeFuzzInput(std::mt19937_64& random);
 
+// Spoils a request as a faulty or hostile server might: cut short, bytes changed, or a count
+// or length byte made large. The code byte stays.
+inline void SpoilRequest(std::vector<std::uint8_t>& request, std::mt19937_64& random) {
+  auto pick = [&](std::size_t high) { return static_cast<std::size_t>(random() % (high + 1)); };
+  switch (random() % 3) {
+    case 0:
+      request.resize(pick(request.size()));
+      break;
+    case 1:
+      for (std::size_t n = 1 + pick(4); n > 0 && request.size() > 1; --n) {
+        request[1 + pick(request.size() - 2)] = static_cast<std::uint8_t>(random());
+      }
+      break;
+    default:
+      if (request.size() > 1) request[1 + pick(request.size() - 2)] = 0xFF;
+      break;
+  }
+}
+
 // What the driver calls the target in its lines.
 extern const char* const kFuzzTargetName;
 
