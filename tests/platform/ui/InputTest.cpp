@@ -212,6 +212,12 @@ TEST_F(CaptionButtons, CloseActsOnlyWhenReleasedOverTheButton) {
   EXPECT_EQ(ui.CaptureWindow(&box).IndexHash(), before.IndexHash());
   EXPECT_TRUE(Only(log, "sys").empty());
   EXPECT_TRUE(IsWindow(&box));
+  // The press given up, the box under the pointer hears where it is.
+  CPoint off(on.x - 60, on.y + 60);
+  box.ScreenToClient(&off);
+  const std::string heard = "box:move " + std::to_string(off.x) + "," + std::to_string(off.y);
+  EXPECT_EQ(Only(log, "move"), Log{heard});
+  std::erase(log, heard);
 
   ui.MoveTo(on.x, on.y);
   ui.Press();
