@@ -171,6 +171,20 @@ TEST_F(MarketNoticeTest, TheOrdersLabelNamesThePage) {
             "&Buying:");
 }
 
+TEST_F(MarketNoticeTest, LeavingAnEditByTabLeavesThePageDrawnWhole) {
+  Open(Page({}), Page({Entry(m_rules.GetResource(kIron), 9)}), Page({}), 1);
+  Driver().SelectRow(IDC_TRADE_AVAILABLE, 0);
+  for (const int edit : {IDC_TRADE_UNITS, IDC_TRADE_OFFER, IDC_TRADE_LIMIT}) {
+    SCOPED_TRACE(edit);
+    Driver().TypeInto(edit, "7");
+    Driver().Keystroke(VK_TAB);
+    const dmtest::Capture shown = ui.CaptureClient(m_page);
+    m_page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const dmtest::Capture whole = ui.CaptureClient(m_page);
+    EXPECT_TRUE(dmtest::MatchesGolden(shown, whole.IndexHash(), "market-sell-after-tab"));
+  }
+}
+
 TEST_F(MarketNoticeTest, EveryRefusalLeavesTheEntryAndTheOrdersAsTheyWere) {
   struct Case {
     const char* what;

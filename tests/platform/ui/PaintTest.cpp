@@ -72,6 +72,21 @@ TEST_F(Paint, AChildUpdatedAtOnceWhileItsParentWaitsIsDrawnAgainOverTheParent) {
   EXPECT_EQ(At(250, 250), 3);
 }
 
+TEST_F(Paint, ATransparentWindowIsDrawnAgainOverASiblingBeneathItThatPaints) {
+  // A sheet's page over its tab control: the control repaints its whole face (its focus, say).
+  CProbe under(nullptr, "under"), page(nullptr, "page");
+  under.m_fill = 1;
+  page.m_fill = 6;
+  ASSERT_TRUE(under.MakeChild(&frame, CRect(0, 0, 100, 100), 0, WS_VISIBLE | WS_CLIPSIBLINGS));
+  ASSERT_TRUE(page.MakeChild(&frame, CRect(20, 20, 80, 80), 0, WS_VISIBLE, WS_EX_TRANSPARENT));
+  ui.PumpUntilIdle();
+  EXPECT_EQ(At(150, 150), 6);
+  under.Invalidate();
+  ui.PumpUntilIdle();
+  EXPECT_EQ(At(150, 150), 6) << "the window beneath painted over the transparent one above it";
+  EXPECT_EQ(At(105, 105), 1);
+}
+
 TEST_F(Paint, ClipChildrenKeepsTheParentOffItsChildrenExceptTransparentOnes) {
   CProbe plain(nullptr, "plain"), glass(nullptr, "glass");
   plain.m_fill = 4;
