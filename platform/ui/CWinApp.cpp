@@ -7,6 +7,7 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/ThreadRules.h"
 #include "platform/ui/WindowTree.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
@@ -224,6 +225,12 @@ BOOL AfxPumpMessage() {
 }
 
 int CWnd::RunModalLoop() {
+  // Only the user-interface thread has the loop to run; nothing waits for the player under a lock.
+  if (plat::ui::Desktop* d = plat::ui::Desktop::Get(); d && !d->IsUiThread()) {
+    plat::ui::CheckUiThread("A modal loop");
+    return -1;
+  }
+  plat::ui::CheckNoLockHeld("A modal loop");
   m_inModalLoop = true;
   m_modalResult = -1;
   const std::uint64_t serial = plat::ui::WindowTree::Serial(this);

@@ -12,6 +12,7 @@
 #include "platform/ui/InputRouter.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/ThreadRules.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowTree.h"
 
@@ -29,9 +30,15 @@ namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-Desktop* OnUiThread() {
+// The desktop when `call` runs on the user-interface thread; elsewhere the call is refused (and
+// reported in checked builds).
+Desktop* OnUiThread(const char* call) {
   Desktop* d = Desktop::Get();
-  return d && d->IsUiThread() ? d : nullptr;
+  if (d && !d->IsUiThread()) {
+    plat::ui::CheckUiThread(call);
+    return nullptr;
+  }
+  return d;
 }
 
 bool IsMainWindow(const CWnd* w) {
@@ -77,7 +84,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x,
                     int y, int nWidth, int nHeight, HWND hWndParent, UINT nID, LPVOID lpParam) {
-  Desktop* d = OnUiThread();
+  Desktop* d = OnUiThread("CreateEx");
   if (!d || m_hWnd) return FALSE;
   CREATESTRUCT cs{lpParam, AfxGetInstanceHandle(), nID, hWndParent, nHeight, nWidth, y, x,
                   static_cast<LONG>(dwStyle), lpszWindowName, lpszClassName, dwExStyle};
@@ -140,7 +147,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
 }
 
 BOOL CWnd::DestroyWindow() {
-  Desktop* d = OnUiThread();
+  Desktop* d = OnUiThread("DestroyWindow");
   if (!d || !m_hWnd || m_destroying) return FALSE;
   m_destroying = true;
   {
@@ -185,7 +192,7 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
 }
 
 BOOL CWnd::ChangeStyles(DWORD style, DWORD exStyle, UINT nFlags) {
-  Desktop* d = OnUiThread();
+  Desktop* d = OnUiThread("ChangeStyles");
   if (!d || !m_hWnd || (style == m_style && exStyle == m_exStyle)) return FALSE;
   const CRect oldClient = m_client;
   {
@@ -246,7 +253,7 @@ CWnd* CWnd::GetParent() const {
 }
 
 CWnd* CWnd::SetParent(CWnd* pWndNewParent) {
-  Desktop* d = OnUiThread();
+  Desktop* d = OnUiThread("SetParent");
   if (!d || !m_hWnd) return nullptr;
   CWnd* old = GetParent();
   CWnd* target = pWndNewParent ? pWndNewParent : d->Root();
@@ -378,7 +385,7 @@ void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
-  Desktop* d = OnUiThread();
+  Desktop* d = OnUiThread("SetWindowPos");
   if (!d || !m_hWnd || !m_parent) return FALSE;
   CRect next = m_rect;
   if (!(nFlags & SWP_NOMOVE)) next.OffsetRect(x - m_rect.left, y - m_rect.top);
@@ -451,7 +458,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
 // --- State -----------------------------------------------------------------------------------
 
 BOOL CWnd::ShowWindow(int nCmdShow) {
-  Desktop* d = OnUiThread();
+  Desktop* d = OnUiThread("ShowWindow");
   if (!d || !m_hWnd) return FALSE;
   const BOOL wasVisible = (m_style & WS_VISIBLE) != 0;
   const bool topLevel = m_parent == d->Root();
@@ -509,7 +516,7 @@ BOOL CWnd::IsWindowVisible() const {
 }
 
 BOOL CWnd::EnableWindow(BOOL bEnable) {
-  Desktop* d = OnUiThread();
+  Desktop* d = OnUiThread("EnableWindow");
   if (!d || !m_hWnd) return FALSE;
   const BOOL wasDisabled = (m_style & WS_DISABLED) != 0;
   if (bEnable) {

@@ -5,6 +5,7 @@
 #include "platform/ui/CWnd.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/DeviceContext.h"
+#include "platform/ui/ThreadRules.h"
 #include "platform/ui/WindowTree.h"
 
 using plat::ui::Desktop;
@@ -30,6 +31,7 @@ BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL) {
 
 void CWnd::UpdateWindow() {
   Desktop* d = Desktop::Get();
+  if (d && !d->IsUiThread()) plat::ui::CheckUiThread("UpdateWindow");
   if (!d || !d->IsUiThread() || !m_hWnd) return;
   {
     std::lock_guard<std::recursive_mutex> lock(d->Mutex());
@@ -59,6 +61,7 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void*, UINT flags) {
 }
 
 CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint) {
+  plat::ui::CheckUiThread("BeginPaint");
   Desktop* d = Desktop::Get();
   if (!d || !m_hWnd || !lpPaint) return nullptr;
   CRect update;

@@ -5,6 +5,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/DesktopSurface.h"
+#include "platform/ui/ThreadRules.h"
 #include "platform/ui/WindowTree.h"
 
 namespace plat::ui {
@@ -102,6 +103,7 @@ DeviceContext::DeviceContext()
 DeviceContext::~DeviceContext() = default;
 
 DeviceContext* DeviceContext::ForWindow(CWnd* wnd, bool clientOnly, const CRect* limitOnScreen) {
+  CheckWindowContextThread();
   auto* dc = new DeviceContext();
   dc->window = true;
   dc->bound.reset(gfx::Context::CreateBound());

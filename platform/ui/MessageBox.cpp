@@ -14,6 +14,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/ThreadRules.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowTree.h"
 
@@ -296,6 +297,8 @@ void SetMessageBoxHook(MessageBoxHook hook) {
 
 int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType) {
   using namespace plat::ui;
+  // A box waits for the player: whatever the thread holds waits with it.
+  CheckNoLockHeld("A message box");
   Desktop* d = Desktop::Get();
   MessageBoxCall call{hWnd, CString(lpText), CString(lpCaption ? lpCaption : "Error"), uType, d && d->IsUiThread()};
   MessageBoxHook hook;

@@ -2,6 +2,7 @@
 #include "app/CDriftmantleApp.h"
 
 #include <new>
+#include <optional>
 
 #include "app/CComponentWiring.h"
 #include "app/Resource.h"
@@ -19,6 +20,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/StringTable.h"
+#include "platform/sys/TerminationWatch.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
@@ -104,6 +106,12 @@ BOOL CDriftmantleApp::InitInstance() {
   // The sockets need no start of their own here.
   if (InitGraphics() != 0) return FALSE;
   m_graphicsStarted = true;
+  // After the graphics: their window's own handling of the signals gives way to this one.
+  m_terminationWatch = std::make_unique<plat::TerminationWatch>([] {
+    if (plat::ui::Desktop* desktop = plat::ui::Desktop::Get()) {
+      ::PostThreadMessage(desktop->UiThreadId(), WM_APP_CLOSE, 0, 0);
+    }
+  });
   Enable3dControls();
   SetRegistryKey(IDS_COMPANY);
   LoadOptions();
@@ -134,7 +142,13 @@ BOOL CDriftmantleApp::InitInstance() {
   m_requestProcessor->Start();
   SetUpScreen();
 
-  if (!WaitForServer()) return FailStart(kNoServerText, true);
+  const bool connected = WaitForServer();
+  if (m_closeRequested) {
+    // Asked to close before there is a game: no box, just the end.
+    Shutdown();
+    return FALSE;
+  }
+  if (!connected) return FailStart(kNoServerText, true);
   const int version = m_transport->GetVersionState();
   if (version == VS_OUT_OF_DATE) return FailStart(kOutOfDateText, true);
   // The opening panel clears the status line: the word on the version comes after it.
@@ -234,7 +248,7 @@ bool CDriftmantleApp::WaitForServer() {
   m_gameScreen->SetStatusText("Looking for game server...", false);
   m_pMainWnd->EnableWindow(FALSE);
   bool quit = false;
-  for (int pass = 0; pass < kServerWaitPasses && !quit; ++pass) {
+  for (int pass = 0; pass < kServerWaitPasses && !quit && !m_closeRequested; ++pass) {
     if (m_transport->IsConnected() || m_transport->IsLost()) break;
     MSG msg{};
     while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -262,6 +276,8 @@ BOOL CDriftmantleApp::FailStart(const char* text, bool shutDown) {
 
 void CDriftmantleApp::Shutdown() {
   if (m_shutdownRun.exchange(true)) return;
+  // As at Exit: the notices end while the world still takes what their sinks send.
+  if (m_gameScreen) m_gameScreen->EndNotices();
   if (m_worldLink) m_worldLink->LogOff();
   if (m_gameScreen) m_gameScreen->SetStatusText("Shutting down...", false);
   m_shuttingDown = true;
@@ -272,12 +288,23 @@ void CDriftmantleApp::Shutdown() {
 }
 
 void CDriftmantleApp::ResetComponents(int withTransport) {
+  // No tick and no request handler runs while the components empty: nothing reads the rules
+  // tables as they go, and nothing of the old game is handled by the emptied components.
+  std::optional<CLockScope> ticks, handlers;
+  if (m_tickThread) ticks.emplace(m_tickThread->TickLock());
+  if (m_requestProcessor) {
+    handlers.emplace(m_requestProcessor->PassLock());
+    m_requestProcessor->DropInbound();
+  }
+  // The screen answers the notices it drops first: their sinks undo what they did for them.
   if (m_gameScreen) m_gameScreen->ResetScreen();
   if (m_cellManager) m_cellManager->ResetWorld();
   if (m_nation) m_nation->ClearCells();
+  SetServerFlags(0);
   if (withTransport && m_transport) m_transport->Reset();
   if (m_claimManager) m_claimManager->ResetAll();
   if (m_worldLink) m_worldLink->Reset();
+  if (m_advisor) m_advisor->Reset();
   // The monitor's queued events point at definitions of the tables: it goes first.
   if (m_trendMonitor) m_trendMonitor->Reset();
   if (m_rulesTables) m_rulesTables->Clear();
@@ -285,6 +312,7 @@ void CDriftmantleApp::ResetComponents(int withTransport) {
 }
 
 int CDriftmantleApp::ExitInstance() {
+  m_terminationWatch.reset();
   // A start that failed before the threads ran has nothing to log off; the threads stop all
   // the same before their objects go.
   if (m_tickThread) m_tickThread->Stop();

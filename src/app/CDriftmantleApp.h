@@ -33,6 +33,9 @@ class CWorldLink;
 class CellManager;
 class COwningList;
 struct CComponentWiring;
+namespace plat {
+class TerminationWatch;
+}
 
 class CDriftmantleApp : public CWinApp, public CScreenListener {
  public:
@@ -53,6 +56,8 @@ class CDriftmantleApp : public CWinApp, public CScreenListener {
   static constexpr UINT WM_SCREEN_MESSAGE = WM_USER + 1;
   static constexpr UINT WM_VIEW_MESSAGE = WM_USER + 2;
   static constexpr UINT WM_APP_COMMAND = WM_USER + 3;
+  // A termination signal came: the program closes as its close button closes it.
+  static constexpr UINT WM_APP_CLOSE = WM_USER + 4;
 
   static constexpr unsigned short kClientPort = 1966;
   static constexpr int kDefaultHostPort = 1965;
@@ -126,6 +131,7 @@ class CDriftmantleApp : public CWinApp, public CScreenListener {
   CNetTransport* GetTransport() const { return m_transport.get(); }
   CNation* GetNation() const { return m_nation.get(); }
   CTickThread* GetTickThread() const { return m_tickThread.get(); }
+  CAdvisor* GetAdvisor() const { return m_advisor.get(); }
 
  private:
   void RegisterResources();
@@ -143,6 +149,8 @@ class CDriftmantleApp : public CWinApp, public CScreenListener {
   void DeleteComponents();
   void RunCommand(int command, int argument);
   void ScrollView(int command, int argument);
+  // A termination signal's request: the wait for the server ends, or the main window closes.
+  void OnCloseRequest();
   bool IsUiThread() const;
 
   static inline CDriftmantleApp* s_instance = nullptr;
@@ -159,10 +167,12 @@ class CDriftmantleApp : public CWinApp, public CScreenListener {
   std::unique_ptr<CCellClaimManager> m_claimManager;
   std::unique_ptr<CAdvisor> m_advisor;
   std::unique_ptr<CTrendMonitor> m_trendMonitor;
+  std::unique_ptr<plat::TerminationWatch> m_terminationWatch;
 
   std::atomic<bool> m_shuttingDown{false};
   std::atomic<bool> m_shutdownRun{false};
   bool m_startFailed = false;
+  bool m_closeRequested = false;  // by a termination signal; user-interface thread only
   bool m_graphicsStarted = false;
   unsigned short m_localPort = kClientPort;
 

@@ -90,6 +90,9 @@ void CDriftmantleApp::RunCommand(int command, int argument) {
       return;
     case CMD_EXIT:
       m_gameScreen->EnableCommandPanes(false);
+      // The notices end before the log-off: what their sinks send as they undo their part (a
+      // gift rejected) still reaches the world.
+      m_gameScreen->EndNotices();
       m_worldLink->LogOff();
       m_gameScreen->EnableCommandPanes(true);
       ResetComponents(0);
@@ -130,7 +133,7 @@ void CDriftmantleApp::RunCommand(int command, int argument) {
 void CDriftmantleApp::ScrollView(int command, int argument) {
   if (!m_cellManager) return;
   // Control scrolls three cells at a time; Shift is no step of its own.
-  const int steps = argument == MOD_CONTROL ? 3 : 1;
+  const int steps = (argument & MOD_CONTROL) ? 3 : 1;
   const ScrollAxes& axes = kScrollAxes[command];
   m_cellManager->Scroll(axes.horizontal < 0 ? 1 : 0, axes.horizontal ? steps : 0, axes.vertical < 0 ? 1 : 0,
                         axes.vertical ? steps : 0);
@@ -152,6 +155,13 @@ void CDriftmantleApp::OnNoticeReply(int type, void* result) {
 
 // ---- Thread messages and the framework's commands ----
 
+void CDriftmantleApp::OnCloseRequest() {
+  m_closeRequested = true;
+  // During the start-up the wait for the server sees the request.
+  if (m_startFailed || m_shuttingDown) return;
+  if (m_pMainWnd && ::IsWindow(m_pMainWnd)) m_pMainWnd->PostMessage(WM_SYSCOMMAND, SC_CLOSE);
+}
+
 BOOL CDriftmantleApp::PreTranslateMessage(MSG* pMsg) {
   if (!pMsg || pMsg->hwnd) return CWinApp::PreTranslateMessage(pMsg);
   switch (pMsg->message) {
@@ -167,6 +177,9 @@ BOOL CDriftmantleApp::PreTranslateMessage(MSG* pMsg) {
       return TRUE;
     case WM_APP_COMMAND:
       RunCommand(static_cast<int>(pMsg->wParam), static_cast<int>(pMsg->lParam));
+      return TRUE;
+    case WM_APP_CLOSE:
+      OnCloseRequest();
       return TRUE;
     default:
       return CWinApp::PreTranslateMessage(pMsg);

@@ -4,6 +4,7 @@
 #include "config/CDMConfigDlg.h"
 #include "config/Resource.h"
 #include "platform/sys/StringTable.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -47,10 +48,21 @@ BOOL CDMConfigApp::InitInstance() {
   dlg.m_strHostName = host;
   dlg.m_nPort = port;
   if (dlg.DoModal() == IDOK) {
-    WriteProfileString(section, hostNameEntry, dlg.m_strHostName);
-    WriteProfileInt(section, hostPortEntry, dlg.m_nPort);
+    const bool written = WriteProfileString(section, hostNameEntry, dlg.m_strHostName) &&
+                         WriteProfileInt(section, hostPortEntry, dlg.m_nPort);
+    // The client would go on reading the old address: the player must know, and so must a
+    // script that runs the program.
+    if (!written) {
+      m_saveFailed = true;
+      AfxMessageBox("Unable to save the game server's address!", MB_OK | MB_ICONSTOP);
+    }
   }
   return FALSE;
+}
+
+int CDMConfigApp::ExitInstance() {
+  const int code = CWinApp::ExitInstance();
+  return m_saveFailed ? 1 : code;
 }
 
 BOOL CDMConfigApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {

@@ -11,4 +11,9 @@ class CDMConfigApp : public CWinApp {
   BOOL InitInstance() override;
   // ID_HELP goes to the framework's help handler.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
+  // 1 when the settings could not be written, else the framework's code.
+  int ExitInstance() override;
+
+ private:
+  bool m_saveFailed = false;
 };

@@ -31,6 +31,7 @@ void CWorldLink::SetWiring(const CComponentWiring& wiring) {
   m_cellManager = wiring.cellManager;
   m_rules = wiring.rulesTables;
   m_transport = wiring.transport;
+  if (m_transport) m_transport->SetListener(this);
   m_nation = wiring.nation;
   m_claimManager = wiring.claimManager;
   m_advisor = wiring.advisor;
@@ -47,10 +48,17 @@ void CWorldLink::Reset() {
   m_worldClock = 0;
   m_clockRunning = 0;
   m_lastReported = 0;
+  m_newPlayer = 0;
+  m_loginOutstanding = 0;
+  m_serverLostWaiting = false;
   SetPlayerName("");
   StopDataWait();
   ResetMessages();
   m_outstanding.Reset();
+  {
+    CLockScope scope(m_giftLock);
+    m_openGifts.clear();
+  }
   ForgetBigAttacks();
   m_ownId = 0;
 }
@@ -282,9 +290,6 @@ void CWorldLink::OnNoticeReply(int type, void* result) {
       if (auto* answer = static_cast<const CellMessageResult*>(result); answer && answer->send) {
         SendCellMessage(&answer->cell, &answer->text);
       }
-      break;
-    case NT_INFO_TEXT:
-      m_serverLostWaiting = false;
       break;
     // Each of these was opened with the simulation suspended: the answer resumes it once, also
     // when the notice ended without an answer.

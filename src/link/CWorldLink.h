@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "model/CCollectableString.h"
 #include "model/COwningList.h"
 #include "net/CRequestHandler.h"
+#include "net/CTransportListener.h"
 #include "platform/gfx/Color.h"
 #include "platform/sys/Clock.h"
 #include "runtime/CLock.h"
@@ -51,7 +53,8 @@ struct SabotageResult;
 class CWorldLink : public CTickListener,
                    public CScreenListener,
                    public CEventSink,
-                   public CRequestHandler {
+                   public CRequestHandler,
+                   public CTransportListener {
  public:
   // Request codes; 0..7 are the transport's packet types.
   enum RequestCode : unsigned char {
@@ -147,9 +150,18 @@ class CWorldLink : public CTickListener,
   // Once a second: the world clock, the poll, the status uploads (every sixth critical), the end
   // of the economic cycle, the history request, and the word on a lost or busy server.
   void Tick() override;
+  // The word on a lost server, told only while a player is in the world: before the log-in
+  // a silent server is no game lost, and the log-in finds out for itself.
   void ShowServerLost();
   void ShowCycleEnd();
   void ShowServerBusy();
+  // Whether a player is in the world: the world-entry panel is not the notice shown.
+  bool IsInWorld();
+  // From the transport, at once: a request it gave up is answered as the link lost (a claim
+  // gets its points back, a log-in ends), and the player is told the server is lost; so is he
+  // when the server was restarted and has forgotten the game.
+  void OnRequestGivenUp(const unsigned char* request, int length) override;
+  void OnServerRestarted() override;
 
   // ---- Dispatch ----
   int ProcessRequest(const unsigned char* data, int length) override;
@@ -450,6 +462,12 @@ class CWorldLink : public CTickListener,
   void AppendOwnGoods(RWOrdered& list, bool withResourcePoints);
   void OnSabotageAnswer(const SabotageResult* answer);
   void OnOfferAnswer(int type, void* result);
+  struct OpenGift {
+    int sender = 0;
+    std::vector<GoodsLine> lines;
+  };
+  // Takes the open gift of the sender (any sender: -1) off the ledger; false when none is open.
+  bool TakeOpenGift(int sender, OpenGift& gift);
   bool PaySpy();
   void OnNationsAnswer(const NationsResult* answer);
   void AnnounceSpyReport(const std::string& text, COLORREF colour, TickerEvent* record);
@@ -473,6 +491,9 @@ class CWorldLink : public CTickListener,
   std::array<bool, kAwaitedCount> m_received{};
   bool m_allReceived = false;
 
+  // The code of the log-in request of ours that awaits its reply (0: none); a reply is taken
+  // only for it, once.
+  std::atomic<int> m_loginOutstanding{0};
   std::atomic<bool> m_dataWait{false};
   std::atomic<plat::Tick> m_dataWaitStart{0};
 
@@ -492,7 +513,22 @@ class CWorldLink : public CTickListener,
   Countdown m_historyCountdown{60, 420};
   Countdown m_serverLostCountdown{0, 60};
   Countdown m_serverBusyCountdown{30, 30};
+  // Set while a lost-server notice waits; only that notice's own answer (or its end without
+  // one) and the reset clear it, so it is answered by a sink of its own.
   std::atomic<bool> m_serverLostWaiting{false};
+  class ServerLostSink : public CScreenListener {
+   public:
+    explicit ServerLostSink(CWorldLink& link) : m_link(link) {}
+    void OnCommandHover(int) override {}
+    void OnCommand(int, int) override {}
+    void OnNoticeReply(int type, void* result) override;
+    void OnNoticeOpening(int, void*) override {}
+    bool IsReadyForNotice(int, void*) override { return true; }
+
+   private:
+    CWorldLink& m_link;
+  };
+  ServerLostSink m_serverLostSink{*this};
 
   std::atomic<int> m_worldClock{0};
   std::atomic<int> m_lastReported{0};
@@ -501,6 +537,10 @@ class CWorldLink : public CTickListener,
   int m_unreadCount = 0;  // under m_messageLock
 
   COutstandingActions m_outstanding;
+  // Gifts whose notice awaits the player, oldest first, under a leaf lock: one whose notice ends
+  // without an answer is rejected with its goods, so the giver gets them back.
+  CLock m_giftLock;
+  std::deque<OpenGift> m_openGifts;
   // Targets of big attacks under way, under a leaf lock of their own.
   static constexpr int kOutcomeWon = 0x02;
   static constexpr int kOutcomeLost = 0x80;

@@ -113,7 +113,10 @@ int CWorldLink::SendLogin(int code, const std::string& name, const std::string& 
   }
   buffer[at++] = 1;
   buffer[at++] = 1;
+  // Outstanding before it goes, so a quick reply finds it.
+  m_loginOutstanding = code;
   if (m_requestProcessor->Send(buffer, length, 1)) return 0;
+  m_loginOutstanding = 0;
   Wipe(buffer, static_cast<size_t>(length));
   FreeMessageBuffer(buffer);
   return 1;
@@ -141,6 +144,13 @@ int CWorldLink::ConnectPlayer(const std::string& name, const std::string& passwo
 }
 
 void CWorldLink::OnLoginReply(int code, int result) {
+  // A reply to no log-in of ours (one the world answered late, after an Exit, or a resent one)
+  // must not end a world-entry panel or start a data wait.
+  int expected = code;
+  if (!m_loginOutstanding.compare_exchange_strong(expected, 0)) {
+    WriteLog("Reply to log-in request %d with none of ours outstanding. Ignored.", code);
+    return;
+  }
   CGameScreen* screen = m_gameScreen;
   if (screen) screen->EndBusy(CGameScreen::BUSY_ENTERING_WORLD);
   const bool create = code == NR_CREATE_PLAYER;

@@ -203,6 +203,10 @@ int CWorldLink::OnOffering(const unsigned char* data, int offset, int length) {
     return RC_NONE;
   }
   suspended.Keep();
+  if (kind == OFFER_MADE) {
+    CLockScope scope(m_giftLock);
+    m_openGifts.push_back({sender, lines});
+  }
   m_gameScreen->PostNotice(kind == OFFER_MADE ? NT_GIFT_OFFER : NT_OFFER_ANSWER, gift, this);
   return RC_NONE;
 }
@@ -216,11 +220,36 @@ void CWorldLink::OnOfferAnswer(int type, void* result) {
     }
   }
   if (type == NT_GIFT_OFFER) {
+    OpenGift gift;
     if (auto* answer = static_cast<const GiftResult*>(result)) {
+      TakeOpenGift(answer->senderPlayerId, gift);
       const RWOrdered none;
       SendOffering(NR_OFFER_REPLY, 0, answer->senderPlayerId, answer->accepted ? OFFER_ACCEPTED : OFFER_REJECTED,
                    answer->goods ? *answer->goods : none, answer->response);
+    } else if (TakeOpenGift(-1, gift)) {
+      // Ended unanswered (the reset dropped it): the giver's goods go back to it.
+      COwningList goods(std::max<size_t>(gift.lines.size(), 1));
+      for (const GoodsLine& line : gift.lines) {
+        CDefinition* definition = FindGoods(line.kind, line.id);
+        auto* entry = definition ? new (std::nothrow) CStockEntry : nullptr;
+        if (!entry) continue;
+        entry->m_definition = definition;
+        entry->m_count = line.count;
+        goods.append(entry);
+      }
+      SendOffering(NR_OFFER_REPLY, 0, gift.sender, OFFER_REJECTED, goods, "");
+      goods.clearAndDestroy();
     }
   }
   if (m_nation) m_nation->ResumeSimulation();
+}
+
+bool CWorldLink::TakeOpenGift(int sender, OpenGift& gift) {
+  CLockScope scope(m_giftLock);
+  auto found = std::find_if(m_openGifts.begin(), m_openGifts.end(),
+                            [sender](const OpenGift& open) { return sender < 0 || open.sender == sender; });
+  if (found == m_openGifts.end()) return false;
+  gift = std::move(*found);
+  m_openGifts.erase(found);
+  return true;
 }

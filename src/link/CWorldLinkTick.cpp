@@ -4,9 +4,12 @@
 #include <new>
 
 #include "link/CWorldLink.h"
+#include "map/CellManager.h"
+#include "model/CCellAddress.h"
 #include "model/CNation.h"
 #include "model/CStatisticSource.h"
 #include "net/CNetTransport.h"
+#include "net/ResultCodes.h"
 #include "panels/NoticeRecords.h"
 #include "platform/gfx/Color.h"
 #include "screen/CGameScreen.h"
@@ -36,7 +39,12 @@ void CWorldLink::Tick() {
     if (running && m_cycleCountdown.Fire()) ShowCycleEnd();
     if (running && m_historyCountdown.Fire()) RequestHistory();
   }
-  if (m_transport && m_transport->IsLost() && m_serverLostCountdown.Fire()) ShowServerLost();
+  // Each loss is told on its first tick, then every 61 ticks while it lasts.
+  if (!m_transport || !m_transport->IsLost() || !IsInWorld()) {
+    m_serverLostCountdown.m_value = 0;
+  } else if (m_serverLostCountdown.Fire()) {
+    ShowServerLost();
+  }
   if (m_transport && m_transport->IsServerBusy() && m_serverBusyCountdown.Fire()) {
     m_transport->ClearServerBusy();
     ShowServerBusy();
@@ -44,8 +52,26 @@ void CWorldLink::Tick() {
   if (m_dataWait) CheckDataWait();
 }
 
+bool CWorldLink::IsInWorld() { return m_gameScreen && m_gameScreen->GetCurrentNoticeType() != NT_WORLD_ENTRY; }
+
+void CWorldLink::OnRequestGivenUp(const unsigned char* request, int length) {
+  if (!request || length < 1) return;
+  const int code = request[0];
+  if (code == NR_CREATE_PLAYER || code == NR_CONNECT_PLAYER) {
+    OnLoginReply(code, RC_DISCONNECTED);
+    return;
+  }
+  // The cell command: code twice, 1, 0, a, b, 1, c, 1, d, state.
+  if (code == NR_CLAIM_CELL && length >= 10 && m_cellManager) {
+    m_cellManager->OnClaimGivenUp(CCellAddress(request[4], request[5], request[7], request[9]));
+  }
+  ShowServerLost();
+}
+
+void CWorldLink::OnServerRestarted() { ShowServerLost(); }
+
 void CWorldLink::ShowServerLost() {
-  if (!m_gameScreen) return;
+  if (!m_gameScreen || !IsInWorld()) return;
   m_gameScreen->HideBusy();
   // One waiting notice says it all: the next comes once the player has read it.
   if (m_serverLostWaiting.exchange(true)) return;
@@ -60,7 +86,12 @@ void CWorldLink::ShowServerLost() {
       "be updated. We suggest you exit the game and try "
       "again in a few minutes.  We apologize for any inconvenience.";
   data->sound = CGameScreen::SOUND_ERROR;
-  m_gameScreen->PostNotice(NT_INFO_TEXT, data, this);
+  m_gameScreen->PostNotice(NT_INFO_TEXT, data, &m_serverLostSink);
+}
+
+void CWorldLink::ServerLostSink::OnNoticeReply(int type, void*) {
+  m_link.m_serverLostWaiting = false;
+  if (m_link.m_gameScreen) m_link.m_gameScreen->CloseNotice(type);
 }
 
 void CWorldLink::ShowCycleEnd() {

@@ -137,6 +137,10 @@ BOOL CellManager::PreCreateWindow(CREATESTRUCT& cs) {
 
 LRESULT CellManager::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == plat::MM_MCINOTIFY) return OnMciNotify(wParam, lParam);
+  if (message == WM_MOVE_CAPITAL) {
+    OnMoveCapital(wParam, lParam);
+    return 0;
+  }
   if (message == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && header->idFrom == static_cast<UINT_PTR>(kGoToListId) && header->code == LVN_ITEMCHANGED) return OnGoToListSelect();
@@ -324,7 +328,6 @@ void CellManager::ResetWorld() {
   {
     CLockScope lock(m_viewLock);
     SetCurrentCellLocked(CCellAddress());
-    m_currentRecord = nullptr;
     m_capital.Reset();
     m_origin.Reset();
     PublishOrigin();
@@ -347,14 +350,25 @@ void CellManager::ResetWorld() {
     // The bounds belong to the world that is left; the next one starts without any.
     m_territory = Rectangle();
     m_blocks.clear();
+    // The pictures go with the cache's reset; the next terrain table loads them again.
+    m_terrainPictures.clear();
     m_goalsReached = 0;
     m_goalsCheck = 1;
+    // An order kept from the old game would be fought out on a cell of the same address.
+    m_pendingAttackOrders.clear();
+    m_afterViewLock.clear();
+  }
+  ClearPendingClaims();
+  ClearHeldCells();
+  // Both stores point at the rules tables, which the reset clears.
+  {
+    CLockScope lock(m_spyReportLock);
+    m_spyReports.clearAndDestroy();
   }
   {
-    CLockScope lock(m_pendingLock);
-    m_pendingClaims.clear();
+    CLockScope lock(m_nationRecordLock);
+    m_nationSpyRecords.clearAndDestroy();
   }
-  ClearHeldCells();
   {
     CLockScope lock(m_battleMarksLock);
     m_battleMarks.clear();

@@ -107,6 +107,8 @@ class CellManager : public CView,
   static constexpr int kLastGlobal = CCellAddress::kWorldSize - 1;
   // The thread message that brings a redraw of the cell panes to the user-interface thread.
   static constexpr UINT WM_REDRAW_CELL = WM_USER + 2;
+  // The view's own message that brings the move of a lost capital to the user-interface thread.
+  static constexpr UINT WM_MOVE_CAPITAL = WM_USER + 3;
   // Command ids of the cell command pane.
   enum Command {
     CMD_MINERS = 11, CMD_MESSAGE_OWNER = 12, CMD_MOVE = 13, CMD_BUILD = 14, CMD_PROFESSIONS = 15,
@@ -262,12 +264,18 @@ class CellManager : public CView,
   int OnCellClaimed(const unsigned char* data, int offset, int length);
   bool IsClaimPending(const CCellAddress& cell);
   void AddPendingClaim(const CCellAddress& cell);
-  void RemovePendingClaim(const CCellAddress& cell);
+  // False when no claim of the cell was pending.
+  bool RemovePendingClaim(const CCellAddress& cell);
+  // A claim (or attack) whose request the transport gave up: the points are given back, the
+  // busy reason ends and the player is told. Nothing for a claim no longer pending.
+  void OnClaimGivenUp(const CCellAddress& cell);
   void ClearPendingClaims();
   // Starts the resource search of an own cell that has none yet, or tells how it stands.
   void StartResourceSearch(const CCellAddress& cell);
   // Makes an own cell the capital; the treasury stays in the old one when no road leads over.
   void SetCapital(const CCellAddress& cell);
+  // The capital was lost: a random own cell becomes the capital, on the user-interface thread.
+  void MoveLostCapital(const CCellAddress& lost);
   CCellAddress GetCapital();
 
   // ---- Cell commands ----
@@ -455,6 +463,8 @@ class CellManager : public CView,
   void OnInitialUpdate() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnMciNotify(WPARAM wParam, LPARAM lParam);
+  // WM_MOVE_CAPITAL: the lost capital at global column x, row y moves unless another was chosen.
+  void OnMoveCapital(WPARAM x, LPARAM y);
 
  protected:
   // One part of the visible area that lies in one block: its block, first row and column in the
@@ -641,7 +651,6 @@ class CellManager : public CView,
   CCellAddress m_currentCell;
   CCellAddress m_origin;
   std::atomic<std::int64_t> m_originXY{-1};
-  CCell* m_currentRecord = nullptr;  // looked up afresh on every use; the nation owns it
   CCellAddress m_capital;
   COwningList m_selection;
   COwningList m_markedCells;

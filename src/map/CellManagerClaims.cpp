@@ -15,6 +15,7 @@
 #include "model/CNation.h"
 #include "model/CStockRecord.h"
 #include "net/ResultCodes.h"
+#include "runtime/LogWriter.h"
 #include "screen/CGameScreen.h"
 
 namespace {
@@ -46,10 +47,10 @@ void CellManager::AddPendingClaim(const CCellAddress& cell) {
   m_pendingClaims.insert(ClaimKey(cell));
 }
 
-void CellManager::RemovePendingClaim(const CCellAddress& cell) {
+bool CellManager::RemovePendingClaim(const CCellAddress& cell) {
   CLockScope lock(m_pendingLock);
-  m_pendingClaims.erase(ClaimKey(cell));
   m_claimsAnswered.erase(ClaimKey(cell));
+  return m_pendingClaims.erase(ClaimKey(cell)) != 0;
 }
 
 void CellManager::ClearPendingClaims() {
@@ -131,7 +132,11 @@ int CellManager::OnCellClaimed(const unsigned char* data, int offset, int length
   const CCellAddress cell = ReplyAddress(data, offset, length);
   if (!cell.IsInWorld() || !m_nation) return 1;
   int state = GetCellState(cell);
-  RemovePendingClaim(cell);
+  // A cell is granted only for a claim of ours still waiting for its answer.
+  if (!RemovePendingClaim(cell)) {
+    WriteLog("Claim of cell %s granted with none pending. Dropped.", cell.Format().c_str());
+    return 1;
+  }
   if (state & STATE_CLAIMED) return 1;
   // The name: a length byte and that many characters, cut to what the reply holds.
   std::string name;
@@ -169,6 +174,15 @@ int CellManager::OnCellClaimed(const unsigned char* data, int offset, int length
     m_gameScreen->SetStatusText("Cell claimed", false);
   }
   return 1;
+}
+
+void CellManager::OnClaimGivenUp(const CCellAddress& cell) {
+  // The server never had it: what the claim cost comes back, and its wait ends.
+  if (!cell.IsInWorld() || !RemovePendingClaim(cell)) return;
+  if (m_nation) m_nation->AddResourcePoints(kClaimCost);
+  if (!m_gameScreen) return;
+  m_gameScreen->EndBusy(CGameScreen::BUSY_CLAIMING);
+  m_gameScreen->ShowErrorWithCode("Unable to claim cell!", RC_DISCONNECTED);
 }
 
 // ---- The resource search -----------------------------------------------------------------------------
@@ -223,6 +237,32 @@ int CellManager::OnExploreResult(const unsigned char* buffer, int offset, int le
 CCellAddress CellManager::GetCapital() {
   CLockScope lock(m_viewLock);
   return m_capital;
+}
+
+void CellManager::MoveLostCapital(const CCellAddress& lost) {
+  // The move plans the treasury's road and draws it on the view: another thread (a battle lost
+  // on the request processor's) hands it to the user-interface thread.
+  if (!IsUiThread() && GetSafeHwnd()) {
+    PostMessage(WM_MOVE_CAPITAL, static_cast<WPARAM>(lost.GetX()), static_cast<LPARAM>(lost.GetY()));
+    return;
+  }
+  // The looting was the loss: what is left of the treasury stays in the nation's stock for the
+  // next capital, rather than following the cell that is given up.
+  {
+    CLockScope lock(m_viewLock);
+    m_capital.Reset();
+  }
+  CCellAddress next;
+  m_nation->FindRandomCellWithFlag(0, next, &lost);
+  if (next.m_c < 0) return;
+  SetCapital(next);
+  if (m_worldLink) m_worldLink->SendCellText(&next, m_nation->GetCellName(next), 1);
+}
+
+void CellManager::OnMoveCapital(WPARAM x, LPARAM y) {
+  const CCellAddress lost(static_cast<int>(x), static_cast<int>(y));
+  // A capital chosen meanwhile (a cell named so, or none after the reset) stands.
+  if (GetCapital().isEqual(&lost)) MoveLostCapital(lost);
 }
 
 void CellManager::SetCapital(const CCellAddress& cell) {

@@ -97,14 +97,7 @@ void CellManager::AbandonCell(const CCellAddress& cell, bool lost) {
     record->m_flags &= ~CCell::CAPITAL;
     if (isCapital) m_nation->LootTreasury(0.5, record);
   }
-  if (isCapital) {
-    CCellAddress next;
-    m_nation->FindRandomCellWithFlag(0, next);
-    if (next.m_c >= 0 && !next.isEqual(&target)) {
-      SetCapital(next);
-      if (m_worldLink) m_worldLink->SendCellText(&next, m_nation->GetCellName(next), 1);
-    }
-  }
+  if (isCapital) MoveLostCapital(target);
   if (DisbandCaravansIn(target) && m_gameScreen)
     m_gameScreen->SetStatusText("Caravan(s) disbanded in abandoned cell", false);
   std::vector<CCellAddress> neighbours;
@@ -122,10 +115,7 @@ void CellManager::AbandonCell(const CCellAddress& cell, bool lost) {
   SetCellState(target);
   m_nation->InvalidateTerritoryBounds();
   m_nation->ReplaceCell(target, nullptr);
-  if (GetCurrentCell().isEqual(&target)) {
-    m_currentRecord = nullptr;
-    RedrawCell(0);
-  }
+  if (GetCurrentCell().isEqual(&target)) RedrawCell(0);
   InvalidateCell(target, TRUE);
   if (m_gameScreen) {
     m_gameScreen->UpdateLocator(target.GetX(), target.GetY(), state);
@@ -535,6 +525,10 @@ void CellManager::ToggleGoToList() {
     m_goToList->InsertItem(static_cast<int>(i), m_nation->GetCellName(AddressAt(m_goToCells, i)));
   }
   m_goToList->Show();
+  // An empty black list says nothing by itself.
+  if (m_goToCells.entries() == 0 && m_gameScreen) {
+    m_gameScreen->SetStatusText("No cell has a name yet: the cells you name are listed here.", false);
+  }
 }
 
 int CellManager::OnGoToListSelect() {

@@ -36,6 +36,7 @@ const int kMultipleOwn[] = {CellManager::CMD_ABANDON, CellManager::CMD_BUILD, Ce
 const int kForeign[] = {CellManager::CMD_ATTACK, CellManager::CMD_MESSAGE_OWNER, CellManager::CMD_SPIES,
                         CellManager::CMD_NEGOTIATE};
 const int kFree[] = {CellManager::CMD_CLAIM};
+constexpr int kAttackingKey = 0x100;
 
 // A row or column part that runs past its block moves into the next block, one below 0 into
 // the block before; off the world it becomes -1 (no cell).
@@ -59,7 +60,8 @@ struct CellManager::PaneUpdate {
   enum Kind { NOTHING, MULTIPLE, SINGLE, EMPTY } kind = NOTHING;
   bool allOwn = false;
   CCellAddress cell;
-  CCell* record = nullptr;
+  // A copy: the nation may drop its record once the locks are given up, before the panes read it.
+  std::unique_ptr<CCell> record;
   int subPaneKind = SUBPANE_NO_SWITCH;
   CString title;
   bool showStrip = false;
@@ -321,12 +323,10 @@ int CellManager::SelectCell(const CCellAddress& cell, bool exclusive) {
   if (mode != MODE_NORMAL) return result;
   if (!last) {
     SetCurrentCellLocked(CCellAddress());
-    m_currentRecord = nullptr;
   } else {
     CCellAddress current = *last;
     current.m_tag = static_cast<std::uint8_t>(GetCellState(current));
     SetCurrentCellLocked(current);
-    m_currentRecord = m_nation ? m_nation->FindCell(current) : nullptr;
   }
   RedrawCell(0);
   return result;
@@ -335,7 +335,9 @@ int CellManager::SelectCell(const CCellAddress& cell, bool exclusive) {
 // ---- The cell panes ------------------------------------------------------------------------------------
 
 void CellManager::RedrawCell(int pass) {
-  if (!IsUiThread()) {
+  // Off the user-interface thread, or under the view lock (a notice's answer that abandons the
+  // current cell), the panes are redrawn later from the message loop: the screen is outer to the view.
+  if (!IsUiThread() || m_viewLock.IsHeldByThisThread()) {
     if (plat::ui::Desktop* desktop = plat::ui::Desktop::Get())
       ::PostThreadMessage(desktop->UiThreadId(), WM_REDRAW_CELL, static_cast<WPARAM>(pass), 0);
     return;
@@ -384,14 +386,18 @@ bool CellManager::FillPaneUpdate(int pass, PaneUpdate& update) {
   CLockScope world(WorldLock);
   // The record is looked up afresh: the nation may have replaced or dropped it since.
   CCell* record = m_nation->FindCell(current);
-  m_currentRecord = record;
-  update.record = record;
+  if (record) {
+    update.record = std::make_unique<CCell>();
+    update.record->CopyFrom(*record);
+  }
   update.subPaneKind = pass == 1 ? SUBPANE_NO_SWITCH : (record ? SUBPANE_STATUS : SUBPANE_TERRAIN);
   // A cell of the nation is titled by its name; any other by who owns it, as far as known.
   if (!record) update.title = owner;
   if (record && (record->m_flags & CCell::NAMED)) update.title = m_nation->GetCellName(current);
   if (m_capital.m_c >= 0 && m_capital.isEqual(&current)) update.title += " (Capital)";
-  const int key = state;
+  // An attacking cell offers "cease" in place of "name": its key differs, so the pane is rebuilt.
+  const bool attacking = (state & STATE_CLAIMED) && IsAttackSource(current);
+  const int key = state + (attacking ? kAttackingKey : 0);
   m_strip = StripCounts();
   if (!(state & STATE_CLAIMED)) {
     if (pass == 0 && key != m_lastPaneKey) {
@@ -430,7 +436,8 @@ bool CellManager::FillPaneUpdate(int pass, PaneUpdate& update) {
   if (pass == 0 && key != m_lastPaneKey) {
     m_lastPaneKey = key;
     update.rebuildCommands = true;
-    update.commands = {CMD_ABANDON, CMD_MINERS, CMD_BUILD, CMD_PROFESSIONS, CMD_MOVE, CMD_TRANSFER, CMD_NAME_CELL};
+    update.commands = {CMD_ABANDON, CMD_MINERS, CMD_BUILD, CMD_PROFESSIONS, CMD_MOVE, CMD_TRANSFER,
+                       attacking ? CMD_CEASE : CMD_NAME_CELL};
   }
   return true;
 }
@@ -460,7 +467,7 @@ void CellManager::ApplyPaneUpdate(int pass, const PaneUpdate& update) {
     case PaneUpdate::SINGLE:
       break;
   }
-  screen.ShowCellSubPane(&update.cell, update.record, update.subPaneKind, update.title);
+  screen.ShowCellSubPane(&update.cell, update.record.get(), update.subPaneKind, update.title);
   if (update.showStrip) setPane(PANE_CELL_STRIP, update.strip);
   if (pass == 0 && update.rebuildCommands) setPane(PANE_CELL_COMMANDS, update.commands);
 }

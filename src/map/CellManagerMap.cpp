@@ -351,7 +351,15 @@ int CellManager::OnWorldBlocks(const unsigned char* buffer, int offset, int leng
     }
   }
   CLockScope lock(m_viewLock);
-  for (int i = 0; i < count; ++i) m_blocks.push_back({pairs[2 * i], pairs[2 * i + 1], false});
+  // A block listed already stays one entry: the list of an earlier log-in can come again (the
+  // world resends what the client had not acknowledged), and a second entry would wait for an
+  // ownership that marks only one.
+  for (int i = 0; i < count; ++i) {
+    const int a = pairs[2 * i], b = pairs[2 * i + 1];
+    const bool listed = std::any_of(m_blocks.begin(), m_blocks.end(),
+                                    [a, b](const BlockEntry& block) { return block.a == a && block.b == b; });
+    if (!listed) m_blocks.push_back({a, b, false});
+  }
   return RC_NONE;
 }
 

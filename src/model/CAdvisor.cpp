@@ -85,6 +85,16 @@ void CAdvisor::Tick() {
   PostAdviceNotice(shown);
 }
 
+void CAdvisor::Reset() {
+  CLockScope scope(m_lock);
+  m_queue.clear();
+  m_keys.clear();
+  m_showing = false;
+  m_current = CAdviceEntry();
+  m_currentKey = kNoKey;
+  m_throttles = Throttles();
+}
+
 void CAdvisor::QueueAdvice(const CAdviceEntry& entry, int key) {
   CLockScope scope(m_lock);
   if (key != kNoKey && m_showing && key == m_currentKey) return;

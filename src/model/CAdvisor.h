@@ -56,6 +56,9 @@ class CAdvisor : public CTickListener, public CScreenListener, public CEventSink
 
   // Shows the oldest queued advice once no advice notice is up; on the tick thread.
   void Tick() override;
+  // Forgets the queued and the shown advice and starts the throttles again, as at start-up. The
+  // screen's reset has answered the advice notice already.
+  void Reset();
 
   // Reacts to one model event on the tick thread; a record the value points to becomes the
   // advisor's and is released on every path. 1 when a reaction handled the code.
@@ -159,19 +162,23 @@ class CAdvisor : public CTickListener, public CScreenListener, public CEventSink
   bool IsUnhappy();
 
   CLock m_lock;
-  // Occurrence counters of the throttled reactions.
-  int m_foodShortCount = 0;
-  int m_pointsShortCount = 0;
-  int m_resourceUsedUpCount = 0;
-  int m_moraleLowCount = 0;
-  int m_crowdedCount = 0;
-  int m_pointsDropCount = 0;
-  int m_pointsRiseCount = 90;
-  int m_foodRiseCount = 120;
-  int m_foodDropCount = 0;
-  int m_populationRiseCount = 120;
-  int m_populationDropCount = 0;
-  std::uint32_t m_lastFestival = 0;  // tick count of the last festival advice
+  // Occurrence counters of the throttled reactions, and the tick count of the last festival
+  // advice; a reset starts them again from here.
+  struct Throttles {
+    int foodShort = 0;
+    int pointsShort = 0;
+    int resourceUsedUp = 0;
+    int moraleLow = 0;
+    int crowded = 0;
+    int pointsDrop = 0;
+    int pointsRise = 90;
+    int foodRise = 120;
+    int foodDrop = 0;
+    int populationRise = 120;
+    int populationDrop = 0;
+    std::uint32_t lastFestival = 0;
+  };
+  Throttles m_throttles;
 
   std::vector<CAdviceEntry> m_queue;
   std::vector<int> m_keys;  // one per queued entry

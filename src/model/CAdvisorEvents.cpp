@@ -224,18 +224,18 @@ int CAdvisor::AdviseOnTrend(int code, std::intptr_t value) {
   Trend trend;
   switch (code) {
     case Ev::EV_POINTS_TREND:
-      trend = {" in the number of available resource points. ", &m_pointsRiseCount, 180, TOPIC_RESOURCE_POINTS,
-               "AdviceIncrease.gif", &m_pointsDropCount, TOPIC_RESOURCE_POINTS,
+      trend = {" in the number of available resource points. ", &m_throttles.pointsRise, 180, TOPIC_RESOURCE_POINTS,
+               "AdviceIncrease.gif", &m_throttles.pointsDrop, TOPIC_RESOURCE_POINTS,
                "Running out of resource points can severely cripple your nation's economy.", "AdviceReduction.gif"};
       break;
     case Ev::EV_FOOD_TREND:
-      trend = {" in the amount of available food. ", &m_foodRiseCount, 240, TOPIC_FOOD_SURPLUS, "AdviceIncrease.gif",
-               &m_foodDropCount, TOPIC_FOOD_SHORTAGE,
+      trend = {" in the amount of available food. ", &m_throttles.foodRise, 240, TOPIC_FOOD_SURPLUS, "AdviceIncrease.gif",
+               &m_throttles.foodDrop, TOPIC_FOOD_SHORTAGE,
                "Running out of food or even allowing food stores to get too low is dangerous.", "AdviceReduction.gif"};
       break;
     case Ev::EV_POPULATION_TREND:
-      trend = {" in nation's population. ", &m_populationRiseCount, 240, TOPIC_PROFESSIONS, "AdvicePop.gif",
-               &m_populationDropCount, TOPIC_PROFESSIONS, GetHelpText(TOPIC_POPULATION_DROPS), "AdvicePop.gif"};
+      trend = {" in nation's population. ", &m_throttles.populationRise, 240, TOPIC_PROFESSIONS, "AdvicePop.gif",
+               &m_throttles.populationDrop, TOPIC_PROFESSIONS, GetHelpText(TOPIC_POPULATION_DROPS), "AdvicePop.gif"};
       break;
     default:
       return 0;
@@ -258,14 +258,14 @@ int CAdvisor::AdviseOnTrend(int code, std::intptr_t value) {
 int CAdvisor::AdviseOnCondition(int code, std::intptr_t value) {
   switch (code) {
     case Ev::EV_FOOD_SHORT:
-      if (Throttle(m_foodShortCount, 120)) {
+      if (Throttle(m_throttles.foodShort, 120)) {
         AnnounceAdvice(CAdviceEntry("There is not enough food to feed the people!", GetHelpText(TOPIC_FOOD_SHORTAGE),
                                     "AdviceReduction.gif", SOUND_WARNING),
                        code, kRed);
       }
       return 1;
     case Ev::EV_POINTS_SHORT:
-      if (Throttle(m_pointsShortCount, 120)) {
+      if (Throttle(m_throttles.pointsShort, 120)) {
         AnnounceAdvice(CAdviceEntry("Resource points are low.", GetHelpText(TOPIC_RESOURCE_POINTS),
                                     "AdviceReduction.gif", SOUND_WARNING),
                        code, kOrange);
@@ -273,7 +273,7 @@ int CAdvisor::AdviseOnCondition(int code, std::intptr_t value) {
       return 1;
     case Ev::EV_RESOURCE_USED_UP: {
       const auto* record = reinterpret_cast<const CResourceEventRecord*>(value);
-      if (!Throttle(m_resourceUsedUpCount, 300) || !record || !record->resource) return 1;
+      if (!Throttle(m_throttles.resourceUsedUp, 300) || !record || !record->resource) return 1;
       const CString where = record->cell ? "cell " + record->cell->Format() : CString("global reserve");
       CAdviceEntry entry(CString("Ran out of ") + record->resource->Name() + " in " + where,
                          GetHelpText(TOPIC_RESOURCE_TYPES), "AdviceReduction.gif", SOUND_WARNING);
@@ -282,14 +282,14 @@ int CAdvisor::AdviseOnCondition(int code, std::intptr_t value) {
       return 1;
     }
     case Ev::EV_MORALE_LOW:
-      if (Throttle(m_moraleLowCount, 60)) {
+      if (Throttle(m_throttles.moraleLow, 60)) {
         AnnounceAdvice(
             CAdviceEntry("The people are very unhappy.", GetHelpText(TOPIC_MORALE), "AdvicePop.gif", SOUND_WARNING),
             code, kOrange);
       }
       return 1;
     case Ev::EV_CROWDED:
-      if (Throttle(m_crowdedCount, 240)) {
+      if (Throttle(m_throttles.crowded, 240)) {
         AnnounceAdvice(CAdviceEntry("There are too many people!", GetHelpText(TOPIC_OVERPOPULATION), "AdvicePop.gif",
                                     SOUND_WARNING),
                        code, kRed);
@@ -342,8 +342,8 @@ void CAdvisor::AdviseOnCellEvent(int code, const CCellAddress& cell) {
   } else {
     // One festival announcement a minute at most.
     const plat::Tick now = plat::TickCount();
-    if (plat::TickDiff(now, m_lastFestival) < kFestivalPause) return;
-    m_lastFestival = now;
+    if (plat::TickDiff(now, m_throttles.lastFestival) < kFestivalPause) return;
+    m_throttles.lastFestival = now;
     entry = CAdviceEntry("Happy citizens in cell " + where + " start a festival to honor you!",
                          GetHelpText(TOPIC_FESTIVALS), "AdviceFestival.gif", SOUND_PRAISE);
     colour = kGreen;

@@ -287,6 +287,7 @@ void CCellClaimManager::ResetAll() {
   for (const auto& association : m_claimsAround.associations()) static_cast<COwningList*>(association.value)->clearAndDestroy();
   m_claimsAround.clearAndDestroy();
   m_claimTargets.clearAndDestroy();
+  m_countdown = kFirstCountdown;
 }
 
 int CCellClaimManager::GetNpcCellCount() {

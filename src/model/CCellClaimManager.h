@@ -57,7 +57,7 @@ class CCellClaimManager : public CTickListener {
   virtual void OnCellUpdate(const CCellAddress& address);
   // Clears the acted mark of each listed non-player cell.
   virtual void ClearMarks(const RWOrdered& addresses);
-  // Forgets everything (shut-down and exit).
+  // Forgets everything and starts the action countdown again (Exit, shut-down and exit).
   void ResetAll();
 
   // What the manager keeps, for the view and for tests.

@@ -108,6 +108,11 @@ void CNation::ClearCells() {
     CLockScope suspend(m_suspendLock);
     m_suspendCount = 0;
   }
+  {
+    // The pause held the simulation the line above lets go.
+    CLockScope clock(m_clockLock);
+    m_clockPaused = 0;
+  }
   m_storeChanged = m_graphsRepainted = m_goalsPanelPending = 0;
   for (auto& flag : m_dataFlags) flag = 0;
   m_firstCycle = m_goalsOpen = 1;

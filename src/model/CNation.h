@@ -7,6 +7,7 @@
 // suspend counter keeps the simulation cycle out while a user operation or an exchange with the
 // server is under way.
 #include <atomic>
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <vector>
@@ -191,8 +192,9 @@ class CNation : public CTickListener,
   // id, big-endian amount and miners); without a deposit the cell is searched and empty.
   // Answers the bytes read.
   int ReadCellProfessions(CCell& cell, const unsigned char* buffer, int offset, int length);
-  // A random own cell with the flag (any own cell for 0); reset when there is none.
-  void FindRandomCellWithFlag(std::uint32_t flag, CCellAddress& address);
+  // A random own cell with the flag (any own cell for 0), other than `except`; reset when
+  // there is none.
+  void FindRandomCellWithFlag(std::uint32_t flag, CCellAddress& address, const CCellAddress* except = nullptr);
   // Picks a random own cell with people and none of the kind's running-event bits.
   void PickRandomCell(int kind, CCellAddress& address);
   int StartEpidemic();
@@ -223,7 +225,7 @@ class CNation : public CTickListener,
   int GetModifiersUploadSize();
   void WriteModifiersSection(unsigned char* buffer, int offset);
   // The whole request 0x23 in a new request buffer and its length; null (with a log line)
-  // when there is nothing valid to send or it would not fit a request.
+  // when there is nothing valid to send or it would not fit a request (the player is told).
   unsigned char* BuildStatusUpload(int& length);
 
   // ---- Statistics and simulation parameters ----
@@ -418,8 +420,20 @@ class CNation : public CTickListener,
   bool ConditionHolds(int index);
   bool IsGoalItemOwned(int index) const;
   int AchievedLevel(int id, int level) const;
+  // One evaluation's sums of science requirements: the sciences on the way down, and the sum
+  // below each science whose sum does not depend on the way to it.
+  struct RequirementSums {
+    std::bitset<kMaxId + 1> path;
+    std::bitset<kMaxId + 1> known;
+    std::array<int, kMaxId + 1> values{};
+    bool cut = false;  // a cycle was cut below the science being summed
+  };
+  // The upload built under the nation and world locks; `tooLarge` when it would not fit.
+  unsigned char* BuildStatusUploadLocked(int& length, bool& tooLarge);
   template <class Value>
-  int SumRequirements(const CListField<int>& requirements, Value value, std::bitset<kMaxId + 1>& path);
+  int SumRequirements(const CListField<int>& requirements, Value value, RequirementSums& sums);
+  int ItemRequiredLevels(CItemDef* item, RequirementSums& sums);
+  int ItemAchievedLevels(CItemDef* item, RequirementSums& sums);
   // Whether one unit can be paid; the reason when not.
   bool CanPay(CItemDef* item, CString& reason);
   void ShowStatusError(const CString& text);
@@ -479,6 +493,7 @@ class CNation : public CTickListener,
   std::vector<float> m_productionRates;
   // By terrain id: what settling costs, -1 for an id without a terrain. The map asks from any
   // thread, with or without the world lock, so the costs are read without a lock.
+  std::atomic<bool> m_uploadTooLargeTold{false};
   std::atomic<int> m_settlementCosts[CNationData::kMaxId + 1];
 };
 

@@ -192,7 +192,8 @@ int CNation::LoseTenth(int& balance, int code) {
   int lost;
   {
     CLockScope nation(NationLock);
-    lost = sim::Whole(balance * 0.1);
+    // A tenth of what there is: a balance below nothing has nothing to lose.
+    lost = balance > 0 ? sim::Whole(balance * 0.1) : 0;
     balance = Add(balance, -std::int64_t{lost});
   }
   Post(code, lost);

@@ -35,11 +35,12 @@ int CNation::ReadCellProfessions(CCell& cell, const unsigned char* buffer, int o
   return static_cast<int>(reader.Offset()) - offset;
 }
 
-void CNation::FindRandomCellWithFlag(std::uint32_t flag, CCellAddress& address) {
+void CNation::FindRandomCellWithFlag(std::uint32_t flag, CCellAddress& address, const CCellAddress* except) {
   CLockScope world(WorldLock);
   address.Reset();
   std::vector<CCellAddress> cells;
   ForEachStoredCell([&](int x, int y, CCell* cell) {
+    if (except && except->GetX() == x && except->GetY() == y) return;
     if (flag == 0 || (cell->m_flags & flag)) cells.emplace_back(x, y);
   });
   if (cells.empty()) return;

@@ -105,9 +105,11 @@ int CNation::GetGoalTexts(CCollectableString* texts, int max) {
 
 // The sum over (science id, level) pairs of value(id, level), plus the same over each science's
 // prerequisites. The tables come from the server: a science already on the way down is not
-// entered again, so a cycle of prerequisites ends.
+// entered again, so a cycle of prerequisites ends. A science's own sum is kept for the rest of
+// the evaluation once it is known not to depend on the way down to it (no cycle was cut below
+// it): prerequisites shared along a chain would otherwise be summed again and again.
 template <class Value>
-int CNation::SumRequirements(const CListField<int>& requirements, Value value, std::bitset<kMaxId + 1>& path) {
+int CNation::SumRequirements(const CListField<int>& requirements, Value value, RequirementSums& sums) {
   int count = 0;
   const int* ids = requirements.Ids(count);
   const int* levels = requirements.Values();
@@ -116,10 +118,27 @@ int CNation::SumRequirements(const CListField<int>& requirements, Value value, s
     const int id = ids[i];
     sum += value(id, levels[i]);
     CScienceDef* science = ValidId(id) && m_rules ? m_rules->GetScience(id) : nullptr;
-    if (!science || path.test(static_cast<size_t>(id))) continue;
-    path.set(static_cast<size_t>(id));
-    sum += SumRequirements(science->m_prerequisites, value, path);
-    path.reset(static_cast<size_t>(id));
+    if (!science) continue;
+    const auto at = static_cast<size_t>(id);
+    if (sums.path.test(at)) {
+      sums.cut = true;
+      continue;
+    }
+    if (sums.known.test(at)) {
+      sum += sums.values[at];
+      continue;
+    }
+    const bool cutBefore = sums.cut;
+    sums.cut = false;
+    sums.path.set(at);
+    const int below = SumRequirements(science->m_prerequisites, value, sums);
+    sums.path.reset(at);
+    if (!sums.cut) {
+      sums.values[at] = below;
+      sums.known.set(at);
+    }
+    sums.cut = sums.cut || cutBefore;
+    sum += below;
   }
   return sim::Saturate(sum);
 }
@@ -136,36 +155,44 @@ int CNation::AchievedLevel(int id, int level) const {
   return std::min(level, current);
 }
 
-int CNation::ItemRequiredLevels(CItemDef* item) {
+int CNation::ItemRequiredLevels(CItemDef* item, RequirementSums& sums) {
   if (!item) return 0;
+  return SumRequirements(item->m_requiredSciences, RequiredLevel, sums);
+}
+
+int CNation::ItemAchievedLevels(CItemDef* item, RequirementSums& sums) {
+  if (!item) return 0;
+  return SumRequirements(item->m_requiredSciences, [this](int id, int level) { return AchievedLevel(id, level); },
+                         sums);
+}
+
+int CNation::ItemRequiredLevels(CItemDef* item) {
   CLockScope nation(NationLock);
-  std::bitset<kMaxId + 1> path;
-  return SumRequirements(item->m_requiredSciences, RequiredLevel, path);
+  RequirementSums sums;
+  return ItemRequiredLevels(item, sums);
 }
 
 int CNation::ScienceRequiredLevels(CScienceDef* science) {
   if (!science || !ValidId(science->m_id)) return 0;
   CLockScope nation(NationLock);
-  std::bitset<kMaxId + 1> path;
-  path.set(static_cast<size_t>(science->m_id));
-  return SumRequirements(science->m_prerequisites, RequiredLevel, path);
+  RequirementSums sums;
+  sums.path.set(static_cast<size_t>(science->m_id));
+  return SumRequirements(science->m_prerequisites, RequiredLevel, sums);
 }
 
 int CNation::ItemAchievedLevels(CItemDef* item) {
-  if (!item) return 0;
   CLockScope nation(NationLock);
-  std::bitset<kMaxId + 1> path;
-  return SumRequirements(item->m_requiredSciences, [this](int id, int level) { return AchievedLevel(id, level); },
-                         path);
+  RequirementSums sums;
+  return ItemAchievedLevels(item, sums);
 }
 
 int CNation::ScienceAchievedLevels(CScienceDef* science) {
   if (!science || !ValidId(science->m_id)) return 0;
   CLockScope nation(NationLock);
-  std::bitset<kMaxId + 1> path;
-  path.set(static_cast<size_t>(science->m_id));
+  RequirementSums sums;
+  sums.path.set(static_cast<size_t>(science->m_id));
   return SumRequirements(science->m_prerequisites, [this](int id, int level) { return AchievedLevel(id, level); },
-                         path);
+                         sums);
 }
 
 int CNation::EvaluateScore() {
@@ -177,9 +204,11 @@ int CNation::EvaluateScore() {
   // Summed afresh each time: goals may arrive again, and a table sent again may change what
   // the items need.
   std::int64_t required = 0;
-  for (CItemDef* item : items) required += ItemRequiredLevels(item);
+  RequirementSums requiredSums;
+  for (CItemDef* item : items) required += ItemRequiredLevels(item, requiredSums);
   std::int64_t achieved = 0;
-  for (CItemDef* item : items) achieved += ItemAchievedLevels(item);
+  RequirementSums achievedSums;
+  for (CItemDef* item : items) achieved += ItemAchievedLevels(item, achievedSums);
 
   std::int64_t met = 0;
   for (int i = 0; i < m_conditionCount; ++i) {

@@ -246,11 +246,24 @@ void CNation::WriteModifiersSection(unsigned char* buffer, int offset) {
 
 unsigned char* CNation::BuildStatusUpload(int& length) {
   length = 0;
+  bool tooLarge = false;
+  unsigned char* buffer = BuildStatusUploadLocked(length, tooLarge);
+  // The player hears of it once, until the nation fits again: it is no longer being saved.
+  if (!tooLarge) {
+    if (buffer) m_uploadTooLargeTold = false;
+  } else if (!m_uploadTooLargeTold.exchange(true)) {
+    ShowStatusError("The nation has grown too large to be saved! No updates sent.");
+  }
+  return buffer;
+}
+
+unsigned char* CNation::BuildStatusUploadLocked(int& length, bool& tooLarge) {
+  // Checked under the locks the sections are read under: a reset in between empties the cells.
+  CNationAndWorldScope locks;
   if (!IsStatusValid()) {
     WriteLog("No valid sim info to update");
     return nullptr;
   }
-  CNationAndWorldScope locks;
   const int cells = GetCellsUploadSize();
   if (cells == 0) return nullptr;
   CDriftmantleApp* app = CDriftmantleApp::Get();
@@ -261,6 +274,7 @@ unsigned char* CNation::BuildStatusUpload(int& length) {
   for (int size : sections) total += size;
   if (total > kMaxUpload) {
     WriteLog("Nation status of %d bytes is more than a request carries. No updates sent.", total);
+    tooLarge = true;
     return nullptr;
   }
   unsigned char* buffer = AllocMessageBuffer(total);

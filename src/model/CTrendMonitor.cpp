@@ -74,8 +74,10 @@ void CTrendMonitor::Reset() {
   CLockScope scope(m_lock);
   for (const CModelEvent& event : m_queue) DeleteModelEventValue(event.m_code, event.m_value);
   m_queue.clear();
-  for (int i = 0; i < m_watchCount; ++i) std::fill_n(&m_rings[static_cast<size_t>(i) * kRing], kSamples, 0);
+  // As SetWatches and SetBands left them: no sample and no band counted yet.
+  if (m_rings) std::fill_n(m_rings.get(), static_cast<size_t>(m_watchCount) * kRing, 0);
   m_sampleIndex = 0;
+  if (m_bandCounters) std::fill_n(m_bandCounters.get(), m_bandCount, 0);
 }
 
 void CTrendMonitor::Tick() {

@@ -43,7 +43,7 @@ class CTrendMonitor : public CTickListener {
   void SetBands(int* ids, int count, int* codes, int* lows, int* highs, int* periods);
 
   void Tick() override;
-  // Drops the queued events (freeing their records) and starts the watches afresh.
+  // Drops the queued events (freeing their records) and starts the watches and bands afresh.
   void Reset();
 
  private:

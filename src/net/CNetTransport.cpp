@@ -114,6 +114,7 @@ void CNetTransport::Reset() {
   m_lastSent.fill(0);
   m_receiveBase.fill(0);
   m_receiveWindow.fill(0);
+  m_lastKeepAliveSeq = 0;
 }
 
 int CNetTransport::Connect() {
@@ -141,9 +142,12 @@ void CNetTransport::Notify() {
 
 void CNetTransport::Tick() {
   if (!m_connected || !m_keepAliveSeen) return;
-  if (plat::TickElapsed(plat::TickCount(), m_lastKeepAlive) > kKeepAliveLimitMs) {
-    if (!m_lost.exchange(1)) WriteLog("Lost or unable to establish server connection");
-  } else {
+  const plat::Tick last = m_lastKeepAlive;
+  if (plat::TickElapsed(plat::TickCount(), last) > kKeepAliveLimitMs) {
+    if (!m_lost) SetLost(true);
+  } else if (plat::TickDiff(last, m_lostAt) >= 0) {
+    // Only a keep-alive since the server was taken for lost ends it: a request given up a
+    // moment ago is not undone by the keep-alive that came before it.
     m_lost = 0;
   }
 }

@@ -19,6 +19,7 @@
 #include "net/CNetSocket.h"
 #include "net/CNetTimerThread.h"
 #include "net/CResendTarget.h"
+#include "net/CTransportListener.h"
 #include "net/CWakeInterface.h"
 #include "net/TransportPacket.h"
 #include "platform/sock/Poll.h"
@@ -57,6 +58,8 @@ class CNetTransport : public CWorkerThread,
   // The request road: where delivered requests go, where outgoing ones come from, and whom a
   // delivery wakes.
   void SetQueues(CMessageQueue* inbound, CMessageQueue* outbound, CWakeInterface* processorWake);
+  // Who hears at once of a given-up request and of a restarted server (null: nobody).
+  void SetListener(CTransportListener* listener) { m_transportListener = listener; }
   // Only before Start: the port to bind and to write into trailers (0: any free port).
   int SetLocalPort(unsigned short port);
   // The server's port, and its address from a dotted address or a name look-up; 0 when the
@@ -86,6 +89,10 @@ class CNetTransport : public CWorkerThread,
   // Validates and strips the trailer: `length` becomes the payload's length. 1 when valid.
   static int ExtractHeader(const unsigned char* data, int* length, PacketHeader* header);
   int ValidateSequence(int type, std::uint32_t seq, int critical);
+  // What the sequence check makes of a packet: new (used), a duplicate of one already taken,
+  // or older than the receive window (neither used nor acknowledged: it may never have come).
+  enum SequenceVerdict { SEQ_NEW, SEQ_DUPLICATE, SEQ_STALE };
+  SequenceVerdict CheckSequence(int type, std::uint32_t seq, int critical);
   int ProcessAck(const PacketHeader& header);
   int SendAck(int type, std::uint32_t seq, int chunk);
   int SendProbe();
@@ -134,6 +141,11 @@ class CNetTransport : public CWorkerThread,
   // pending, due after `firstDueMs` (negative: the resend timeout).
   int SendOwnPacket(int type, int flags, const unsigned char* payload, int length, int repeat,
                     std::int32_t firstDueMs);
+  // A pending packet after its last resend: logged, and a probe or request marks the server
+  // lost. True for a request, which the listener hears of. The caller holds m_pendingLock.
+  bool GiveUp(const CritData& record);
+  // Sends a pending packet again (a split one only its chunks not yet acknowledged).
+  bool Resend(const CritData& record);
   // SendEntry without the socket-error box: false when the socket failed (LastSocketError tells
   // why); `sent` as SendEntry answers.
   bool Transmit(IOQEntryPtr entry, int& sent);
@@ -145,6 +157,10 @@ class CNetTransport : public CWorkerThread,
                        std::int32_t dueInMs);
   void Deliver(MessageBufferPtr buffer, int length);
   void ProcessChunk(const PacketHeader& header, const unsigned char* payload, int length);
+  // Puts a chunk into its record (m_lock held); a complete request leaves the table into
+  // `complete`. True when the chunk is in the record, now or from before.
+  bool AddChunk(PacketBuf* record, const PacketHeader& header, const unsigned char* payload, int length,
+                MessageBufferPtr* complete, int* completeLength);
   PacketBuf* FindPacketBuf(int type, std::uint32_t seq);
   PacketBuf* AddPacketBuf(const PacketHeader& header);
   void RemovePacketBuf(PacketBuf* record, bool deliver, MessageBufferPtr* buffer, int* length);
@@ -152,6 +168,11 @@ class CNetTransport : public CWorkerThread,
   void ClearPacketBufs();
   void NoteVersion(const PacketHeader& header);
   void EndProbing();
+  // A keep-alive: its time, and whether the server's numbering began again.
+  void NoteKeepAlive(std::uint32_t seq);
+  // Sets the lost flag (logged when asked and not set yet); it stays until the server is heard
+  // from again.
+  void SetLost(bool log);
 
   std::atomic<std::int32_t> m_resendTimeout{0};
   std::atomic<unsigned short> m_serverPort{0};
@@ -181,6 +202,7 @@ class CNetTransport : public CWorkerThread,
   plat::WakeEvent m_receiveWake;
   std::mutex m_pauseMutex;
   std::condition_variable m_pauseEnd;
+  CTransportListener* m_transportListener = nullptr;
   CMessageQueue* m_inbound = nullptr;
   CMessageQueue* m_outbound = nullptr;
   CWakeInterface* m_processorWake = nullptr;
@@ -200,6 +222,8 @@ class CNetTransport : public CWorkerThread,
   std::atomic<int> m_versionState{VS_CURRENT};
   std::atomic<plat::Tick> m_lastKeepAlive{0};
   std::atomic<bool> m_keepAliveSeen{false};
+  std::atomic<plat::Tick> m_lostAt{0};       // when the lost flag was last set
+  std::uint32_t m_lastKeepAliveSeq = 0;      // since the last reset, 0 for none; under m_lock
   std::atomic<bool> m_stopping{false};
   // Held by whoever sends the queued requests (the sender thread, or a caller of Notify when
   // nobody else is), so they leave in the order they were queued.

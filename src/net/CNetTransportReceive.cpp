@@ -41,28 +41,32 @@ void CNetTransport::NoteVersion(const PacketHeader& header) {
 }
 
 int CNetTransport::ValidateSequence(int type, std::uint32_t seq, int critical) {
-  if (type < 0 || type >= kTypeCount) return 0;
+  return CheckSequence(type, seq, critical) == SEQ_NEW ? 1 : 0;
+}
+
+CNetTransport::SequenceVerdict CNetTransport::CheckSequence(int type, std::uint32_t seq, int critical) {
+  if (type < 0 || type >= kTypeCount) return SEQ_STALE;
   if (type == NR_KEEPALIVE) {
     m_lastKeepAlive = plat::TickCount();
     m_keepAliveSeen = true;
-    return 0;
+    return SEQ_STALE;  // nothing to deliver
   }
   CLockScope scope(m_lock);
   if (!critical) {
-    if (seq <= m_receiveBase[type]) return 0;
+    if (seq <= m_receiveBase[type]) return SEQ_STALE;
     // The marks move with the base, so they keep meaning the numbers they were set for: one
     // type may carry critical and unreliable packets in turn.
     const std::uint32_t shift = seq - m_receiveBase[type];
     m_receiveWindow[type] = shift >= 32 ? 0 : m_receiveWindow[type] >> shift;
     m_receiveBase[type] = seq;
-    return 1;
+    return SEQ_NEW;
   }
   std::int32_t d = static_cast<std::int32_t>(seq - m_receiveBase[type] - 1);
   if (d < 0) {
     ++m_staleCritical;
     WriteLog("Critical packet older than the receive window dropped, Type: %d, Seq: %u", type,
              seq);
-    return 0;
+    return SEQ_STALE;
   }
   if (d > 31) {
     const std::uint32_t shift = static_cast<std::uint32_t>(d - 31);
@@ -71,9 +75,30 @@ int CNetTransport::ValidateSequence(int type, std::uint32_t seq, int critical) {
     d = 31;
   }
   const std::uint32_t bit = 1u << d;
-  if (m_receiveWindow[type] & bit) return 0;
+  if (m_receiveWindow[type] & bit) return SEQ_DUPLICATE;
   m_receiveWindow[type] |= bit;
-  return 1;
+  return SEQ_NEW;
+}
+
+void CNetTransport::NoteKeepAlive(std::uint32_t seq) {
+  ValidateSequence(NR_KEEPALIVE, seq, 0);
+  bool restarted = false;
+  {
+    CLockScope scope(m_lock);
+    // Keep-alives are numbered from 1 by a server from its start: a lower number than the last
+    // is a server that started again. Its requests are numbered from 1 again as well, so the
+    // receive windows start again with them.
+    restarted = m_lastKeepAliveSeq != 0 && seq < m_lastKeepAliveSeq;
+    m_lastKeepAliveSeq = seq;
+    if (restarted) {
+      ClearPacketBufs();
+      m_receiveBase.fill(0);
+      m_receiveWindow.fill(0);
+    }
+  }
+  if (!restarted) return;
+  WriteLog("The server's numbering began again: it was restarted");
+  if (m_transportListener) m_transportListener->OnServerRestarted();
 }
 
 int CNetTransport::ProcessAck(const PacketHeader& header) {
@@ -155,6 +180,9 @@ int CNetTransport::ProcessDataStream(CNetSocket* socket) {
 
   if (header.type == NR_SELFWAKE) return 1;
   if (header.ackType == NR_CONNECT) {
+    // The server answered: it is there, whatever a long silence before made of it.
+    m_lastKeepAlive = plat::TickCount();
+    m_lost = 0;
     m_connected = 1;
     return 1;
   }
@@ -168,15 +196,19 @@ int CNetTransport::ProcessDataStream(CNetSocket* socket) {
   }
   if (m_versionState == VS_OUT_OF_DATE) return 1;
   if (header.flags & kFlagAck) return 1;
-
-  // Acknowledged before any duplicate check, so a lost acknowledgement is answered again.
-  if (header.Critical()) SendAck(header.type, header.seq, header.ChunkIndex());
+  if (header.type == NR_KEEPALIVE) {
+    NoteKeepAlive(header.seq);
+    return 1;
+  }
   if (header.type >= kTypeCount) return 1;
 
   if (header.ChunkCount() <= 1) {
-    if (ValidateSequence(header.type, header.seq, header.Critical())) {
-      Deliver(std::move(buffer), length);
-    }
+    const SequenceVerdict verdict = CheckSequence(header.type, header.seq, header.Critical());
+    // A duplicate is acknowledged again, as its acknowledgement may have been lost; a packet
+    // older than the window is not, since it is not used: the server must not count it as
+    // delivered.
+    if (header.Critical() && verdict != SEQ_STALE) SendAck(header.type, header.seq, header.ChunkIndex());
+    if (verdict == SEQ_NEW) Deliver(std::move(buffer), length);
     return 1;
   }
   ProcessChunk(header, buffer.get(), length);
@@ -258,34 +290,47 @@ void CNetTransport::ProcessChunk(const PacketHeader& header, const unsigned char
                                  int length) {
   MessageBufferPtr complete;
   int completeLength = 0;
+  // Acknowledged only when the chunk was taken, now or before.
+  bool taken = false;
   {
     CLockScope scope(m_lock);
     PacketBuf* record = FindPacketBuf(header.type, header.seq);
     if (!record) {
-      if (!ValidateSequence(header.type, header.seq, header.Critical())) {
+      const SequenceVerdict verdict = CheckSequence(header.type, header.seq, header.Critical());
+      if (verdict != SEQ_NEW) {
         WriteLog("exit_code: ValidateSequence discard this packet %d, %d", header.type,
                  static_cast<int>(header.seq));
-        return;
+        taken = verdict == SEQ_DUPLICATE;
+      } else {
+        record = AddPacketBuf(header);
       }
-      record = AddPacketBuf(header);
-      if (!record) return;
     }
-    const int index = header.ChunkIndex();
-    const std::uint16_t bit = static_cast<std::uint16_t>(1u << index);
-    const int offset = index * kChunkSize;
-    const int room = record->size - offset < kChunkSize ? record->size - offset : kChunkSize;
-    // Every chunk but the last fills its place exactly, so the request has no gap.
-    const bool last = index == record->chunkCount - 1;
-    const bool fits = last ? length <= room : length == kChunkSize;
-    if ((record->mask & bit) && fits) {
-      std::memcpy(record->buffer.get() + offset, payload, static_cast<size_t>(length));
-      record->received += length;
-      record->mask = static_cast<std::uint16_t>(record->mask & ~bit);
-    }
-    WriteLog("split:SetData() seqSet = %d, cbData = %d, flag = %d", index, record->received,
-             record->mask);
-    if (record->mask == 0) RemovePacketBuf(record, true, &complete, &completeLength);
+    if (record) taken = AddChunk(record, header, payload, length, &complete, &completeLength);
   }
+  if (taken && header.Critical()) SendAck(header.type, header.seq, header.ChunkIndex());
   if (complete) SealReceivedBuffer(complete.get(), completeLength);
   if (complete) Deliver(std::move(complete), completeLength);
+}
+
+bool CNetTransport::AddChunk(PacketBuf* record, const PacketHeader& header, const unsigned char* payload,
+                             int length, MessageBufferPtr* complete, int* completeLength) {
+  const int index = header.ChunkIndex();
+  if (index >= record->chunkCount) return false;
+  const std::uint16_t bit = static_cast<std::uint16_t>(1u << index);
+  const int offset = index * kChunkSize;
+  const int room = record->size - offset < kChunkSize ? record->size - offset : kChunkSize;
+  // Every chunk but the last fills its place exactly, so the request has no gap.
+  const bool last = index == record->chunkCount - 1;
+  const bool fits = last ? length <= room : length == kChunkSize;
+  // Taken now, or already: a chunk that arrives again is answered again.
+  const bool taken = !(record->mask & bit) || fits;
+  if ((record->mask & bit) && fits) {
+    std::memcpy(record->buffer.get() + offset, payload, static_cast<size_t>(length));
+    record->received += length;
+    record->mask = static_cast<std::uint16_t>(record->mask & ~bit);
+  }
+  WriteLog("split:SetData() seqSet = %d, cbData = %d, flag = %d", index, record->received,
+           record->mask);
+  if (record->mask == 0) RemovePacketBuf(record, true, complete, completeLength);
+  return taken;
 }

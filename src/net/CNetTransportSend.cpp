@@ -201,35 +201,51 @@ int CNetTransport::SendLogoff() {
 
 void CNetTransport::OnResendTimer(std::unique_ptr<CritData> record) {
   if (m_stopping || !record->packet) return;
-  bool sent;
+  bool sent = true;
+  bool givenUp = false;
   {
     CLockScope pending(m_pendingLock);
     // A reset since it was numbered: the server has forgotten that number.
     if (record->generation != m_generation) return;
     WriteLog("No Ack for CritData, Type: %d, Seq: %d", record->type, static_cast<int>(record->seq));
-    const IOQEntry* packet = record->packet.get();
     if (record->resendCount >= kMaxResends) {
-      WriteLog("Gave up CritData, Type: %d, Seq: %d", record->type, static_cast<int>(record->seq));
-      if (packet->code == NR_PROBE || packet->code > 10) {
-        m_lost = 1;
-        ++m_givenUp;
-      }
-      return;
-    }
-    if (record->chunkCount > 1) {
-      WriteLog("SPLIT: RESEND cbDataSize = %d, cChunks = %d, cPackets = %d", packet->length,
-               LastChunkSizeField(packet->length), record->chunkCount);
-      sent = SendChunks(packet, record->mask, true) != 0;
+      givenUp = GiveUp(*record);
     } else {
-      WriteLog("ReSend type = %d, Seq = %ld", packet->code, static_cast<long>(record->seq));
-      sent = SendPacket(packet) != 0;
-    }
-    if (sent) {
-      ++record->resendCount;
-      const std::int32_t timeout = m_resendTimeout;
-      record->due = plat::TickCount() + static_cast<plat::Tick>(timeout > 0 ? timeout : 0);
-      m_timer.Schedule(std::move(record));
+      sent = Resend(*record);
+      if (sent) {
+        ++record->resendCount;
+        const std::int32_t timeout = m_resendTimeout;
+        record->due = plat::TickCount() + static_cast<plat::Tick>(timeout > 0 ? timeout : 0);
+        m_timer.Schedule(std::move(record));
+      }
     }
   }
   if (!sent) ShowSocketError(0);
+  // Told at once, with no lock held: whoever waits for the request's answer stops waiting.
+  if (givenUp && m_transportListener) m_transportListener->OnRequestGivenUp(record->packet->data, record->packet->length);
+}
+
+bool CNetTransport::GiveUp(const CritData& record) {
+  WriteLog("Gave up CritData, Type: %d, Seq: %d", record.type, static_cast<int>(record.seq));
+  const int code = record.packet->code;
+  if (code != NR_PROBE && code <= 10) return false;
+  SetLost(false);
+  ++m_givenUp;
+  return code > 10;
+}
+
+bool CNetTransport::Resend(const CritData& record) {
+  const IOQEntry* packet = record.packet.get();
+  if (record.chunkCount > 1) {
+    WriteLog("SPLIT: RESEND cbDataSize = %d, cChunks = %d, cPackets = %d", packet->length,
+             LastChunkSizeField(packet->length), record.chunkCount);
+    return SendChunks(packet, record.mask, true) != 0;
+  }
+  WriteLog("ReSend type = %d, Seq = %ld", packet->code, static_cast<long>(record.seq));
+  return SendPacket(packet) != 0;
+}
+
+void CNetTransport::SetLost(bool log) {
+  m_lostAt = plat::TickCount();
+  if (!m_lost.exchange(1) && log) WriteLog("Lost or unable to establish server connection");
 }

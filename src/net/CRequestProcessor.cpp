@@ -34,6 +34,7 @@ int CRequestProcessor::Stop() {
 }
 
 void CRequestProcessor::ProcessPass() {
+  CLockScope pass(m_passLock);
   std::vector<IOQEntryPtr> postponed;
   while (IOQEntryPtr entry = m_inbound->Take()) {
     const int result = m_worldLink ? m_worldLink->ProcessRequest(entry->data, entry->length) : 0;
@@ -49,6 +50,12 @@ void CRequestProcessor::ProcessPass() {
     }
   }
   for (IOQEntryPtr& entry : postponed) m_inbound->Put(std::move(entry));
+}
+
+void CRequestProcessor::DropInbound() {
+  CLockScope pass(m_passLock);
+  while (m_inbound->Take()) {
+  }
 }
 
 void CRequestProcessor::Run() {

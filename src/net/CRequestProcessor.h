@@ -7,6 +7,7 @@
 #include "net/CMessageQueue.h"
 #include "net/CRequestHandler.h"
 #include "net/CWakeInterface.h"
+#include "runtime/CLock.h"
 #include "runtime/CSignal.h"
 #include "runtime/CWorkerThread.h"
 
@@ -34,8 +35,15 @@ class CRequestProcessor : public CWakeInterface, public CWorkerThread {
   void Run() override;
   // One pass over the inbound queue (the thread's step).
   void ProcessPass();
+  // Held for the whole of a pass, put-back of the postponed requests included: its holder knows
+  // that no handler runs. Outermost: taken before any lock a handler takes.
+  CLock& PassLock() { return m_passLock; }
+  // Drops every request still waiting to be handled; with the pass lock held, none is postponed
+  // to come back.
+  void DropInbound();
 
  private:
+  CLock m_passLock;
   CSignal m_signal;
   std::unique_ptr<CMessageQueue> m_inbound;
   std::unique_ptr<CMessageQueue> m_outbound;

@@ -1,7 +1,7 @@
 #include "panels/CAssignPeopleNotice.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <climits>
 
 #include "panels/CAssignPeopleDialog.h"
 #include "panels/PanelResource.h"
@@ -128,6 +128,20 @@ void CAssignPeopleNotice::SelectRowAndNotify(int row) {
   OnPanelEvent(&select);
 }
 
+int CAssignPeopleNotice::ReadAmount(const std::string& text) {
+  // Read as atoi reads (a sign, then the leading digits), but an amount beyond an int stays at
+  // its end instead of wrapping round.
+  size_t i = text.find_first_not_of(" \t");
+  if (i == std::string::npos) return 0;
+  const bool negative = text[i] == '-';
+  if (text[i] == '-' || text[i] == '+') ++i;
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min<long long>(value * 10 + (text[i] - '0'), static_cast<long long>(INT_MAX) + 1);
+  }
+  return static_cast<int>(std::clamp<long long>(negative ? -value : value, INT_MIN, INT_MAX));
+}
+
 int CAssignPeopleNotice::AmountFieldValue(std::string& text) const {
   text.clear();
   if (AssignControls* controls = Controls()) {
@@ -135,7 +149,7 @@ int CAssignPeopleNotice::AmountFieldValue(std::string& text) const {
     controls->m_amount.GetWindowText(field);
     text = field.c_str();
   }
-  return std::atoi(text.c_str());
+  return ReadAmount(text);
 }
 
 bool CAssignPeopleNotice::OnPanelEvent(const PanelEvent* event) {
@@ -170,13 +184,14 @@ bool CAssignPeopleNotice::OnPanelEvent(const PanelEvent* event) {
     int value = AmountFieldValue(field);
     if (field.empty()) value = m_counts[static_cast<size_t>(m_previous)];
     const int step = m_n > 1 ? m_n - 1 : 1;
-    commit = std::to_string(id == static_cast<int>(IDC_ASSIGN_PLUS) ? value + step : value - step);
+    const long long stepped = static_cast<long long>(value) + (id == static_cast<int>(IDC_ASSIGN_PLUS) ? step : -step);
+    commit = std::to_string(std::clamp<long long>(stepped, INT_MIN, INT_MAX));
   }
 
   if (!commit.empty() && m_previous != -1) {
     int& count = m_counts[static_cast<size_t>(m_previous)];
     const int old = count;
-    int want = std::max(std::atoi(commit.c_str()), 0);
+    int want = std::max(ReadAmount(commit), 0);
     const int delta = want - old;
     if (m_available - delta < 0) want = old + m_available;
     const int taken = want - old;

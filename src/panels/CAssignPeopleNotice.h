@@ -51,6 +51,7 @@ class CAssignPeopleNotice : public CNotice {
   void SelectRowAndNotify(int row);
   void SetText(UINT id, const std::string& text);
   int AmountFieldValue(std::string& text) const;
+  static int ReadAmount(const std::string& text);
 
   AssignResult m_result;
   CAssignPeopleDialog* m_dialog = nullptr;

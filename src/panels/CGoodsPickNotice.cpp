@@ -116,14 +116,17 @@ bool CGoodsPickNotice::OnPickEvent(int id, bool* handled) {
 
 bool CGoodsPickNotice::OnAvailableSelected() {
   if (!m_dialog) return false;
-  // What was typed elsewhere on the panel stays.
-  m_dialog->UpdateData(TRUE);
   const int row = Selected(m_ids.available);
   if (row < 0 || static_cast<size_t>(row) >= m_available->entries()) return false;
   const auto& entry = *static_cast<CStockEntry*>(m_available->at(static_cast<size_t>(row)));
   m_dialog->m_units = static_cast<UINT>(std::max(ProposedUnits(entry), 0));
   m_dialog->m_unitsLabel = PickKindOf(entry) == GOODS_SCIENCE ? "Sci &Lvl:" : "&Units:";
-  m_dialog->UpdateData(FALSE);
+  // Only the two fields a row proposes are written: the rest of the panel (ticked jobs, a
+  // message, a units entry not yet valid) stays as the player left it, and nothing is checked.
+  CString units;
+  units.Format("%u", m_dialog->m_units);
+  if (CWnd* field = m_dialog->GetDlgItem(m_ids.units)) field->SetWindowText(units);
+  if (CWnd* label = m_dialog->GetDlgItem(m_ids.unitsLabel)) label->SetWindowText(m_dialog->m_unitsLabel);
   if (auto* units = dynamic_cast<CEdit*>(m_dialog->GetDlgItem(m_ids.units))) {
     units->SetFocus();
     units->SetSel(0, -1);

@@ -40,8 +40,9 @@ void CProductionReportNotice::DestroyPanel() {
 ScrapAdvice CProductionReportNotice::AdviseOnScrap(int mined, int converted, int stock) {
   const float r1 = ScrapRate(converted, mined);
   const float r2 = ScrapRate(mined, converted);
-  const int p1 = static_cast<int>(static_cast<double>(r1) * 100.0);
-  const int p2 = static_cast<int>(static_cast<double>(r2) * 100.0);
+  // A rate of up to 2^31 to one is 2^31 x 100 per cent: more than an int holds.
+  const auto p1 = static_cast<long long>(static_cast<double>(r1) * 100.0);
+  const auto p2 = static_cast<long long>(static_cast<double>(r2) * 100.0);
   const double w1 = r1;
   const double w2 = r2;
   if (mined <= converted && stock <= 0) {

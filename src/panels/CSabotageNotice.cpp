@@ -9,6 +9,7 @@
 #include "model/CScienceDef.h"
 #include "model/CStockRecord.h"
 #include "panels/PanelResource.h"
+#include "platform/ui/CButton.h"
 #include "screen/CScreenServices.h"
 
 namespace {
@@ -49,8 +50,16 @@ void CSabotageNotice::CreatePanel(CWnd* pane, CFont*) {
 void CSabotageNotice::UpdateCost() {
   CSabotageDialog* d = Dialog();
   if (!d) return;
-  // A units entry the check refuses leaves the jobs read all the same.
-  d->UpdateData(TRUE);
+  // The jobs are read from their boxes alone: a units entry not yet valid is no concern of
+  // the cost, and writing the panel back would undo what the player ticked.
+  const auto ticked = [d](UINT id) {
+    const auto* box = dynamic_cast<const CButton*>(d->GetDlgItem(id));
+    return box && box->GetCheck() == BST_CHECKED ? 1 : 0;
+  };
+  d->m_epidemic = ticked(IDC_SABOTAGE_EPIDEMIC);
+  d->m_riot = ticked(IDC_SABOTAGE_RIOT);
+  d->m_destroyFood = ticked(IDC_SABOTAGE_FOOD);
+  d->m_destroyResources = ticked(IDC_SABOTAGE_RESOURCES);
   std::int64_t cost = 0;
   for (int ticked : {d->m_epidemic, d->m_riot, d->m_destroyFood, d->m_destroyResources}) cost += ticked ? kJobCost : 0;
   for (RWCollectable* member : m_picked) {
@@ -67,7 +76,7 @@ void CSabotageNotice::UpdateCost() {
   // Huge counts priced in 64 bits stay within what the points can hold, never below nothing.
   m_cost = static_cast<int>(std::clamp<std::int64_t>(cost, 0, kLargestCost));
   d->m_cost.Format("%d RP(s)", m_cost);
-  d->UpdateData(FALSE);
+  if (CWnd* text = d->GetDlgItem(IDC_SABOTAGE_COST)) text->SetWindowText(d->m_cost);
 }
 
 bool CSabotageNotice::TestResources() {

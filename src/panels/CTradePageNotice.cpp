@@ -222,7 +222,10 @@ bool CTradePageNotice::OnPanelEvent(const PanelEvent* event) {
     case IDC_TRADE_ORDERS:
       return event->kind == PanelEvent::SELECTION_CHANGED ? OnOrderSelected() : true;
     case IDC_TRADE_UNITS:
-      return OnUnitsChanged();
+      return m_editedOrder >= 0 ? OnOrderEdited() : OnUnitsChanged();
+    case IDC_TRADE_OFFER:
+    case IDC_TRADE_LIMIT:
+      return m_editedOrder >= 0 ? OnOrderEdited() : true;
     case IDC_TRADE_MAKE:
       return MakeOrder();
     case IDC_TRADE_UNMAKE:
@@ -235,6 +238,7 @@ bool CTradePageNotice::OnPanelEvent(const PanelEvent* event) {
 bool CTradePageNotice::OnAvailableSelected() {
   Enable(IDC_TRADE_MAKE, true);
   CStockEntry* entry = SelectedEntry();
+  if (entry) m_editedOrder = -1;
   if (!entry) {
     SetText(IDC_TRADE_UNITS, "0");
     SetText(IDC_TRADE_OFFER, Price(0.0));
@@ -278,10 +282,86 @@ bool CTradePageNotice::OnAvailableSelected() {
 }
 
 bool CTradePageNotice::OnOrderSelected() {
-  if (Selected(Orders()) < 0) return true;
+  const int sel = Selected(Orders());
+  if (sel < 0) return true;
   if (m_kind == TPK_RECALL) Enable(IDC_TRADE_UNITS, false);
+  m_editedOrder = -1;
+  auto* order = static_cast<CStockEntry*>(m_orders->at(static_cast<size_t>(sel)));
+  // A purchase or sale of goods other than a science is changed where it stands: the fields
+  // show it, and what is typed into them is taken.
+  if (m_kind != TPK_RECALL && TradeKindOf(order) != GOODS_SCIENCE) {
+    CString units;
+    units.Format("%d", order->m_count);
+    SetText(IDC_TRADE_UNITS, units);
+    SetText(IDC_TRADE_OFFER, Price(order->m_offerPrice));
+    SetText(IDC_TRADE_LIMIT, Price(order->m_limitPrice));
+    m_editedOrder = sel;
+  }
   FocusUnits();
   return true;
+}
+
+bool CTradePageNotice::OnOrderEdited() {
+  if (!m_orders || static_cast<size_t>(m_editedOrder) >= m_orders->entries()) return true;
+  auto* order = static_cast<CStockEntry*>(m_orders->at(static_cast<size_t>(m_editedOrder)));
+  const int from = SourceOf(*order);
+  const std::optional<int> typed = ParseTradeUnits(GetText(IDC_TRADE_UNITS));
+  const std::optional<double> typedOffer = ParseTradePrice(GetText(IDC_TRADE_OFFER));
+  const std::optional<double> typedLimit = ParseTradePrice(GetText(IDC_TRADE_LIMIT));
+  // Half typed is no order yet: the order keeps what it had until the fields make one.
+  if (from < 0 || !typed || !typedOffer || !typedLimit || *typed <= 0 || *typedOffer <= 0.0 || *typedLimit <= 0.0)
+    return true;
+  auto* entry = static_cast<CStockEntry*>(m_entries->at(static_cast<size_t>(from)));
+  const int available = entry->m_count + order->m_count;
+  const int units = std::min(*typed, available);
+  const float offer = static_cast<float>(*typedOffer);
+  const float limit = static_cast<float>(*typedLimit);
+  const double offerTotal = m_offerTotal - order->m_count * 100.0 * order->m_offerPrice + units * 100.0 * offer;
+  const double limitTotal = m_limitTotal - order->m_count * 100.0 * order->m_limitPrice + units * 100.0 * limit;
+  if (offerTotal > kLargestTotal || limitTotal > kLargestTotal) {
+    return Refuse("This transaction is too big! Try buying/selling fewer units.");
+  }
+  const int oldUnits = order->m_count;
+  const float oldOffer = order->m_offerPrice;
+  const float oldLimit = order->m_limitPrice;
+  order->m_count = units;
+  order->m_offerPrice = offer;
+  order->m_limitPrice = limit;
+  if (m_kind == TPK_BUY && m_advisor && !m_advisor->CanAfford(*m_orders)) {
+    order->m_count = oldUnits;
+    order->m_offerPrice = oldOffer;
+    order->m_limitPrice = oldLimit;
+    return Refuse("You do not have enough resource points to buy these item(s)");
+  }
+  m_offerTotal = offerTotal;
+  m_limitTotal = limitTotal;
+  entry->m_count = available - units;
+  order->m_labelA = CCollectableString(OwnStockText(*order));
+  // Rows are rewritten in place: the player is still typing, and the selections stay.
+  if (CListCtrl* list = Orders()) list->SetItemText(m_editedOrder, 0, order->m_labelA.Text());
+  entry->m_labelA = CCollectableString(OwnStockText(*entry));
+  if (CListCtrl* list = Available()) list->SetItemText(from, 0, entry->m_labelA.Text());
+  TellCut(*typed, units);
+  return true;
+}
+
+int CTradePageNotice::SourceOf(const CStockEntry& order) const {
+  // Market offers are told apart by their ids: two nations may offer the same goods. The
+  // nation's own stock has one entry for each kind of goods.
+  for (size_t i = 0; i < m_entries->entries(); ++i) {
+    auto* entry = static_cast<CStockEntry*>(m_entries->at(i));
+    const bool same = m_kind != TPK_SELL ? entry->m_orderId == order.m_orderId
+                                         : entry->m_definition && entry->m_definition->isEqual(order.m_definition);
+    if (same) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void CTradePageNotice::TellCut(int typed, int units) {
+  if (typed <= units || !m_services) return;
+  CString text;
+  text.Format("Only %d available: the order takes them all.", units);
+  m_services->SetStatusText(text, false);
 }
 
 bool CTradePageNotice::OnUnitsChanged() {
@@ -366,10 +446,12 @@ bool CTradePageNotice::MakeOrder() {
   }
   if (kind != GOODS_SCIENCE) entry->m_count = std::max(entry->m_count - units, 0);
   RefreshAvailableRow(sel);
+  m_editedOrder = -1;
   SetText(IDC_TRADE_UNITS, "0");
   SetText(IDC_TRADE_OFFER, Price(0.0));
   SetText(IDC_TRADE_LIMIT, Price(0.0));
   if (m_services) m_services->SetStatusText("", false);
+  TellCut(typed.value_or(0), units);
   return true;
 }
 
@@ -378,13 +460,8 @@ bool CTradePageNotice::TakeOrderBack() {
   if (sel < 0 || !m_orders || static_cast<size_t>(sel) >= m_orders->entries()) return false;
   auto* order = static_cast<CStockEntry*>(m_orders->at(static_cast<size_t>(sel)));
   // Every order was made of an entry of this page.
-  int from = -1;
-  for (size_t i = 0; i < m_entries->entries() && from < 0; ++i) {
-    auto* entry = static_cast<CStockEntry*>(m_entries->at(i));
-    const bool same = m_kind == TPK_RECALL ? entry->m_orderId == order->m_orderId
-                                           : entry->m_definition && entry->m_definition->isEqual(order->m_definition);
-    if (same) from = static_cast<int>(i);
-  }
+  const int from = SourceOf(*order);
+  m_editedOrder = -1;
   Orders()->DeleteItem(sel);
   m_orders->removeAt(static_cast<size_t>(sel));
   if (m_kind != TPK_RECALL) {

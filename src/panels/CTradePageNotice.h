@@ -40,6 +40,8 @@ class CTradePageNotice : public CPageNotice<CTradePage> {
   bool OnAvailableSelected();
   bool OnOrderSelected();
   bool OnUnitsChanged();
+  // The fields typed while an order is selected change that order, as "-->" would have made it.
+  bool OnOrderEdited();
   bool MakeOrder();
   bool TakeOrderBack();
   void FillAvailableList();
@@ -48,6 +50,10 @@ class CTradePageNotice : public CPageNotice<CTradePage> {
   void InsertRow(CListCtrl* list, int index, const CStockEntry& entry, const CString& text);
   // Refuses the order in the making: the text as an error in the status line.
   bool Refuse(const char* text);
+  // The index of the entry an order was made of, -1 when none.
+  int SourceOf(const CStockEntry& order) const;
+  // Tells the player when fewer units than typed were ordered.
+  void TellCut(int typed, int units);
 
   int Selected(CListCtrl* list) const;
   CStockEntry* SelectedEntry() const;
@@ -66,6 +72,7 @@ class CTradePageNotice : public CPageNotice<CTradePage> {
   bool m_activated = false;
   OwnedList m_entries;
   OwnedList m_orders;  // made with the first order
+  int m_editedOrder = -1;  // the order the fields show and change, -1 for none
   int m_kind;
   // Over the page's orders: units x 100 x price and units x 100 x limit.
   double m_offerTotal = 0.0;

@@ -17,6 +17,9 @@ class CTickThread : public CWorkerThread {
   int RemoveListener(CTickListener* listener);
   // Wakes a waiting thread at once and stops it with waiting.
   int Stop();
+  // Held while the listeners are called: its holder knows that no tick runs. Outermost: taken
+  // before any lock a listener takes.
+  CLock& TickLock() { return m_lock; }
 
   void Run() override;
 

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Context.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/ThreadRules.h"
 #include "screen/CGfxContext.h"
 #include "screen/CGraphicsLock.h"
 #include "screen/CImage.h"
@@ -129,6 +130,9 @@ int CBusyIndicator::GetFrameIndex() {
 // --- The thread ------------------------------------------------------------------------------
 
 void CBusyIndicator::Run() {
+  // The animation goes on while the user-interface thread waits (a log-in, a box): this thread
+  // draws it on the window itself, under the paint and graphics locks.
+  plat::ui::DrawOnWindowsFromThisThread();
   while (!ShouldStop()) {
     const bool active = IsBusy();
     Draw(!active);

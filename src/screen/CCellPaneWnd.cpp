@@ -7,13 +7,12 @@ CCellPaneWnd::~CCellPaneWnd() {
   if (m_hWnd) DestroyWindow();
 }
 
-void CCellPaneWnd::SetCell(const CCellAddress* address, CCell* record, const CCollectableString*) {
+void CCellPaneWnd::SetCell(const CCellAddress* address, CCell*, const CCollectableString*) {
   if (address) {
     m_address = *address;
   } else {
     m_address.Reset();
   }
-  m_record = record;
 }
 
 CString CCellPaneWnd::CellTitle(const CCellAddress* address, const CCell* record, const CCollectableString* name) {

@@ -18,8 +18,9 @@ class CCellPaneWnd : public CGamePanelWnd {
 
   ~CCellPaneWnd() override;
 
-  // The cell (null: none) with its record and name (either may be null). The base keeps a copy
-  // of the address, state byte included, and the record, which it does not own.
+  // The cell (null: none) with its record and name (either may be null). The record is the
+  // caller's copy and is read during the call only; the base keeps a copy of the address, state
+  // byte included.
   virtual void SetCell(const CCellAddress* address, CCell* record, const CCollectableString* name);
   // Makes the pane's panel dialog in `parent`.
   virtual void CreatePanel(CWnd* parent) = 0;
@@ -36,5 +37,4 @@ class CCellPaneWnd : public CGamePanelWnd {
 
  protected:
   CCellAddress m_address;
-  CCell* m_record = nullptr;
 };

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "model/CCell.h"
-#include "model/CNation.h"
 #include "model/CStatisticSource.h"
 #include "panels/CCellStatusDialog.h"
 #include "panels/PaneDialogs.h"
@@ -54,12 +53,10 @@ void CCellStatusWnd::SetCell(const CCellAddress* address, CCell* record, const C
   CCellPaneWnd::SetCell(shown ? address : nullptr, shown ? record : nullptr, name);
   int morale = 0, food = 0, scrap = 0, fighters = 0;
   if (shown) {
-    LockNationAndWorld(1);
     morale = record->m_morale;
     food = record->m_foodProduced;
     scrap = record->m_scrapMined;
     fighters = record->m_protection;
-    LockNationAndWorld(0);
   }
   const int moralePercent = static_cast<int>(morale * 100 / 255.0 + 0.5);
   CCellStatusDialog* dialog = GetDialog();

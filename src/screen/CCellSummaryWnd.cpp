@@ -5,7 +5,6 @@
 #include "model/CCell.h"
 #include "model/CDefinition.h"
 #include "model/CItemDef.h"
-#include "model/CNation.h"
 #include "model/CRangeTable.h"
 #include "model/CStockRecord.h"
 #include "panels/CCellSummaryDialog.h"
@@ -70,7 +69,8 @@ CString CCellSummaryWnd::DescribeActivity(CCell& record) {
     CIterator* walk = running->Iterate();
     while (walk && walk->HasMore()) events.emplace_back(NameOf(static_cast<CStockRecord*>(walk->Next())));
   }
-  text += events.empty() ? CString(" No events.") : JoinNames(events) + " in progress!";
+  // The events are a sentence of their own, set off by a second blank as the other texts do.
+  text += events.empty() ? CString(" No events.") : CString(" ") + JoinNames(events) + " in progress!";
 
   if (record.m_flags & CCell::IN_BATTLE) text += " Fighting battle!";
   return text;
@@ -80,12 +80,8 @@ void CCellSummaryWnd::SetCell(const CCellAddress* address, CCell* record, const 
   CLockScope lock(m_lock);
   CCellPaneWnd::SetCell(address, record, name);
   CString activity;
-  if (IsValidAddress(address) && record) {
-    LockNationAndWorld(1);
-    activity = DescribeActivity(*record);
-    LockNationAndWorld(0);
-  }
-  const bool hasItems = RefillItems();
+  if (IsValidAddress(address) && record) activity = DescribeActivity(*record);
+  const bool hasItems = RefillItems(record);
   CCellSummaryDialog* dialog = GetDialog();
   if (!dialog) return;
   dialog->m_title = CellTitle(address, record, name);
@@ -94,14 +90,10 @@ void CCellSummaryWnd::SetCell(const CCellAddress* address, CCell* record, const 
   dialog->UpdateData(FALSE);
 }
 
-bool CCellSummaryWnd::RefillItems() {
+bool CCellSummaryWnd::RefillItems(CCell* record) {
   m_contents.clearAndDestroy();
   CCellSummaryDialog* dialog = GetDialog();
-  if (m_record) {
-    LockNationAndWorld(1);
-    m_record->CollectItems(m_contents);
-    LockNationAndWorld(0);
-  }
+  if (record) record->CollectItems(m_contents);
   const int n = static_cast<int>(m_contents.entries());
   if (n == 0) {
     if (dialog) dialog->m_icons.Clear();

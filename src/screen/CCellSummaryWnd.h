@@ -25,8 +25,7 @@ class CCellSummaryWnd : public CCellPaneWnd, public CStatisticSource, public CSc
   // Null before CreatePanel or once the dialog went with the pane.
   CCellSummaryDialog* GetDialog();
 
-  // "Mining" and the names of what the cell mines, its running events and its battle; the
-  // record is read as it stands, so the caller holds the nation and world locks.
+  // "Mining" and the names of what the cell mines, its running events and its battle.
   static CString DescribeActivity(CCell& record);
 
   // The icon list's counts: the units of entry `id`, 0 outside the list.
@@ -44,9 +43,9 @@ class CCellSummaryWnd : public CCellPaneWnd, public CStatisticSource, public CSc
 
  private:
   using CCellPaneWnd::OnCommand;  // named so it is not hidden; the window alone calls it
-  // Copies the record's unused items into the contents list and shows them; false when there
-  // are none.
-  bool RefillItems();
+  // Copies the record's unused items (none without a record) into the contents list and shows
+  // them; false when there are none.
+  bool RefillItems(CCell* record);
 
   CScreenServices* m_services;
   COwningList m_contents{64};

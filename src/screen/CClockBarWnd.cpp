@@ -65,6 +65,8 @@ void CClockBarWnd::Reset() {
   if (m_lowerLine.m_hWnd) m_lowerLine.SetWindowText("");
   if (m_upperLine.m_hWnd) m_upperLine.SetWindowText("");
   m_buttonState = BUTTON_NONE;
+  // The nation's reset ends every hold, this one's too.
+  m_ownPause = false;
 }
 
 void CClockBarWnd::OnCommandHover(int command) {
@@ -81,10 +83,14 @@ void CClockBarWnd::OnCommand(int command, int) {
   if (!m_nation) return;
   const bool paused = m_nation->IsClockPaused() != 0;
   if (command == BUTTON_RESUME) {
-    if (!paused) return;
+    // Only the pause made here is ended: a notice or a request that holds the simulation ends
+    // its own hold, and ending it here would end another one early in its stead.
+    if (!paused || !m_ownPause) return;
+    m_ownPause = false;
     m_nation->ResumeSimulation();
   } else {
-    if (paused) return;
+    if (paused || m_ownPause) return;
+    m_ownPause = true;
     m_nation->SuspendSimulation();
   }
   ShowPausedColour(m_nation->IsClockPaused() != 0);

@@ -61,6 +61,7 @@ class CClockBarWnd : public CGamePanelWnd, public CScreenListener {
   CNation* m_nation = nullptr;
   CScreenServices* m_services;
   int m_buttonState = BUTTON_NONE;
+  bool m_ownPause = false;  // the simulation is held by this button's pause
   // The one entry's value and picture index; the button keeps a pointer to it.
   int m_buttonCell = BUTTON_NONE;
 };

@@ -5,6 +5,7 @@
 
 #include "net/ResultCodes.h"
 #include "platform/sys/Files.h"
+#include "runtime/LogWriter.h"
 #include "screen/CImage.h"
 #include "screen/CSoundClip.h"
 
@@ -59,11 +60,22 @@ int CFileCache::FindOrLoadImage(const char* name, CImage** out, const char* exte
 }
 
 int CFileCache::FindOrLoadSound(const char* name, CSoundClip** out, const char* extension) {
-  return FindOrLoad(m_sounds, name, out, "Sound", extension ? extension : "wav", RC_INTERNAL_ERROR);
+  const char* type = extension ? extension : "wav";
+  const int result = FindOrLoad(m_sounds, name, out, "Sound", type, RC_INTERNAL_ERROR);
+  if (result != RC_INTERNAL_ERROR) return result;
+  // A sound that never plays is otherwise invisible; once a name is enough, as it is asked
+  // for at every play.
+  CLockScope lock(m_lock);
+  const std::string asked = name ? name : "";
+  if (m_missingSounds.insert(asked).second) {
+    WriteLog("Unable to find sound file: %sSound\\%s.%s", m_rootFolder.c_str(), BaseName(asked.c_str()).c_str(), type);
+  }
+  return result;
 }
 
 void CFileCache::Clear() {
   CLockScope lock(m_lock);
   std::erase_if(m_pictures, [](const auto& entry) { return !entry.second->IsRequired(); });
   m_sounds.clear();
+  m_missingSounds.clear();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "runtime/CLock.h"
 
@@ -31,7 +32,8 @@ class CFileCache {
   // 0 with the cached or newly loaded picture; 26 when the file is missing (or the name is not
   // safe) or cannot be loaded, with *out null and nothing kept.
   int FindOrLoadImage(const char* name, CImage** out, const char* extension = nullptr);
-  // The same for sounds: 10 when the file is missing, else the clip's load result.
+  // The same for sounds: 10 when the file is missing (logged once for each name), else the
+  // clip's load result.
   int FindOrLoadSound(const char* name, CSoundClip** out, const char* extension = nullptr);
   // Drops every picture not loaded as required, and every sound.
   void Clear();
@@ -50,5 +52,6 @@ class CFileCache {
   std::string m_hostName;
   Table<CImage> m_pictures;
   Table<CSoundClip> m_sounds;
+  std::unordered_set<std::string> m_missingSounds;  // logged already
   CLock m_lock;
 };

@@ -232,7 +232,8 @@ CImage* CGameScreen::LoadRequiredImage(const char* name, bool required) {
     }
     return nullptr;
   }
-  picture->SetRequired(required);
+  // Once required, always: the skin and the panes keep pointers the cache's reset must spare.
+  if (required) picture->SetRequired(true);
   return picture;
 }
 

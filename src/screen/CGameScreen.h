@@ -182,7 +182,8 @@ class CGameScreen : public CPanelEventSink,
   virtual void ShowProduction();
   virtual void ShowGraphs();
   // Shows a cell in the cell sub-pane of the kind (4: no switch of sub-pane) with its record
-  // (or null) and a title (or null).
+  // (or null) and a title (or null). The record is the caller's copy, read during the call only:
+  // the nation's own may go as soon as its locks are given up.
   virtual void ShowCellSubPane(const CCellAddress* cell, CCell* record, int kind, const char* title);
 
   // The locator map: the map's visible area, a fresh render of the territory, one cell changed
@@ -224,6 +225,10 @@ class CGameScreen : public CPanelEventSink,
   bool OnEvent(void* record) override;
   void ReleaseEvent(void* record) override;
   void OnTableLoaded(int tableId) override;
+  // Ends the shown notice and every queued one, each answered with a null result (without the
+  // screen lock) so that its sink undoes its part; notice commands posted before are dropped.
+  void EndNotices();
+  // Back to the state before the first log-in: the notices ended, the panes emptied.
   virtual void ResetScreen();
 
   // Control events of panel dialogs, and the panes' moves.
@@ -297,7 +302,13 @@ class CGameScreen : public CPanelEventSink,
   void SetStatusWidth(bool narrow);
   void EndAllBusy();
   void SwitchTopPanel(int mode);
+  // Rounds of answers a reset waits out: a sink that posts anew as it is answered.
+  static constexpr int kResetRounds = 4;
+  // Ends the shown notice and empties the queue, each dropped notice's sink put down for a null
+  // answer; caller holds the screen lock.
   void ResetNotices();
+  // The notice generation as a posted notice command carries it.
+  WORD NoticeGeneration() const { return static_cast<WORD>(m_noticeGeneration.load() & 0xFFFF); }
   void QueueNotice(int type, void* data, CScreenListener* sink);
   bool CheckNoticeReady(CScreenListener* sink, int type, void* data, bool counting);
   void CreateNotice(int type, void* data, CScreenListener* sink);
@@ -343,8 +354,12 @@ class CGameScreen : public CPanelEventSink,
   int m_noticeRefusals = 0;
   // A pane notice is being built: posts made meanwhile wait behind it.
   bool m_buildingNotice = false;
-  // Sinks of notices that could not be made, answered once the screen lock is given up.
+  // Sinks of notices that could not be made or that the reset dropped, answered with a null
+  // result once the screen lock is given up.
   std::vector<std::pair<CScreenListener*, int>> m_droppedNotices;
+  // Advanced by each reset: a notice command posted before it (a close, the world-entry panel
+  // enabled) carries the older count and reaches no notice of the next game.
+  std::atomic<unsigned> m_noticeGeneration{0};
 
   // Windows of the left column, the dialog pane and the messages window's pane.
   CGamePanelWnd m_topPanel;

@@ -284,32 +284,33 @@ void CGameScreen::ReleaseNotice(bool nextFollows) {
 // --- Answers, closing and reset ---------------------------------------------------------------
 
 bool CGameScreen::OnPanelEvent(CWnd* pane, const PanelEvent* event, int) {
+  CNotice* notice = nullptr;
   CScreenListener* sink = nullptr;
   int type = 0;
-  void* result = nullptr;
   {
     CLockScope lock(m_screenLock);
-    CNotice* notice = nullptr;
     if (pane == &m_dialogPane) {
       if (!m_currentSink || !m_currentNotice) return false;
       notice = m_currentNotice.get();
-      if (!notice->OnPanelEvent(event)) return true;
       sink = m_currentSink;
       type = m_currentNoticeType;
     } else if (pane == &m_sidePane) {
       if (!m_messagesNotice) return true;
       notice = m_messagesNotice.get();
-      notice->OnPanelEvent(event);
       sink = dynamic_cast<CScreenListener*>(m_worldLink);
       type = 20;
     } else {
       return true;
     }
-    if (!notice->IsAnswered()) return true;
-    result = notice->GetResult();
-    // Panel data that could not be taken keeps the notice open.
-    if (!notice->IsAnswered() || !sink) return true;
   }
+  // The notice's own handlers run without the screen lock: panel data that cannot be taken shows
+  // a box, and the posters and the tick go on meanwhile. Only this thread deletes a notice.
+  const bool look = notice->OnPanelEvent(event);
+  if (pane == &m_dialogPane && !look) return true;
+  if (!notice->IsAnswered()) return true;
+  void* result = notice->GetResult();
+  // Panel data that could not be taken keeps the notice open.
+  if (!notice->IsAnswered() || !sink) return true;
   // The sink may close the notice: neither the notice nor its panel is touched after.
   sink->OnNoticeReply(type, result);
   return true;
@@ -321,7 +322,7 @@ void CGameScreen::CloseNotice(int type) {
     return;
   }
   if (!IsUiThread()) {
-    PostToUi(CODE_NOTICE, 0, type & 0xFFFF);
+    PostToUi(CODE_NOTICE, NoticeGeneration(), type & 0xFFFF);
     return;
   }
   ActivateNotice(type, false);
@@ -340,7 +341,7 @@ void CGameScreen::ReopenNotice(int type) {
 void CGameScreen::EnableNoticePanel(int type, bool enable) {
   // Log-in replies arrive on the request processor's thread; only this thread changes a window.
   if (!IsUiThread()) {
-    PostToUi(CODE_ENABLE_NOTICE_PANEL, type & 0xFFFF, enable ? 1 : 0);
+    PostToUi(CODE_ENABLE_NOTICE_PANEL, type & 0xFFFF, (enable ? 1 : 0) | (LPARAM{NoticeGeneration()} << 1));
     return;
   }
   CLockScope lock(m_screenLock);
@@ -354,15 +355,23 @@ int CGameScreen::GetCurrentNoticeType() {
 }
 
 void CGameScreen::ResetNotices() {
+  // Each dropped notice, shown or waiting, is answered with a null result later, without the
+  // screen lock: its sink undoes what it did for it.
+  std::vector<std::pair<CScreenListener*, int>> dropped;
+  if (m_currentNotice && m_currentSink) dropped.emplace_back(m_currentSink, m_currentNoticeType);
+  for (const NoticeQueueEntry& entry : m_noticeQueue) {
+    if (entry.sink) dropped.emplace_back(entry.sink, entry.type);
+  }
   // Nothing queued may follow the notice that ends here.
   ClearNoticeQueue();
   m_noticeRefusals = 0;
-  m_droppedNotices.clear();
+  ++m_noticeGeneration;
   if (m_currentNotice) ActivateNotice(m_currentNoticeType, false);
   if (m_messagesNotice) {
     ActivateNotice(20, false);
     m_messagesNotice.reset();
   }
+  m_droppedNotices.insert(m_droppedNotices.end(), dropped.begin(), dropped.end());
 }
 
 void CGameScreen::RefreshMessagesNotice(int kind) {

@@ -14,6 +14,7 @@
 #include "panels/NoticeRecords.h"
 #include "platform/sys/Random.h"
 #include "screen/CBusyIndicator.h"
+#include "screen/CCellPaneWnd.h"
 #include "screen/CClockBarWnd.h"
 #include "screen/CEconomyFlowPane.h"
 #include "screen/CFileCache.h"
@@ -72,7 +73,7 @@ void CGameScreen::OnPostedMessage(WPARAM wParam, LPARAM lParam) {
     case CODE_NOTICE:
       if (HIWORD(static_cast<WPARAM>(lParam))) {
         ProcessNoticeQueue();
-      } else {
+      } else if (high == NoticeGeneration()) {
         CloseNotice(LOWORD(static_cast<WPARAM>(lParam)));
       }
       break;
@@ -102,7 +103,9 @@ void CGameScreen::OnPostedMessage(WPARAM wParam, LPARAM lParam) {
     case CODE_ECONOMY: UpdateEconomyPane(); break;
     case CODE_HIDE_BUSY: HideBusy(); break;
     case CODE_SOUND: PlaySound(static_cast<int>(lParam)); break;
-    case CODE_ENABLE_NOTICE_PANEL: EnableNoticePanel(high, lParam != 0); break;
+    case CODE_ENABLE_NOTICE_PANEL:
+      if ((lParam >> 1) == LPARAM{NoticeGeneration()}) EnableNoticePanel(high, (lParam & 1) != 0);
+      break;
     default: break;
   }
 }
@@ -421,15 +424,32 @@ void CGameScreen::OnTableLoaded(int tableId) {
   if (m_locator) m_locator->SetTerrainColours(colours.data(), count + 1);
 }
 
+void CGameScreen::EndNotices() {
+  // A sink may post a notice as it undoes its part: that one goes too, answered in its turn.
+  for (int round = 0; round <= kResetRounds; ++round) {
+    {
+      CLockScope lock(m_screenLock);
+      ResetNotices();
+    }
+    AnswerDroppedNotices();
+    CLockScope lock(m_screenLock);
+    if (!IsNoticeShowing() && m_noticeQueue.empty()) return;
+  }
+}
+
 void CGameScreen::ResetScreen() {
+  EndNotices();
   CLockScope lock(m_screenLock);
   HideBusy();
-  ResetNotices();
   if (m_graphs) m_graphs->Reset();
   if (m_economy) m_economy->Clear();
   if (m_clockBar) m_clockBar->Reset();
   m_ticker.Clear();
   if (m_locator) m_locator->Reset();
+  // The cell panes describe a cell of the game that ends.
+  for (auto& pane : m_cellPanes) {
+    if (pane) pane->SetCell(nullptr, nullptr, nullptr);
+  }
   // The strip pane shows the buffer's pictures: it lets them go first.
   m_panes[PANE_STRIP].Clear();
   m_stripPictures.clear();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "model/CCell.h"
 #include "screen/COptionListCtrl.h"
@@ -58,8 +60,9 @@ class CaravanPlayTest : public MapPlayTest {
 TEST_F(CaravanPlayTest, PloughsTravelFromTwoCellsToAThirdAndTheTreasuryFollowsTheCapital) {
   StartWorld();
   RunWithPlayer([&] {
-    ASSERT_TRUE(LogIn("Guest", "guest"));
-    ASSERT_TRUE(ui.WaitOnUiThread([&] { return Nation().IsStatusValid() != 0; }, 15000));
+    // Held until the capture, so the caravans stand at the start of their roads.
+    ASSERT_TRUE(Enter());
+    ASSERT_TRUE(CentreOnHome());
     const CCellAddress home = Near(0, 0), south = Near(0, 1), east = Near(1, 0), far = Near(0, 3);
     ClickCell(south);
     ASSERT_TRUE(Selected(south));
@@ -102,9 +105,13 @@ TEST_F(CaravanPlayTest, PloughsTravelFromTwoCellsToAThirdAndTheTreasuryFollowsTh
     CellCommand(CellManager::CMD_MOVE);
     WaitForNotice(NT_MOVE_ITEMS);
     ASSERT_EQ(0, CellPloughs(far)) << "still under way";
-    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0x9ffad2db33dff0ccull, "caravans-on-the-road"));
+    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0x8b9f0f721036f2bcull, "caravans-on-the-road"));
     dmtest::ControlDriver(ui, &Screen().GetDialogPane()).Click(IDCANCEL);
     ASSERT_TRUE(WaitForNoNotice());
+    OnUi([&] {
+      Nation().ResumeSimulation();
+      return true;
+    });
 
     // They arrive and unload; the upload has the ploughs in the far cell.
     ASSERT_TRUE(ui.WaitOnUiThread([&] { return CellPloughs(far) == 4; }, 40000));

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <numeric>
 #include <string>
+#include <thread>
 
 #include "tests/app/MapPlay.h"
 
@@ -35,10 +37,17 @@ TEST_F(MapPlayTest, ExploringClaimingAndAbandoningReachTheWorldAndShowOnTheMap) 
     const int flags = world.Record().Count(testworld::NR_CELL_FLAG);
     ClickCell(unknown);
     ASSERT_TRUE(WaitForRequests(testworld::NR_CELL_FLAG, flags + 1));
-    EXPECT_NE(State(unknown) & CellManager::STATE_EXPLORED, 0);
+    // The world's answer comes after the request has reached it.
+    EXPECT_TRUE(ui.WaitOnUiThread([&] { return (View().GetCellState(unknown) & CellManager::STATE_EXPLORED) != 0; }, 10000));
     EXPECT_EQ(points - 100, Points());
-    ui.WaitUntilPainted();
-    EXPECT_NE(blank, ui.PixelAt(&View(), CellCentre(unknown).x, CellCentre(unknown).y)) << "the cell is drawn";
+    // Drawn once its picture has come from the world too.
+    bool drawn = false;
+    for (int wait = 0; wait < 100 && !drawn; ++wait) {
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ui.WaitUntilPainted();
+      drawn = blank != ui.PixelAt(&View(), CellCentre(unknown).x, CellCentre(unknown).y);
+    }
+    EXPECT_TRUE(drawn) << "the cell is drawn";
     world.WithWorld([&](testworld::WorldDescription& w) { EXPECT_TRUE(w.FindCell(WorldAddr(unknown))->explored); });
 
     // Claim a free neighbour: 200 points, the world's owner, people moved in from home.
@@ -118,6 +127,7 @@ TEST_F(MapPlayTest, ProfessionsBuildingNamingMessagesAndGoingToACellThroughTheSc
   StartWorld();
   RunWithPlayer([&] {
     ASSERT_TRUE(Enter());
+    ASSERT_TRUE(CentreOnHome());
     const CCellAddress home = Near(0, 0);
     ClickCell(home);
     ASSERT_TRUE(Selected(home));
@@ -134,11 +144,16 @@ TEST_F(MapPlayTest, ProfessionsBuildingNamingMessagesAndGoingToACellThroughTheSc
     std::array<int, CCell::kProfessions> even{};
     for (int p = 0; p < CCell::kProfessions; ++p) even[static_cast<size_t>(p)] = total / 6 + (p < total % 6 ? 1 : 0);
     EXPECT_EQ(even, *People(home));
+    // The held simulation's tick would show the new counts in the cell pane: shown as it does.
+    OnUi([&] {
+      View().RedrawCell(1);
+      return true;
+    });
 
     // The go-to list over the map with the home cell selected.
     Command(CDriftmantleApp::CMD_GO_TO);
     ASSERT_TRUE(ui.WaitOnUiThread([&] { return View().GetGoToList() && View().GetGoToList()->IsWindowVisible(); }, 5000));
-    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0x3d264c333df804a2ull, "cell-actions-go-to"));
+    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0xf903f78a65d282fbull, "cell-actions-go-to"));
     Command(CDriftmantleApp::CMD_GO_TO);
 
     // A forge through the item pick notice.
@@ -150,7 +165,7 @@ TEST_F(MapPlayTest, ProfessionsBuildingNamingMessagesAndGoingToACellThroughTheSc
     const int forgeRow = static_cast<int>(forge - rows.begin());
     pick.SelectRow(IDC_ITEM_LIST, forgeRow);
     ASSERT_TRUE(ui.WaitOnUiThread([&] { return pick.Read(IDC_ITEM_LIST).selected == std::vector<int>{forgeRow}; }, 5000));
-    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0xb802af1bc62c1be3ull, "cell-actions-pick"));
+    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0x42ec8cffc028110aull, "cell-actions-pick"));
     pick.Click(IDOK);
     ASSERT_TRUE(WaitForNoNotice()) << StatusText();
     EXPECT_TRUE(StatusShows("Built 1 Forge(s) in 1 cell")) << StatusText();
@@ -185,6 +200,26 @@ TEST_F(MapPlayTest, ProfessionsBuildingNamingMessagesAndGoingToACellThroughTheSc
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->cell, WorldAddr(foreign));
     EXPECT_EQ(sent->text, "Good neighbours?");
+
+    // Control scrolls three columns whatever else is held, and back again.
+    const auto originColumn = [&] {
+      int column = 0;
+      OnUi([&] {
+        column = View().GetOrigin().GetY();
+        return true;
+      });
+      return column;
+    };
+    using App = CDriftmantleApp;
+    for (const int command : {App::CMD_SCROLL_RIGHT, App::CMD_SCROLL_LEFT}) {
+      for (const auto& [modifiers, steps] : {std::pair{0, 1}, {App::MOD_SHIFT, 1}, {App::MOD_CONTROL, 3},
+                                             {App::MOD_CONTROL | App::MOD_SHIFT, 3}}) {
+        const int before = originColumn();
+        Command(command, modifiers);
+        EXPECT_EQ(before + (command == App::CMD_SCROLL_RIGHT ? steps : -steps), originColumn())
+            << "modifiers " << modifiers;
+      }
+    }
 
     // Go to the named cell from the pop-up list after scrolling away from it.
     for (int i = 0; i < 4; ++i) Command(CDriftmantleApp::CMD_SCROLL_RIGHT, CDriftmantleApp::MOD_CONTROL);

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <numeric>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "link/CWorldLink.h"
 #include "map/CellManager.h"
@@ -49,13 +51,37 @@ class MapPlayTest : public ProgramTest {
   CGameScreen& Screen() { return *app.GetGameScreen(); }
   int Points() { return Nation().GetStatistic(CStatisticSource::STAT_RESOURCE_POINTS); }
 
-  // Logs in as the guest and holds the simulation once its first cycle has run, so that points
-  // and people change only by what the test does.
+  // Logs in as the guest and holds the simulation once its first cycle has run, so that points,
+  // people and caravans change only by what the test does.
   bool Enter() {
     if (!LogIn("Guest", "guest")) return false;
     if (!ui.WaitOnUiThread([&] { return Nation().IsStatusValid() != 0; }, 15000)) return false;
+    // The view is centred on the home cell by a request of its own, which may come after the
+    // start-up data.
+    for (int i = 0; i < 200 && !Clickable(Near(0, 0)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return OnUi([&] {
       Nation().SuspendSimulation();
+      return true;
+    });
+  }
+  // The start settles in an order of its own: the world's centre of view centres the map on the
+  // part of it that the log-in panel leaves free at that moment, before or after the panel goes,
+  // and the map takes the mouse only once the wait for the start-up data has ended. Once all
+  // of that has happened the map is centred on home again, as the go-to list does, so that
+  // clicks and screen captures find it the same either way.
+  bool CentreOnHome() {
+    const CCellAddress home = Near(0, 0);
+    const bool settled = ui.WaitOnUiThread([&] {
+      CPoint point;
+      View().CellToScreen(home, 2, point);
+      CRect client;
+      View().GetClientRect(client);
+      if (!client.PtInRect(point) || Screen().GetCurrentNoticeType() != 0) return false;
+      View().ClientToScreen(&point);
+      return CWnd::WindowFromPoint(point) == &View();
+    }, 15000);
+    return settled && OnUi([&] {
+      View().GoToCell(home, false);
       return true;
     });
   }

@@ -3,6 +3,10 @@
 // and the window closed with the log-off reaching the world.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include "model/CNation.h"
 #include "model/CStatisticSource.h"
 #include "map/CellManager.h"
@@ -149,6 +153,48 @@ TEST_F(ProgramTest, ASessionLogsInPlaysExitsLogsInAgainAndLogsOffWhenTheWindowCl
   EXPECT_GE(logoff, 0) << "the player's log-off reached the world";
   EXPECT_GT(transportLogoff, logoff) << "then the transport's";
   EXPECT_EQ(threadsBefore, ThreadCount()) << "every thread of the client ended";
+}
+
+// A termination signal closes the program the way its close button does: the nation's status
+// saved, the player's log-off that the world sees, then the transport's, and a normal end.
+TEST_F(ProgramTest, ATerminationSignalClosesTheProgramAsItsCloseButtonDoes) {
+  StartWorld();
+  bool closing = false;
+  const int code = RunWithPlayer([&] {
+    ASSERT_TRUE(LogIn("Guest", "guest"));
+    ASSERT_TRUE(ui.WaitOnUiThread([&] { return app.GetNation()->IsStatusValid() != 0; }, 10000));
+    world.Record().Clear();
+    std::raise(SIGTERM);
+    closing = ui.WaitOnUiThread([&] { return app.IsShuttingDown(); }, 10000);
+  });
+  EXPECT_EQ(0, code);
+  EXPECT_TRUE(closing) << "the signal began the close";
+  const auto entries = world.Record().Entries();
+  const long status = FirstOf(entries, testworld::NR_NATION_STATUS);
+  const long logoff = FirstOf(entries, testworld::NR_PLAYER_LOGOFF);
+  EXPECT_GE(status, 0) << "the status saved on the way out";
+  EXPECT_GT(logoff, status) << "then the player's log-off reached the world";
+  EXPECT_GT(FirstOf(entries, testworld::NR_LOGOFF), logoff) << "then the transport's";
+}
+
+// While the client still looks for its server there is no game to close: the wait ends, with
+// no box, and the start with it.
+TEST_F(ProgramTest, AnInterruptWhileLookingForTheServerEndsTheStartWithoutABox) {
+  StartWorld();
+  world.SetAnswerProbes(false);
+  bool waiting = false;
+  std::thread interrupt([&] {
+    // The screen says so once the wait pumps messages; the signals are watched long before.
+    waiting = ui.WaitOnUiThread([&] { return app.GetGameScreen() != nullptr; });
+    if (waiting) std::raise(SIGINT);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const int code = Run();
+  interrupt.join();
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(1, code);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "long before the wait's 30 s";
+  EXPECT_TRUE(ui.MessageBoxes().empty());
 }
 
 }  // namespace apptest

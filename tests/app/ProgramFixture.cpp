@@ -95,6 +95,18 @@ bool ProgramTest::WaitForWorldEntry(int timeoutMs) {
 }
 
 bool ProgramTest::LogIn(const char* name, const char* password, int timeoutMs) {
+  if (!SendLogIn(name, password)) return false;
+  return ui.WaitOnUiThread(
+      [this] {
+        CWorldLink* link = app.GetWorldLink();
+        CNation* nation = app.GetNation();
+        return link && nation && link->AreAwaitedCodesReceived() && !link->IsDataWaitRunning() &&
+               nation->GetStatistic(CStatisticSource::STAT_CELLS) > 0;
+      },
+      timeoutMs);
+}
+
+bool ProgramTest::SendLogIn(const char* name, const char* password) {
   if (!WaitForWorldEntry()) return false;
   CWnd* ok = nullptr;
   CWnd* existing = nullptr;
@@ -109,14 +121,7 @@ bool ProgramTest::LogIn(const char* name, const char* password, int timeoutMs) {
   if (!ok || !existing) return false;
   ui.Click(existing);
   ui.Click(ok);
-  return ui.WaitOnUiThread(
-      [this] {
-        CWorldLink* link = app.GetWorldLink();
-        CNation* nation = app.GetNation();
-        return link && nation && link->AreAwaitedCodesReceived() && !link->IsDataWaitRunning() &&
-               nation->GetStatistic(CStatisticSource::STAT_CELLS) > 0;
-      },
-      timeoutMs);
+  return true;
 }
 
 void ProgramTest::Command(int command, int argument) {

@@ -39,6 +39,8 @@ class ProgramTest : public ::testing::Test {
   // Logs in with the account and waits until the start-up data arrived and the map holds the
   // nation's cells.
   bool LogIn(const char* name, const char* password, int timeoutMs = 30000);
+  // Fills the world-entry panel and presses OK, without waiting for what follows.
+  bool SendLogIn(const char* name, const char* password);
   // Carries out a command of the command panes as a click on it would.
   void Command(int command, int argument = 0);
   void CloseMainWindow();

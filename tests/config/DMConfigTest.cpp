@@ -186,6 +186,18 @@ TEST_F(DMConfig, OkWritesBothValuesWhereTheClientReadsThem) {
   }
 }
 
+TEST_F(DMConfig, SettingsThatCannotBeWrittenAreToldAndTheProgramEndsInFailure) {
+  // A folder where the settings file belongs: nothing can be written there.
+  std::filesystem::create_directories(plat::ProfileStore::PathFor("Belvo", "Driftmantle"));
+  ui.AnswerMessageBoxes(IDOK);
+  Replace("game.example.org");
+  Press(VK_RETURN);
+  EXPECT_EQ(Run(), 1);
+  const auto boxes = ui.MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Unable to save the game server's address!");
+}
+
 TEST_F(DMConfig, ABadPortIsRefusedAndTheDialogStaysOpenForACorrection) {
   struct Case {
     const char* typed;

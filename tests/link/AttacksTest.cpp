@@ -463,6 +463,20 @@ TEST_F(FirstRoundTest, NegotiatingKeepsTheRoundUntilThePlayerGivesUpAndThenFight
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
 }
 
+TEST_F(FirstRoundTest, AResetForgetsTheRoundKeptForTalks) {
+  Attacked(0x08);
+  Reply(0, 1);
+  const std::vector<Notice> talks = NoticesOf(NT_NEGOTIATION_DEMAND);
+  ASSERT_EQ(talks.size(), 1u);
+  ASSERT_EQ(m_map.CountRememberedAttacks(), 1);
+  m_map.ResetWorld();
+  EXPECT_EQ(m_map.CountRememberedAttacks(), 0);
+  // The next game's talks over a cell of that address fight out no battle of the old one.
+  NegotiationResult giveUp{nullptr, talks[0].negotiation->cell, kFoe, 0, 0, 0, 1};
+  m_screen.Answer(NT_NEGOTIATION_DEMAND, giveUp);
+  EXPECT_TRUE(Battles().empty());
+}
+
 TEST_F(FirstRoundTest, GivingWayAbandonsTheCellAndACellLostMeanwhileIsAnsweredAsGone) {
   Attacked(0x08);
   Reply(0, 0);

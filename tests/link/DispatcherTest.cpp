@@ -5,7 +5,6 @@
 #include <string>
 
 #include "LinkFixture.h"
-#include "platform/ui/MessageBox.h"
 
 using namespace linktest;
 
@@ -133,34 +132,14 @@ TEST_F(DispatcherTest, ADestroyedNationCompletesTheStartUpAndEndsItsWait) {
 }
 
 TEST_F(DispatcherTest, RepliesGoByTheCodeTheyAnswer) {
-  struct Box {
-    std::string text;
-    unsigned type = 0;
-  };
-  std::vector<Box> boxes;
-  plat::ui::SetMessageBoxHook([&](const plat::ui::MessageBoxCall& call) {
-    boxes.push_back({call.text.str(), call.type});
-    return IDNO;
-  });
+  // Log-in replies reach the log-in only while one of ours is outstanding (WorldLinkTest tells
+  // each of them): here none is.
   for (int code : {0x0B, 0x0C}) {
-    const std::string verb = code == 0x0B ? "create" : "connect";
-    for (int result = 1; result < kResultCodeCount; ++result) {
-      EXPECT_EQ(Process(Reply(code, result)), 0);
-      EXPECT_EQ(m_screen.Errors().back(), "Unable to " + verb + " this player! Error: " + ResultCodeText(result));
-      EXPECT_EQ(m_screen.Panel().back(), 1);
-    }
+    for (int result : {0, 19}) EXPECT_EQ(Process(Reply(code, result)), 0);
   }
-  // Only a game name the server does not know, on a create request, asks about an account.
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].type, unsigned(MB_YESNO | MB_ICONQUESTION));
-  EXPECT_EQ(boxes[0].text.find("Your game name was not found."), 0u);
+  EXPECT_TRUE(m_screen.Errors().empty());
   EXPECT_TRUE(m_screen.Closed().empty());
   EXPECT_FALSE(m_link.IsDataWaitRunning());
-
-  EXPECT_EQ(Process(Reply(0x0C, 0)), 0);
-  EXPECT_EQ(m_screen.Statuses().back(), (Status{"Player connected successfully", false}));
-  EXPECT_EQ(m_screen.Closed(), std::vector<int>{1});
-  EXPECT_TRUE(m_link.IsDataWaitRunning());
 
   // The save failure is logged and told; success is silent.
   EXPECT_EQ(Process(Reply(0x23, 0)), 0);
@@ -182,7 +161,6 @@ TEST_F(DispatcherTest, RepliesGoByTheCodeTheyAnswer) {
   const size_t events = m_screen.EventCount();
   EXPECT_EQ(Process(Reply(0x2D, 0)), 0);
   EXPECT_EQ(m_screen.EventCount(), events);
-  plat::ui::SetMessageBoxHook(nullptr);
 }
 
 TEST_F(DispatcherTest, ShortAndMalformedRequestsAnswer11AndChangeNothing) {

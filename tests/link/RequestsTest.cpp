@@ -11,6 +11,8 @@
 #include "model/CStockRecord.h"
 #include "platform/coll/RWOrdered.h"
 #include "platform/sys/Random.h"
+#include "tests/world/History.h"
+#include "tests/world/Market.h"
 
 using namespace linktest;
 
@@ -133,6 +135,26 @@ TEST_F(RequestsTest, TheNewsletterShowsTheFirstEventOfEachKind) {
   m_screen.AnswerNull(NT_NEWSLETTER);
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
   EXPECT_EQ(m_screen.Closed(), std::vector<int>{NT_NEWSLETTER});
+}
+
+// The world's news of an event and the newsletter's line of it come from two readers of the
+// same bytes: they agree.
+TEST_F(RequestsTest, TheNewsOfAWorldsEventReadsAsItsNewsletterLine) {
+  using namespace testworld;
+  const HistoryRecord records[] = {
+      {HK_BUSINESS, 3600, BusinessPayload({{MK_RESOURCE, 1, 40}, {MK_FOOD, 0, 9}, {MK_ITEM, 1, 2}}), "Arvenia"},
+      {HK_BATTLE, 61, BattlePayload("Coldmarch", true), "Arvenia"},
+      {HK_ACHIEVEMENT, 7200, AchievementPayload("a nation of 5 cells"), "Arvenia"},
+      {HK_SCIENCE, 60, SciencePayload(DISCOVERED_SCIENCE, 2), "Arvenia"},
+      {HK_SCIENCE, 60, SciencePayload(DISCOVERED_ITEM, 1), "Arvenia"},
+      {HK_SCIENCE, 60, SciencePayload(DISCOVERED_RESOURCE, 1), "Arvenia"},
+      {HK_LOCAL, 60, LocalPayload(LOCAL_RIOT), "Arvenia"},
+  };
+  for (const HistoryRecord& record : records) {
+    const std::string line = HistoryLine(m_world, record);
+    EXPECT_NE(line, "");
+    EXPECT_EQ(Newsletter({record}).at(record.kind), line);
+  }
 }
 
 TEST_F(RequestsTest, TradeLinesJoinTwoEntriesWithAndAndSkipWhatTheRulesDoNotKnow) {

@@ -485,6 +485,33 @@ TEST_F(SabotageTest, AGiftIsShownAndItsAnswerSentWithTheGoodsAccepted) {
   }
 }
 
+TEST_F(SabotageTest, AGiftWhoseNoticeEndsUnansweredIsRejectedWithItsGoods) {
+  ASSERT_EQ(Process(Offer(0x3D, kBorell, 0, {{4, kAgriculture, 3}}, "Greetings")), 0);
+  ASSERT_EQ(Process(Offer(0x3D, kArvenia, 0, {{3, 0, 40}, {2, 77, 5}}, "Hello")), 0);
+  const auto gifts = NoticesOf(NT_GIFT_OFFER);
+  ASSERT_EQ(gifts.size(), 2u);
+  EXPECT_EQ(m_nation.GetSuspendCount(), 2);
+  const int food = Food();
+  // The first gift is answered; the second ends without an answer (the reset dropped it).
+  ASSERT_TRUE(m_screen.Answer(NT_GIFT_OFFER, GiftResult{gifts[0].gift->goods.get(), "Thanks", kBorell, 1}));
+  Sent();
+  ASSERT_TRUE(m_screen.Drop(NT_GIFT_OFFER));
+  const auto replies = SentOf(0x3E);
+  ASSERT_EQ(replies.size(), 1u);
+  const auto reply = testworld::ReadOffer(replies[0]);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->to, kArvenia);
+  EXPECT_EQ(reply->kind, 2) << "rejected";
+  EXPECT_EQ(reply->goods, (std::vector<WireGoods>{{3, 0, 40}})) << "what the gift brought, to go back to the giver";
+  EXPECT_EQ(Food(), food) << "nothing taken in";
+  EXPECT_EQ(m_nation.GetSuspendCount(), 0);
+  // A gift of the old game the link's reset forgot sends nothing when its notice ends.
+  ASSERT_EQ(Process(Offer(0x3D, kArvenia, 0, {{3, 0, 40}}, "Hello")), 0);
+  m_link.Reset();
+  ASSERT_TRUE(m_screen.Drop(NT_GIFT_OFFER));
+  EXPECT_TRUE(SentOf(0x3E).empty());
+}
+
 TEST_F(SabotageTest, ForgedOfferingsAreDroppedAndResumeTheSimulation) {
   OwnedList goods = Goods({{GetFoodDef(), 10}});
   ASSERT_EQ(m_link.SendOffering(0x3D, 0, kArvenia, 0, *goods, ""), 0);

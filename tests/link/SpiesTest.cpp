@@ -261,6 +261,39 @@ TEST_F(SpiesTest, AReportIsTakenOnlyForAnInvestigationOfOursAndFillsTheRecord) {
   EXPECT_EQ(notices.back().sink, &m_link);
 }
 
+TEST_F(SpiesTest, AResetLeavesNoReportOrRecordOfTheOldGame) {
+  ASSERT_EQ(m_link.SpyOnNation(kArvenia, 10), 0);
+  testworld::NationReport sent = Report(kArvenia, 1, 3);
+  sent.figures = {900};
+  sent.sciences = {{1, 3}};
+  sent.resources = {{1, 25}};
+  sent.items = {{1, 2}};
+  ASSERT_EQ(Process(testworld::EncodeNationReport(kArvenia, 1, 1, 3, testworld::EncodeNationReportBlock(sent))), 0);
+  ASSERT_EQ(m_link.SendSpyToCell(Address(kForeign), 40), 0);
+  ASSERT_EQ(Process(Outcome(3)), 0);
+  ASSERT_EQ(Record("Arvenia")->m_sciences.entries(), 1u);
+  ASSERT_TRUE(m_map.CopySpyReport(Address(kForeign)));
+
+  // As the Exit does: the view, the nation, the link, then the tables the records pointed into.
+  m_map.ResetWorld();
+  m_nation.ClearCells();
+  m_link.Reset();
+  m_rules.Clear();
+  EXPECT_FALSE(m_map.CopySpyReport(Address(kForeign)));
+  const auto record = Record("Arvenia");
+  const CNationSpyRecord fresh("Arvenia");
+  EXPECT_EQ(record->m_level, fresh.m_level);
+  EXPECT_EQ(record->m_reportText.Text(), fresh.m_reportText.Text());
+  EXPECT_EQ(record->m_figures[CNationSpyRecord::POPULATION], 0);
+  EXPECT_EQ(record->m_sciences.entries(), 0u);
+  EXPECT_EQ(record->m_resources.entries(), 0u);
+  EXPECT_EQ(record->m_items.entries(), 0u);
+  // And no report is taken for the old game's investigation.
+  LoadRules();
+  ASSERT_EQ(Process(testworld::EncodeNationReport(kArvenia, 1, 1, 3, testworld::EncodeNationReportBlock(sent))), 0);
+  EXPECT_EQ(Record("Arvenia")->m_level, 0);
+}
+
 TEST_F(SpiesTest, ACapturedSpyIsTurnedAndOurReportGoesOnlyToTheCaptor) {
   ASSERT_EQ(m_link.SpyOnNation(kArvenia, 10), 0);
   Sent();

@@ -21,6 +21,7 @@ class SpiesWorldTest : public BotWorldTest {
     bot.findings.morale = 140;
     bot.findings.people = {6, 6, 3, 1, 1, 6};
     bot.findings.items = {{1, 2}};
+    bot.findings.resources = {1, 2};
     bot.report.figures = {23, 4000, 800, 30, 3, 55, 9, 12, 10, 20, 3, 2};
   }
   // Sets what the bot answers.
@@ -71,7 +72,7 @@ TEST_F(SpiesWorldTest, ABotsCellAnswersAtEachScriptedLevelAndForgedOutcomesChang
     std::uint8_t level;
     int charge;
   };
-  for (const Case& c : {Case{0, 200}, Case{5, 0}, Case{7, 0}}) {
+  for (const Case& c : {Case{0, 200}, Case{5, 0}, Case{7, 0}, Case{7, 0}}) {
     SCOPED_TRACE(int(c.level));
     Script(c.level, 0);
     const int before = Points(m_guest);
@@ -92,8 +93,10 @@ TEST_F(SpiesWorldTest, ABotsCellAnswersAtEachScriptedLevelAndForgedOutcomesChang
   const auto report = m_guest.map.CopySpyReport(Address(m_coldmarchCell));
   EXPECT_EQ(report->m_total, 21);
   EXPECT_EQ(report->FindItem(1), 2);
-  EXPECT_EQ(m_log.Count("without a spy of ours there"), 6);
-  EXPECT_EQ(m_log.Count("out of range"), 3);
+  // Two missions that reached the deposits list each of them once.
+  EXPECT_EQ(report->DepositCount(), 2);
+  EXPECT_EQ(m_log.Count("without a spy of ours there"), 8);
+  EXPECT_EQ(m_log.Count("out of range"), 4);
 }
 
 TEST_F(SpiesWorldTest, ASpyIntoNobodysCellReturnsEmptyHanded) {

@@ -16,7 +16,10 @@
 #include "model/CCellAddress.h"
 #include "model/CNation.h"
 #include "model/CRulesTables.h"
+#include "model/CStatisticSource.h"
+#include "net/ResultCodes.h"
 #include "platform/coll/RWOrdered.h"
+#include "platform/ui/MessageBox.h"
 #include "tests/wire/WireRig.h"
 #include "tests/world/ClientRequests.h"
 #include "tests/world/RequestWriter.h"
@@ -139,8 +142,8 @@ TEST_F(WorldLinkTest, ConnectingAPlayerReceivesTheStartUpDataAndValidatesThem) {
   EXPECT_EQ(m_app.Profile(), (std::map<std::string, std::string>{{"Init/GameName", "Guest"}}));
   EXPECT_EQ(m_link.GetNewPlayerFlag(), 0);
   // The economy constants of the nation note reached the nation.
-  EXPECT_FLOAT_EQ(m_nation.GetFactor(CNation::FACTOR_POINTS_PER_SCRAP), 3.0f);
-  EXPECT_FLOAT_EQ(m_nation.GetInitialYieldFactor(), 1.5f);
+  EXPECT_FLOAT_EQ(m_nation.GetFactor(CNation::FACTOR_POINTS_PER_SCRAP), 20.0f);
+  EXPECT_FLOAT_EQ(m_nation.GetInitialYieldFactor(), 1.0f);
 }
 
 TEST_F(WorldLinkTest, CreatingAPlayerSendsTheScenarioAndTheResetChoice) {
@@ -197,6 +200,37 @@ TEST_F(WorldLinkTest, EachRefusalOfTheWorldReachesTheWorldEntryNotice) {
   Enter(0, "Guest", "");
   EXPECT_EQ(m_screen.Errors().back(), "Please enter Game name and Password");
   EXPECT_EQ(WorldGot(0x0C).size(), logins);
+}
+
+TEST_F(WorldLinkTest, EveryRefusalIsToldWithItsCodesTextAndOnlyAnUnknownNameToCreateAsksAboutAnAccount) {
+  struct Box {
+    std::string text;
+    unsigned type = 0;
+  };
+  std::vector<Box> boxes;
+  plat::ui::SetMessageBoxHook([&](const plat::ui::MessageBoxCall& call) {
+    boxes.push_back({call.text.str(), call.type});
+    return IDNO;
+  });
+  for (std::uint8_t code : {0x0B, 0x0C}) {
+    const std::string verb = code == 0x0B ? "create" : "connect";
+    for (int result = 1; result < kResultCodeCount; ++result) {
+      SCOPED_TRACE(testing::Message() << verb << " " << result);
+      m_rig.World().SetReplyResult(code, static_cast<std::uint8_t>(result));
+      const size_t statuses = m_screen.Statuses().size();
+      Enter(code == 0x0B ? 1 : 0, "Guest", kPassword, 1);
+      ASSERT_TRUE(Answered(statuses));
+      EXPECT_EQ(m_screen.Errors().back(), "Unable to " + verb + " this player! Error: " + ResultCodeText(result));
+      EXPECT_EQ(m_screen.Panel().back(), 1);
+    }
+    m_rig.World().SetReplyResult(code, std::nullopt);
+  }
+  plat::ui::SetMessageBoxHook(nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].type, unsigned(MB_YESNO | MB_ICONQUESTION));
+  EXPECT_EQ(boxes[0].text.find("Your game name was not found."), 0u);
+  EXPECT_TRUE(m_screen.Closed().empty());
+  EXPECT_FALSE(m_link.IsDataWaitRunning());
 }
 
 TEST_F(WorldLinkTest, WithoutAnswerWithinFifteenSecondsTheLogInGivesUp) {
@@ -265,6 +299,55 @@ TEST_F(WorldLinkTest, ALogOffWithoutReplyIsForgottenByTheReset) {
   EXPECT_EQ(m_screen.Errors().back(), "Please wait for the logoff sequence to finish!");
   m_link.Reset();
   EXPECT_FALSE(m_link.IsLoggingOff());
+}
+
+TEST_F(WorldLinkTest, ALogInReplyIsTakenOnlyForALogInOfOursOutstandingAndOnce) {
+  const auto reply = [&](std::uint8_t code) {
+    const Bytes bytes = testworld::EncodeReply(code, 0);
+    return m_link.ProcessRequest(bytes.data(), static_cast<int>(bytes.size()));
+  };
+  // A world that answers a log-in nobody sent (late, after an Exit; or a resent one).
+  EXPECT_EQ(reply(0x0C), 0);
+  EXPECT_TRUE(m_screen.Closed().empty()) << "the world-entry panel stays";
+  EXPECT_FALSE(m_link.IsDataWaitRunning());
+
+  LogInAndWait();
+  const size_t closed = m_screen.Closed().size();
+  EXPECT_EQ(reply(0x0C), 0);
+  EXPECT_EQ(reply(0x0B), 0);
+  EXPECT_EQ(m_screen.Closed().size(), closed) << "the log-in was answered once already";
+  EXPECT_FALSE(m_link.IsDataWaitRunning());
+
+  // One sent and then forgotten by a reset takes no reply either.
+  m_link.Reset();
+  m_screen.SetCurrentNotice(NT_WORLD_ENTRY);
+  m_rig.World().SetIgnored(0x0C, true);
+  Enter(0, "Guest", kPassword);
+  m_link.Reset();
+  EXPECT_EQ(reply(0x0C), 0);
+  EXPECT_EQ(m_screen.Closed().size(), closed);
+  EXPECT_FALSE(m_link.IsDataWaitRunning());
+}
+
+TEST_F(WorldLinkTest, AResetAfterPlayLeavesTheLinkAsAFreshOne) {
+  LogInAndWait();
+  ASSERT_EQ(m_link.SpyOnNation(2, 10), 0);
+  const auto state = [](CWorldLink& link) {
+    std::vector<std::string> s = {link.GetPlayerName().Text().str()};
+    for (int value : {link.GetWorldClock(), link.IsClockRunning(), link.GetLastReportedTime(), link.GetNewPlayerFlag(),
+                      link.GetOwnId(), link.AreAwaitedCodesReceived(), link.IsLoggingOff(),
+                      static_cast<int>(link.IsDataWaitRunning()),
+                      link.GetOutstandingActions().Count(COutstandingActions::NATION_SPY, 2)}) {
+      s.push_back(std::to_string(value));
+    }
+    CLockScope contacts(link.m_contactLock);
+    s.push_back(std::to_string(link.m_contactIds.entries()));
+    return s;
+  };
+  CWorldLink fresh;
+  ASSERT_NE(state(m_link), state(fresh));
+  m_link.Reset();
+  EXPECT_EQ(state(m_link), state(fresh));
 }
 
 TEST_F(WorldLinkTest, TheWorldClockAndTheNewsletter) {
@@ -452,6 +535,8 @@ TEST_F(WorldLinkTest, ABusyServerIsAnnouncedEveryThirtyFirstTickAndALostOneByANo
     m_rig.Client().Tick();
   }
   ASSERT_TRUE(m_rig.Client().IsLost());
+  // A news text the player opened from the ticker is up already.
+  m_screen.EnsureOpen(NT_INFO_TEXT, &m_link);
   const size_t before = m_screen.Notices().size();
   m_link.Tick();
   ASSERT_EQ(m_screen.Notices().size(), before + 1);
@@ -462,10 +547,91 @@ TEST_F(WorldLinkTest, ABusyServerIsAnnouncedEveryThirtyFirstTickAndALostOneByANo
             "updated. We suggest you exit the game and try again in a few minutes.  We apologize for any "
             "inconvenience.");
   EXPECT_EQ(lost.info->sound, 2);
-  // Not again while it waits; 61 ticks after the first once it was read.
+  // Not again while it waits, whatever other text the player reads; 61 ticks after the first
+  // once it was read.
   for (int tick = 1; tick <= 61; ++tick) m_link.Tick();
   EXPECT_EQ(m_screen.Notices().size(), before + 1);
-  m_screen.Answer(NT_INFO_TEXT, InfoTextResult{});
+  m_screen.Answer(NT_INFO_TEXT, InfoTextResult{"Rain in the east", nullptr});  // the news, the older one
   for (int tick = 1; tick <= 61; ++tick) m_link.Tick();
+  EXPECT_EQ(m_screen.Notices().size(), before + 1) << "another text's answer is not the lost notice's";
+  ASSERT_NE(lost.sink, &m_link);
+  ASSERT_TRUE(m_screen.IsOpen(NT_INFO_TEXT)) << "the lost notice waits";
+  m_screen.Answer(NT_INFO_TEXT, InfoTextResult{});
+  EXPECT_FALSE(m_screen.IsOpen(NT_INFO_TEXT));
+  for (int tick = 1; tick <= 61; ++tick) m_link.Tick();
+  ASSERT_EQ(m_screen.Notices().size(), before + 2);
+
+  // A reset forgets the one waiting: the next game is told at once.
+  m_link.Reset();
+  for (int tick = 1; tick <= 61; ++tick) m_link.Tick();
+  EXPECT_EQ(m_screen.Notices().size(), before + 3);
+  m_screen.Ticker().ReleaseAll();  // the ends of cycles announced meanwhile
+}
+
+TEST_F(WorldLinkTest, ALostServerIsToldOnTheFirstTickOfEachLossAndNotAtTheWorldEntryPanel) {
+  LogInAndWait();
+  m_rig.World().SetKeepAlivePeriod(0);
+  const auto lose = [&] {
+    for (int second = 0; second <= 181 && !m_rig.Client().IsLost(); ++second) {
+      m_rig.Advance(1000);
+      m_rig.Client().Tick();
+    }
+    ASSERT_TRUE(m_rig.Client().IsLost());
+  };
+  lose();
+  // Nobody plays at the world-entry panel: no game is lost there.
+  m_screen.SetCurrentNotice(NT_WORLD_ENTRY);
+  const size_t before = m_screen.Notices().size();
+  for (int tick = 0; tick < 70; ++tick) m_link.Tick();
+  EXPECT_EQ(m_screen.Notices().size(), before);
+  m_screen.SetCurrentNotice(0);
+  m_link.Tick();
+  ASSERT_EQ(m_screen.Notices().size(), before + 1);
+  ASSERT_TRUE(m_screen.AnswerNull(NT_INFO_TEXT)) << "read by the player";
+
+  // The server is heard from again, then lost anew: told on the first tick of the new loss.
+  ASSERT_TRUE(m_rig.World().SendPacket(testworld::NR_KEEPALIVE));
+  ASSERT_TRUE(m_rig.StepUntil([&] {
+    m_rig.Client().Tick();
+    return !m_rig.Client().IsLost();
+  }, 5000));
+  for (int tick = 0; tick < 5; ++tick) m_link.Tick();
+  EXPECT_EQ(m_screen.Notices().size(), before + 1);
+  lose();
+  m_link.Tick();
   EXPECT_EQ(m_screen.Notices().size(), before + 2);
 }
+
+TEST_F(WorldLinkTest, ARequestTheTransportGaveUpIsAnsweredAsALostLink) {
+  // A log-in the world never answers: it ends, and the world-entry panel may be used again.
+  m_rig.World().SetIgnored(testworld::NR_CONNECT_PLAYER, true);
+  Enter(0, "Guest", "x");
+  ASSERT_TRUE(m_rig.StepUntil([&] { return !WorldGot(testworld::NR_CONNECT_PLAYER).empty(); }, 5000));
+  const Bytes login = WorldGot(testworld::NR_CONNECT_PLAYER).back();
+  m_link.OnRequestGivenUp(login.data(), static_cast<int>(login.size()));
+  m_rig.World().SetIgnored(testworld::NR_CONNECT_PLAYER, false);
+  EXPECT_EQ(m_screen.Errors().back(), "Unable to connect this player! Error: Communication link disconnected");
+  EXPECT_EQ(m_screen.Panel().back(), 1);
+  EXPECT_EQ(m_screen.Busy().back(), -1);
+  EXPECT_TRUE(m_screen.Notices().empty()) << "no game was lost at the world-entry panel";
+
+  // In the world: a claim gets its points back, and the player hears the server is lost.
+  LogInAndWait();
+  m_map.SetWiring(m_wiring);
+  const CCellAddress cell(6 * 248 + 1, 6 * 248 + 2);
+  m_map.AddPendingClaim(cell);
+  const int points = m_nation.GetStatistic(CStatisticSource::STAT_RESOURCE_POINTS);
+  const Bytes claim = {0x2A, 0x2A, 1, 0, static_cast<std::uint8_t>(cell.m_a), static_cast<std::uint8_t>(cell.m_b), 1,
+                       static_cast<std::uint8_t>(cell.m_c), 1, static_cast<std::uint8_t>(cell.m_d), 0x43};
+  const size_t notices = m_screen.Notices().size();
+  m_link.OnRequestGivenUp(claim.data(), static_cast<int>(claim.size()));
+  EXPECT_EQ(m_nation.GetStatistic(CStatisticSource::STAT_RESOURCE_POINTS), points + 200);
+  EXPECT_FALSE(m_map.IsClaimPending(cell));
+  ASSERT_EQ(m_screen.Notices().size(), notices + 1);
+  EXPECT_TRUE(m_screen.Notices().back().info);
+  // Any other request given up tells the same, once while the word waits to be read.
+  const Bytes upload = {0x23, 0};
+  m_link.OnRequestGivenUp(upload.data(), static_cast<int>(upload.size()));
+  EXPECT_EQ(m_screen.Notices().size(), notices + 1);
+}
+

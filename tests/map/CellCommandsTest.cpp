@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "model/CCell.h"
 #include "model/CItemDef.h"
@@ -12,6 +13,7 @@
 #include "panels/NoticeRecords.h"
 #include "screen/CPopupListCtrl.h"
 #include "tests/map/support/MapFixture.h"
+#include "tests/world/AttackRequests.h"
 #include "tests/model/ModelTestLog.h"
 
 namespace maptest {
@@ -142,6 +144,31 @@ TEST_F(CellCommands, RefusedAndUnsentClaimsLeaveThePointsRight) {
   EXPECT_EQ("You can only claim cells next to cells you've already claimed!", components.screen.Errors().back());
 }
 
+TEST_F(CellCommands, AGrantWithNoClaimPendingIsDroppedAndAGivenUpClaimIsPaidBack) {
+  const CCellAddress cell = FreeNeighbour();
+  const int points = Points();
+  Reply(CWorldLink::NR_CLAIM_CELL, RC_NONE, cell, "Unasked");
+  EXPECT_EQ(0, View().GetCellState(cell) & 0x40);
+  EXPECT_EQ(nullptr, Record(cell));
+  EXPECT_NE(std::string::npos, log.Text().find("granted with none pending. Dropped."));
+
+  // The transport gave the claim up: the server never had it.
+  ASSERT_EQ(1, View().ClaimCell(cell));
+  components.screen.Clear();
+  View().OnClaimGivenUp(cell);
+  EXPECT_EQ(points, Points());
+  EXPECT_FALSE(View().IsClaimPending(cell));
+  EXPECT_EQ(std::vector<int>{-3}, components.screen.Busy());
+  EXPECT_EQ((std::vector<std::string>{"Unable to claim cell! Error: Communication link disconnected"}),
+            components.screen.Errors());
+  // Paid back once; a grant that comes after all is no claim of ours any more.
+  View().OnClaimGivenUp(cell);
+  Reply(CWorldLink::NR_CLAIM_CELL, RC_NONE, cell, "Late");
+  EXPECT_EQ(points, Points());
+  EXPECT_EQ(0, View().GetCellState(cell) & 0x40);
+  EXPECT_EQ(nullptr, Record(cell));
+}
+
 TEST_F(CellCommands, TheResourceSearchAnswerFillsTheCell) {
   const CCellAddress cell = FreeNeighbour();
   View().ClaimCell(cell);
@@ -228,6 +255,30 @@ TEST_F(CellCommands, AbandonedPeopleFleeAndMovableItemsGoToTheNeighbours) {
   EXPECT_EQ(nullptr, Record(cell));
 }
 
+TEST_F(CellCommands, AbandoningTheCapitalLosesOnlyTheLootAndMakesAnotherCellTheCapital) {
+  // Two cells left, not neighbours: no road from the capital to the other.
+  const CCellAddress capital = At(0, 0), other = At(2, 0);
+  View().SetCapital(capital);
+  ASSERT_TRUE(View().GetCapital().isEqual(&capital));
+  const std::vector<CCellAddress> own = {At(0, 0), At(0, 1), At(1, 0), At(-1, 0), At(-1, 1),
+                                         At(1, 1), At(2, 0), At(0, -1), At(1, -1), At(0, 2)};
+  for (const CCellAddress& cell : own) {
+    if (!cell.isEqual(&capital) && !cell.isEqual(&other)) View().AbandonCell(cell, true);
+  }
+  ASSERT_EQ(2, Nation().CountStoredCells());
+  CItemDef* plough = components.rules.GetItem(1);
+  ASSERT_NE(nullptr, plough);
+  Nation().AddItemStock(plough, 100 - Nation().GetItemStock(1));
+  // Lost in battle: the looting takes a random part of the treasury, never the rest of it.
+  View().AbandonCell(capital, true);
+  EXPECT_TRUE(View().GetCapital().isEqual(&other)) << Text(View().GetCapital());
+  EXPECT_TRUE(Record(other)->m_flags & CCell::CAPITAL);
+  EXPECT_GT(Nation().GetItemStock(1), 0);
+  // The last cell given up leaves no capital behind.
+  View().AbandonCell(other, true);
+  EXPECT_LT(View().GetCapital().m_c, 0);
+}
+
 TEST_F(CellCommands, ProfessionCountsAreReachedInPassesOverTheCells) {
   // Two cells whose people are all in no profession, or all soldiers, as the cases need.
   const CCellAddress first = At(2, 0), second = At(0, 2);
@@ -312,6 +363,55 @@ TEST_F(CellCommands, BuildingGoesRoundTheSelectedCells) {
   EXPECT_EQ("Built 2 " + std::string(item->Name()) + "(s)", components.screen.Statuses().back());
 }
 
+// A capital lost on the request processor's thread moves on the user-interface thread, which
+// plans and draws the treasury's road: the losing thread does nothing of the move.
+TEST_F(CellCommands, ACapitalLostOnAnotherThreadMovesOnTheUserInterfaceThread) {
+  const CCellAddress home = At(0, 0);
+  View().SetCapital(home);
+  components.link.Clear();
+  std::thread([&] { View().AbandonCell(home, true); }).join();
+  EXPECT_EQ(nullptr, Record(home));
+  EXPECT_TRUE(View().GetCapital().isEqual(&home)) << "moved on the losing thread";
+  EXPECT_TRUE(components.link.Texts().empty());
+  window.Ui().PumpUntilIdle();
+  const CCellAddress capital = View().GetCapital();
+  EXPECT_FALSE(capital.isEqual(&home));
+  ASSERT_NE(nullptr, Record(capital));
+  EXPECT_TRUE(Record(capital)->m_flags & CCell::CAPITAL);
+  const std::vector<std::string> texts = components.link.Texts();
+  ASSERT_EQ(1u, texts.size());
+  EXPECT_EQ(0u, texts[0].find(Text(capital)));
+  EXPECT_EQ('1', texts[0].back()) << "sent as the capital";
+}
+
+// The defender's notice answered "give way" abandons the shown cell under the view's lock; the
+// panes, which take the screen's lock, are redrawn once the view's lock is released (the screen
+// double fails a pane call made under any lock).
+TEST_F(CellCommands, ACellGivenWayInTheDefendersNoticeRedrawsItsPanesOutsideTheViewsLock) {
+  const CCellAddress cell = At(0, 2);
+  ASSERT_NE(nullptr, Record(cell));
+  Select({cell});
+  window.Ui().PumpUntilIdle();
+  components.screen.Clear();
+  const CCellAddress foe = At(7, 7);
+  const auto addr = [](const CCellAddress& c) {
+    return CellAddr{static_cast<std::uint8_t>(c.m_a), static_cast<std::uint8_t>(c.m_b), static_cast<std::uint8_t>(c.m_c),
+                    static_cast<std::uint8_t>(c.m_d)};
+  };
+  const AttackOrderRequest order{addr(cell), kFirstRound, 9, 77, {{addr(foe), 0, {5, 5, 5}}}, {}, "Foeland"};
+  const std::vector<std::uint8_t> request = EncodeAttackOrder(order);
+  ASSERT_EQ(RC_NONE, View().OnAttackOrder(request.data(), 1, static_cast<int>(request.size()) - 1));
+  auto* asked = components.screen.Notice<AttackData>(NT_CELL_ATTACKED);
+  ASSERT_NE(nullptr, asked);
+  components.screen.Answer(NT_CELL_ATTACKED, AttackResult{0, 0, "Foeland", asked});
+  window.Ui().PumpUntilIdle();
+  EXPECT_EQ(nullptr, Record(cell));
+  const auto shown = components.screen.SubPanes();
+  ASSERT_FALSE(shown.empty()) << "the panes follow the cell given way";
+  EXPECT_EQ(Text(cell), shown.back().cell);
+  EXPECT_FALSE(shown.back().hasRecord);
+}
+
 TEST_F(CellCommands, NamingSendsTheNameAndMayMoveTheCapital) {
   const CCellAddress cell = At(2, 0);
   Select({cell});
@@ -354,6 +454,23 @@ TEST_F(CellCommands, TheGoToListShowsTheNamedCellsAndGoesToTheChosenOne) {
   View().ToggleGoToList();
   View().ToggleGoToList();
   EXPECT_FALSE(list->IsWindowVisible()) << "a second command hides it";
+}
+
+TEST(GoToList, WithNoCellNamedItSaysHowCellsComeOnIt) {
+  ScopedModelLog log;
+  MapComponents components;
+  MapWindow window{1024, 768};
+  components.Attach(window.View());
+  testworld::WorldDescription world = MapWorld();
+  for (auto& [xy, cell] : world.cells) cell.name.clear();
+  components.StartWorld(window.View(), world, 1);
+  window.Ui().PumpUntilIdle();
+  components.screen.Clear();
+  window.View().ToggleGoToList();
+  ASSERT_NE(nullptr, window.View().GetGoToList());
+  EXPECT_EQ(0, window.View().GetGoToList()->GetItemCount());
+  EXPECT_EQ((std::vector<std::string>{"No cell has a name yet: the cells you name are listed here."}),
+            components.screen.Statuses());
 }
 
 TEST_F(CellCommands, BattleReportsNameTheCells) {

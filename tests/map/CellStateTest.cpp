@@ -210,6 +210,16 @@ TEST_F(CellStates, OwnershipWaitsForTheBlockListAndMarksItsBlocksReceived) {
   EXPECT_EQ(components.screen.LocatorCalls().back(), "refresh");
 }
 
+TEST_F(CellStates, ABlockListThatComesAgainWaitsForEachBlockOnce) {
+  // The list of an earlier log-in, resent by the world, around the ownership of this one.
+  ASSERT_EQ(Send(EncodeWorldBlocks({{2, 3}, {7, 7}})), RC_NONE);
+  ASSERT_EQ(Send(EncodeCellOwnership({{2, 3, {}}})), RC_NONE);
+  ASSERT_EQ(Send(EncodeWorldBlocks({{2, 3}, {7, 7}})), RC_NONE);
+  EXPECT_FALSE(map.AreBlocksReceived());
+  ASSERT_EQ(Send(EncodeCellOwnership({{7, 7, {}}})), RC_NONE);
+  EXPECT_TRUE(map.AreBlocksReceived());
+}
+
 TEST_F(CellStates, MalformedOwnershipAndBlockListsAreRefusedWithoutAChange) {
   ASSERT_EQ(Send(EncodeWorldBlocks({{2, 3}})), RC_NONE);
   LoadTerrain(world);

@@ -72,7 +72,7 @@ TEST_F(Input, ControlAddsAndTakesOutCellsAndThePanesFollowTheSelection) {
   EXPECT_EQ(sub.title, "Firsthold");
   EXPECT_EQ(Pane(1), (std::vector<int>{20, 11, 14, 15, 13, 27, 36}));
   EXPECT_EQ(Pane(3), (std::vector<int>{5001, 5002, 5003, 5004, 5005, 5006, 10001}));
-  EXPECT_EQ(View().GetStatistic(5001), 10);
+  EXPECT_EQ(View().GetStatistic(5001), 6);
   EXPECT_EQ(View().GetStatistic(10001), 2);
   EXPECT_EQ(View().GetStatistic(10002), 0);
   EXPECT_EQ(View().GetStatistic(15000), -1);
@@ -105,6 +105,23 @@ TEST_F(Input, ControlAddsAndTakesOutCellsAndThePanesFollowTheSelection) {
   EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(0, 0))});
 }
 
+// The panes are given a copy taken under the view's locks: a battle on the request thread may drop
+// the nation's record once the locks are given up, before the panes read it.
+TEST_F(Input, ThePanesReadACopyOfTheCellThatOutlivesTheNationsRecord) {
+  Click(At(0, 0));
+  const int people = Record(At(0, 0))->m_total;
+  ASSERT_GT(people, 0);
+  components.screen.Clear();
+  components.screen.beforeSubPane = [this] { components.nation.ReplaceCell(At(0, 0), nullptr); };
+  View().RedrawCell(0);
+  components.screen.beforeSubPane = nullptr;
+  ASSERT_EQ(components.screen.SubPanes().size(), 1u);
+  const auto sub = components.screen.SubPanes().back();
+  EXPECT_TRUE(sub.hasRecord);
+  EXPECT_EQ(sub.people, people) << "the cell as the view saw it";
+  EXPECT_EQ(Record(At(0, 0)), nullptr);
+}
+
 TEST_F(Input, ForeignFreeAndMixedSelectionsGetTheirCommandSets) {
   View().SelectCell(At(7, 7), true);  // another nation's
   EXPECT_EQ(Pane(1), (std::vector<int>{24, 12, 23, 22}));
@@ -120,6 +137,19 @@ TEST_F(Input, ForeignFreeAndMixedSelectionsGetTheirCommandSets) {
   View().SelectCell(At(3, 3), false);
   EXPECT_TRUE(components.screen.Panes()[1].cleared);
   EXPECT_EQ(components.screen.SubPanes().back().cell, "none");
+}
+
+TEST_F(Input, AnAttackingCellOffersCeaseMilitaryActionWhichEndsItsPartInTheBattle) {
+  View().BeginCellBattle(At(0, 0), true);
+  View().SelectCell(At(0, 0), true);
+  EXPECT_EQ(Pane(1), (std::vector<int>{20, 11, 14, 15, 13, 27, 21}));
+  components.screen.Clear();
+  View().OnCommand(CellManager::CMD_CEASE, 0);
+  window.Ui().PumpUntilIdle();
+  EXPECT_FALSE(View().IsAttackSource(At(0, 0)));
+  EXPECT_EQ(Record(At(0, 0))->m_flags & CCell::IN_BATTLE, 0u);
+  // The same cell, no longer attacking: its key changed, so the pane is built again.
+  EXPECT_EQ(Pane(1), (std::vector<int>{20, 11, 14, 15, 13, 27, 36}));
 }
 
 TEST_F(Input, APaneRefreshAskedFromAnotherThreadRunsOnTheUserInterfaceThread) {

@@ -356,6 +356,26 @@ TEST_F(AdvisorQueue, OneNoticeAtATimeOldestFirstAndTheShownKindIsDropped) {
   EXPECT_EQ(ShowAndAnswer(), "");
 }
 
+TEST_F(AdvisorQueue, AResetLeavesTheAdvisorAsAFreshOne) {
+  m_advisor.QueueAdvice(Entry("shown"), 4);
+  m_advisor.QueueAdvice(Entry("waiting"), 5);
+  m_advisor.Tick();
+  ASSERT_EQ(m_advisor.GetCurrentKey(), 4);
+  // The food shortage was announced; a fresh advisor announces the next one again at once.
+  m_advisor.OnModelEvent(4, 0);
+  const size_t announced = m_adviceScreen.ticker.messages.size();
+
+  // The screen's reset drops the shown notice first, answering it with null.
+  m_adviceScreen.book.DropAll();
+  m_advisor.Reset();
+  EXPECT_EQ(m_advisor.GetQueuedCount(), 0);
+  EXPECT_EQ(m_advisor.GetCurrentKey(), CAdvisor::kNoKey);
+  m_advisor.OnModelEvent(4, 0);
+  EXPECT_EQ(m_adviceScreen.ticker.messages.size(), announced + 1) << "the throttles start again";
+  m_advisor.QueueAdvice(Entry("next game"), 4);
+  EXPECT_EQ(ShowAndAnswer(), "next game") << "nothing shown holds it back";
+}
+
 TEST_F(AdvisorQueue, TickerMessagesQueueWhenClickedAndAreFreedWhenTheyLeave) {
   m_advisor.AnnounceAdvice(Entry("expires"), 4, kRed);
   m_advisor.AnnounceAdvice(Entry("clicked"), 5, kOrange, "ticker text", 12);

@@ -319,5 +319,21 @@ TEST_F(CCellClaimManagerTest, ResetForgetsEverything) {
   }
 }
 
+TEST_F(CCellClaimManagerTest, ResetStartsTheCountdownAgain) {
+  Territory();
+  m_view.free = [](const CCellAddress& cell) { return FreeAround(cell); };
+  m_nation.m_storedCellCount = 1000;
+  m_nation.SetStatistic(CStatisticSource::STAT_CYCLES, 600);
+  // 55 known non-player cells bring the countdown down to 10 once it has run out.
+  for (int i = 0; i < 55; ++i) m_manager.OnCellUpdate(CCellAddress(100 + i, 100));
+  while (m_view.asks == 0) m_manager.Tick();
+  m_manager.ResetAll();
+  // As a fresh manager: no pass until the first countdown of a minute has run out.
+  for (int i = 0; i < 55; ++i) m_manager.OnCellUpdate(CCellAddress(100 + i, 100));
+  const int asks = m_view.asks;
+  for (int tick = 0; tick < 50; ++tick) m_manager.Tick();
+  EXPECT_EQ(m_view.asks, asks);
+}
+
 }  // namespace
 }  // namespace nation_test

@@ -118,8 +118,13 @@ TEST_F(BalancesTest, ASaboteurTakesATenthAndSaysHowMuch) {
   EXPECT_EQ(Stat(S::STAT_FOOD_RESERVE), 9);
   EXPECT_EQ(m_nation.LoseResourcePoints(), 1);
   EXPECT_EQ(Stat(S::STAT_RESOURCE_POINTS), 180);
+  // A debt is no wealth to destroy: it stays as it is, and nothing is said to be lost.
+  m_nation.SetStatistic(S::STAT_RESOURCE_POINTS, -1000);
+  EXPECT_EQ(m_nation.LoseResourcePoints(), 0);
+  EXPECT_EQ(Stat(S::STAT_RESOURCE_POINTS), -1000);
   EXPECT_EQ(m_monitor.events, (std::vector<std::pair<int, std::intptr_t>>{{CTrendMonitor::EV_FOOD_LOST, 0},
-                                                                         {CTrendMonitor::EV_POINTS_LOST, 20}}));
+                                                                         {CTrendMonitor::EV_POINTS_LOST, 20},
+                                                                         {CTrendMonitor::EV_POINTS_LOST, 0}}));
   EXPECT_EQ(m_nation.GetSuspendCount(), 0);
 }
 

@@ -1,6 +1,8 @@
 // Cell events: what starts them, how they age and end, and where they spread.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "NationTestWorld.h"
 #include "model/CCellEventKind.h"
 #include "model/CRangeTable.h"
@@ -82,7 +84,7 @@ TEST_F(CellEventsTest, NoEventStartsInACellWithoutPeople) {
 TEST_F(CellEventsTest, EventsAgeByTheirCellsPeopleAndEndTheAgeingAfterTheirCountRunsOut) {
   struct Case {
     int kind;
-    std::vector<int> people;
+    std::array<int, CCell::kProfessions> people;
     int morale;
     int agedBy, kept;  // cycles taken per ageing, ageings it stays running
   };
@@ -97,8 +99,10 @@ TEST_F(CellEventsTest, EventsAgeByTheirCellsPeopleAndEndTheAgeingAfterTheirCount
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", morale " << c.morale);
     CCell cell;
-    std::copy(c.people.begin(), c.people.end(), cell.m_people);
-    for (int n : c.people) cell.m_total = static_cast<std::int16_t>(cell.m_total + n);
+    for (int i = 0; i < CCell::kProfessions; ++i) {
+      cell.m_people[i] = static_cast<std::uint8_t>(c.people[i]);
+      cell.m_total = static_cast<std::int16_t>(cell.m_total + c.people[i]);
+    }
     cell.RecomputeRatios(CCell::RATIO_PROFESSIONS);
     cell.m_morale = static_cast<std::int16_t>(c.morale);
     Start(cell, c.kind);

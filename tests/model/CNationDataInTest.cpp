@@ -358,7 +358,7 @@ TEST_F(NationTest, TheTestWorldsNationArrivesWhole) {
   for (std::uint8_t id : guest.data.knownTechnologies) EXPECT_EQ(m_nation.IsItemKnown(id), 1) << int{id};
   EXPECT_EQ(m_map.current, guest.data.home.Text());
   EXPECT_EQ(m_nation.m_scenarioTitle.Text().str(), "Green Valley");
-  EXPECT_FLOAT_EQ(m_nation.GetFactor(CNation::FACTOR_POINTS_PER_SCRAP), 3.0f);
+  EXPECT_FLOAT_EQ(m_nation.GetFactor(CNation::FACTOR_POINTS_PER_SCRAP), 20.0f);
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 // The scenario's goals: whether they are met, their score and their texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "NationTestWorld.h"
 #include "model/CScienceDef.h"
@@ -133,6 +140,47 @@ TEST_F(GoalsTest, RequirementSumsEndOnACycleOfPrerequisites) {
   EXPECT_EQ(m_nation.ScienceRequiredLevels(m_rules.GetScience(1)), 2);
   SetGoals({1});
   EXPECT_EQ(m_nation.EvaluateScore(), 98);
+}
+
+// Sciences in a chain where each needs the two after it: Farming (1) needs 2 and 3, 2 needs 3
+// and 4, and so on. Every way down counts, so the sums grow as the Fibonacci numbers; each
+// science's sum is found once.
+TEST_F(GoalsTest, RequirementSumsOfAChainOfSharedPrerequisitesCountEveryWayDown) {
+  const auto sendChain = [this](int n) {
+    Bytes sciences = RulesWorld::Table(0x25, n);
+    for (int id = 1; id <= n; ++id) {
+      std::vector<std::pair<int, int>> needs;
+      for (int next : {id + 1, id + 2}) {
+        if (next <= n) needs.emplace_back(next, 1);
+      }
+      sciences.U8(id).Text8("Science " + std::to_string(id)).Text8("").U8(1).Counted({}).Counted({}).Counted({}).Pairs(
+          needs);
+    }
+    SendTable(sciences);
+  };
+  // below[k]: the levels under science k, by the chain's own rule.
+  const auto expected = [](int n) {
+    std::vector<std::int64_t> below(static_cast<size_t>(n) + 3, 0);
+    for (int k = n - 1; k >= 1; --k) {
+      for (int next : {k + 1, k + 2}) {
+        if (next <= n) below[static_cast<size_t>(k)] += 1 + below[static_cast<size_t>(next)];
+      }
+    }
+    return std::min<std::int64_t>(1 + below[1], INT_MAX);
+  };
+  CItemDef* plough = m_rules.GetItem(1);  // needs Farming 1
+  // Longer chains each time: a science sent without prerequisites keeps those it had.
+  for (int n : {6, 12, 25}) {
+    sendChain(n);
+    EXPECT_EQ(m_nation.ItemRequiredLevels(plough), expected(n)) << n;
+  }
+  // Two hundred sciences would take the age of the world summed way by way.
+  const auto start = std::chrono::steady_clock::now();
+  sendChain(200);
+  EXPECT_EQ(m_nation.ItemRequiredLevels(plough), INT_MAX);
+  SetGoals({1});
+  EXPECT_GE(m_nation.EvaluateScore(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(GoalsTest, SciencesNotLearnedCountAsNothingAchieved) {

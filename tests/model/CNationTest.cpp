@@ -122,10 +122,12 @@ TEST_F(NationTest, ClearCellsReturnsToTheStartingState) {
   CWireReader reader(simulation.Data(), static_cast<size_t>(simulation.Length()));
   m_nation.ReadSimulationParameters(reader);
   m_nation.SuspendSimulation();
+  m_nation.SetClockPaused(1);
   m_nation.AddItemStock(m_rules.GetItem(1), 3);
   ASSERT_EQ(m_nation.IsAllDataReceived(), 1);
 
   m_nation.ClearCells();
+  EXPECT_EQ(m_nation.IsClockPaused(), 0);
   EXPECT_EQ(m_nation.GetCellAt(0, 0), nullptr);
   EXPECT_EQ(m_nation.GetColumn(0), nullptr);
   for (int flag = 0; flag < CNation::DATA_FLAG_COUNT; ++flag) EXPECT_EQ(m_nation.IsDataReceived(flag), 0);

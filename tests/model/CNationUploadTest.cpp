@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "NationTestWorld.h"
@@ -19,6 +23,7 @@ class CNationUploadTest : public NationTest {
   void Simulated(const std::vector<CellSpec>& cells, const NationSpec& nation = {}) {
     ASSERT_EQ(ApplyCells(CellRequest(cells)), 0);
     ASSERT_EQ(ApplyNation(NationRequest(nation)), 0);
+    CLockScope lock(NationLock);
     m_nation.m_firstCycle = 0;
   }
   // The upload's bytes; empty when nothing was built.
@@ -102,6 +107,47 @@ TEST_F(CNationUploadTest, OnlyAValidNationUploads) {
   EXPECT_FALSE(Upload().empty());
 }
 
+TEST_F(CNationUploadTest, AResetWhileTheUploadIsBuiltGivesNoneRatherThanAnEmptyOne) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> built{0}, empty{0};
+  // The tables come back between the games, when no upload is built (the log-in's rules).
+  std::mutex tables;
+  std::thread tick([&] {
+    while (!stop) {
+      std::unique_lock<std::mutex> between(tables);
+      // The tick's road: an upload is built once the status is valid.
+      if (!m_nation.IsStatusValid()) {
+        between.unlock();
+        std::this_thread::yield();
+        continue;
+      }
+      int length = 0;
+      MessageBufferPtr buffer(m_nation.BuildStatusUpload(length));
+      between.unlock();
+      if (!buffer) continue;
+      ++built;
+      const auto upload = testworld::ReadStatusUpload(std::vector<unsigned char>(buffer.get(), buffer.get() + length));
+      if (!upload || upload->cells.empty()) ++empty;
+      std::this_thread::yield();
+    }
+  });
+  // The window is narrow: thousands of uploads race the reset, for a few seconds at most.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+  while (built < 20000 && std::chrono::steady_clock::now() < until) {
+    Simulated({CellAt(5, 5)});
+    m_nation.ClearCells();
+    std::lock_guard<std::mutex> between(tables);
+    for (int table : {CRulesTables::TABLE_TERRAINS, CRulesTables::TABLE_SCIENCES, CRulesTables::TABLE_RESOURCES,
+                      CRulesTables::TABLE_PROFESSIONS, CRulesTables::TABLE_ITEMS}) {
+      m_nation.OnTableLoaded(table);
+    }
+  }
+  stop = true;
+  tick.join();
+  EXPECT_GT(built, 0);
+  EXPECT_EQ(empty, 0) << "of " << built;
+}
+
 TEST_F(CNationUploadTest, EverySectionWritesWhatItsSizeAnswers) {
   CellSpec rich = CellAt(250, 3, {9, 9, 9, 9, 9, 9});
   rich.deposits = {{1, 400, 3}, {2, 70, 1}};
@@ -154,6 +200,11 @@ TEST_F(CNationUploadTest, ANationTooLargeForARequestIsNotUploaded) {
   }
   EXPECT_TRUE(Upload().empty());  // 4,001 cells of 16 bytes
   EXPECT_TRUE(m_log.Text().find("is more than a request carries. No updates sent.") != std::string::npos);
+  // The player is told once, not at every upload that fails the same way.
+  EXPECT_TRUE(Upload().empty());
+  const std::pair<std::string, bool> told{"The nation has grown too large to be saved! No updates sent.", true};
+  const std::vector<std::pair<std::string, bool>> once{told};
+  EXPECT_EQ(m_screen.status, once);
 }
 
 TEST_F(CNationUploadTest, ANationOverMoreThan255BlocksIsNotUploaded) {

@@ -212,6 +212,20 @@ TEST_F(CTrendMonitorTest, ResetDropsTheQueueAndStartsTheWatchesOver) {
   // A fresh period, measured from no reference: a rise again.
   EXPECT_TRUE(TickWith(CStatisticSource::STAT_RESOURCE_POINTS, 10000, 10).empty());
   EXPECT_EQ(TickWith(CStatisticSource::STAT_RESOURCE_POINTS, 10000, 1), (std::vector<Event>{{13, 1}}));
+
+  // A band counted part of its period before the reset counts the whole period after it.
+  m_monitor.SetBands(new int[1]{30}, 1, new int[1]{26}, new int[1]{0}, new int[1]{49}, new int[1]{30});
+  auto banded = [&](int ticks) {
+    std::vector<Event> band;
+    for (const Event& event : TickWith(30, 45, ticks)) {
+      if (event.first == 26) band.push_back(event);
+    }
+    return band;
+  };
+  EXPECT_TRUE(banded(20).empty());
+  m_monitor.Reset();
+  EXPECT_TRUE(banded(29).empty());
+  EXPECT_EQ(banded(1), (std::vector<Event>{{26, 45}}));
 }
 
 TEST_F(CTrendMonitorTest, WithoutAnObserverEventsAreDropped) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <thread>
 #include <vector>
@@ -151,4 +153,39 @@ TEST(RequestProcessorTest, ADeliveryWakesTheThreadAtOnce) {
   EXPECT_EQ(handled, 1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   processor.Stop();
+}
+
+TEST(RequestProcessorTest, ThePassLockWaitsOutAWholePassAndWhatIsDroppedUnderItStaysDropped) {
+  nettest::TempLog log;
+  CRequestProcessor processor;
+  ScriptedWorldLink link;
+  processor.SetWorldLink(&link);
+  std::promise<void> entered, release;
+  link.results[30] = [](int) { return 17; };  // postponed: put back at the end of the pass
+  link.results[60] = [&](int) {
+    entered.set_value();
+    release.get_future().wait();
+    return 0;
+  };
+  processor.Inbound()->Put(Incoming(30));
+  processor.Inbound()->Put(Incoming(60));
+  std::thread pass([&] { processor.ProcessPass(); });
+  entered.get_future().wait();
+
+  // As the reset does: hold the handlers off, then drop what waits.
+  std::atomic<bool> held{false};
+  std::thread reset([&] {
+    CLockScope hold(processor.PassLock());
+    held = true;
+    processor.DropInbound();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(held) << "not while a handler runs";
+  release.set_value();
+  pass.join();
+  reset.join();
+  EXPECT_TRUE(held);
+  EXPECT_EQ(processor.Inbound()->Count(), 0) << "the postponed request went back before the drop";
+  processor.ProcessPass();
+  EXPECT_EQ(link.calls, (std::vector<int>{30, 60}));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -62,7 +63,55 @@ TEST(ExtractHeaderTest, AcceptsOnlyAWholeTrailerWithMagicAndLength) {
   }
 }
 
-class TransportPacketTest : public TransportFixture {};
+// What the transport tells its listener.
+class RecordingListener : public CTransportListener {
+ public:
+  void OnRequestGivenUp(const unsigned char* request, int length) override { givenUp.emplace_back(request, request + length); }
+  void OnServerRestarted() override { ++restarts; }
+  std::vector<Bytes> givenUp;
+  int restarts = 0;
+};
+
+class TransportPacketTest : public TransportFixture {
+ protected:
+  void SetUp() override {
+    TransportFixture::SetUp();
+    m_transport.SetListener(&m_listener);
+  }
+  // Probing ended and a keep-alive seen: the lost check runs.
+  void Connected() {
+    EndProbing(0);
+    Trailer keepAlive;
+    keepAlive.type = NR_KEEPALIVE;
+    keepAlive.seq = ++m_keepAlives;
+    ServerSends({}, keepAlive);
+  }
+  void KeepAlive(std::uint32_t seq) {
+    Trailer keepAlive;
+    keepAlive.type = NR_KEEPALIVE;
+    keepAlive.seq = seq;
+    ServerSends({}, keepAlive);
+  }
+  // The server acknowledges the first NR_CONNECT.
+  void AcknowledgeConnect() {
+    Trailer ack;
+    ack.flags = 0x80;
+    ack.ackType = NR_CONNECT;
+    ack.ackSeq = 1;
+    ServerSends({}, ack);
+  }
+  // The acknowledgements the client sent, as (type, seq).
+  std::vector<std::pair<int, std::uint32_t>> Acks() {
+    std::vector<std::pair<int, std::uint32_t>> acks;
+    for (const Received& r : m_server.Drain()) {
+      if (r.trailer.type == 0) acks.emplace_back(r.trailer.ackType, r.trailer.ackSeq);
+    }
+    return acks;
+  }
+
+  RecordingListener m_listener;
+  std::uint32_t m_keepAlives = 0;
+};
 
 TEST_F(TransportPacketTest, RequestsBeforeAnyServerPacketVanishSilently) {
   const std::string before = m_log.Text();
@@ -240,8 +289,13 @@ TEST_F(TransportPacketTest, CriticalWindowOf32PerType) {
     ServerSends({0x2D, static_cast<std::uint8_t>(s.seq)}, Critical(0x2D, s.seq));
     EXPECT_EQ(Delivered().size(), s.delivered ? 1u : 0u) << s.seq;
   }
-  // Each arrival was acknowledged, stale and duplicate ones too.
-  EXPECT_EQ(m_server.Drain().size(), std::size(steps));
+  // Each arrival was acknowledged, duplicates too, as their acknowledgement may have been lost;
+  // the two older than the window were dropped unused and are not.
+  const auto acks = Acks();
+  EXPECT_EQ(acks.size(), std::size(steps) - 2);
+  EXPECT_EQ(std::count(acks.begin(), acks.end(), std::pair<int, std::uint32_t>{0x2D, 1}), 2);
+  EXPECT_EQ(std::count(acks.begin(), acks.end(), std::pair<int, std::uint32_t>{0x2D, 8}), 0);
+  EXPECT_EQ(std::count(acks.begin(), acks.end(), std::pair<int, std::uint32_t>{0x2D, 76}), 0);
   EXPECT_EQ(m_transport.StaleCriticalCount(), 2);
   EXPECT_EQ(m_log.Count("Critical packet older than the receive window dropped, Type: 45, Seq: 8"), 1);
 }
@@ -293,10 +347,10 @@ TEST_F(TransportPacketTest, PacketsOfOtherSendersEmptyOnesAndUnknownTypesAreNotD
   EXPECT_TRUE(Delivered().empty());
 
   ServerSends({}, Critical(0x2D, 1));          // empty request: acknowledged, not delivered
-  ServerSends({0x49, 1}, Critical(0x49, 1));   // no such type: acknowledged, not delivered
+  ServerSends({0x49, 1}, Critical(0x49, 1));   // no such type: neither used nor acknowledged
   ServerSends({0x06, 1}, Plain(NR_SELFWAKE, 1));
   EXPECT_TRUE(Delivered().empty());
-  EXPECT_EQ(m_server.Drain().size(), 2u);
+  EXPECT_EQ(Acks(), (std::vector<std::pair<int, std::uint32_t>>{{0x2D, 1}}));
   EXPECT_EQ(m_transport.GetVersionState(), VS_CURRENT);
 }
 
@@ -348,12 +402,97 @@ TEST_F(TransportPacketTest, CriticalRequestsAreResentTenTimesThenGivenUp) {
     EXPECT_EQ(resent[0].trailer.seq, 1u);
   }
   EXPECT_FALSE(m_transport.IsLost());
+  EXPECT_TRUE(m_listener.givenUp.empty());
   Step(3200);
   EXPECT_TRUE(m_server.Drain().empty());
   EXPECT_TRUE(m_transport.IsLost());
   EXPECT_EQ(m_transport.GivenUpCount(), 1);
   EXPECT_EQ(m_transport.Timer().GetCount(), 0);
   EXPECT_EQ(m_log.Count("ReSend type = 42, Seq = 1"), 10);
+  // The listener hears of it at once, with the request as it was sent.
+  EXPECT_EQ(m_listener.givenUp, std::vector<Bytes>{Payload(0x2A, 12)});
+}
+
+TEST_F(TransportPacketTest, AGivenUpRequestKeepsTheServerLostUntilTheNextKeepAlive) {
+  Connected();
+  ASSERT_EQ(SendRequest(Payload(0x2A, 12), 1), 1);
+  for (int i = 0; i < 11; ++i) Step(3000);
+  ASSERT_TRUE(m_transport.IsLost());
+  // The keep-alive came a little over half a minute ago: the loss stays all the same.
+  m_transport.Tick();
+  EXPECT_TRUE(m_transport.IsLost());
+  m_clock.Advance(1000);
+  KeepAlive(++m_keepAlives);
+  m_transport.Tick();
+  EXPECT_FALSE(m_transport.IsLost());
+  EXPECT_EQ(m_listener.givenUp.size(), 1u);
+}
+
+TEST_F(TransportPacketTest, AServerThatAnswersNrConnectIsNoLongerLost) {
+  Connected();
+  m_clock.Advance(CNetTransport::kKeepAliveLimitMs + 1000);
+  m_transport.Tick();
+  ASSERT_TRUE(m_transport.IsLost());
+  ASSERT_EQ(m_transport.Connect(), 1);
+  AcknowledgeConnect();
+  EXPECT_FALSE(m_transport.IsLost());
+  m_transport.Tick();
+  EXPECT_FALSE(m_transport.IsLost()) << "the answer counts as hearing from the server";
+}
+
+TEST_F(TransportPacketTest, ARestartedServerIsToldAndItsRequestsAreTakenFromTheirFirstNumber) {
+  Connected();
+  for (std::uint32_t seq = 1; seq <= 40; ++seq) ServerSends({0x22, static_cast<std::uint8_t>(seq)}, Critical(0x22, seq));
+  EXPECT_EQ(Delivered().size(), 40u);
+  KeepAlive(++m_keepAlives);
+  KeepAlive(m_keepAlives);  // a keep-alive twice is no restart
+  Acks();
+  // The restarted server numbers from 1 again: before its keep-alive tells of the restart,
+  // its request looks older than the window and is neither used nor acknowledged...
+  ServerSends({0x22, 1}, Critical(0x22, 1));
+  EXPECT_TRUE(Delivered().empty());
+  EXPECT_TRUE(Acks().empty());
+  EXPECT_EQ(m_listener.restarts, 0);
+  // ...then its first keep-alive: the listener is told, and the resent request is taken.
+  KeepAlive(1);
+  EXPECT_EQ(m_listener.restarts, 1);
+  EXPECT_EQ(m_log.Count("The server's numbering began again: it was restarted"), 1);
+  ServerSends({0x22, 1}, Critical(0x22, 1));
+  EXPECT_EQ(Delivered(), (std::vector<Bytes>{Bytes{0x22, 1}}));
+  EXPECT_EQ(Acks(), (std::vector<std::pair<int, std::uint32_t>>{{0x22, 1}}));
+  KeepAlive(2);
+  EXPECT_EQ(m_listener.restarts, 1);
+  // A new connection numbers afresh on both sides: its first keep-alive is no restart.
+  ASSERT_EQ(m_transport.Connect(), 1);
+  KeepAlive(1);
+  EXPECT_EQ(m_listener.restarts, 1);
+}
+
+TEST_F(TransportPacketTest, AChunkDroppedUnusedIsNotAcknowledged) {
+  Greet();
+  Trailer t = Critical(0x28, 1);
+  t.split = 0x21;
+  t.lastSize = 1;  // the last chunk holds at most 32 bytes
+  m_server.Send(Packet(Payload(0x28, 33), t), kClient);
+  Pump();
+  EXPECT_TRUE(Acks().empty()) << "a chunk longer than its place";
+  t.split = 0x20;
+  m_server.Send(Packet(Payload(0x28, 4000), t), kClient);
+  t.split = 0x21;
+  m_server.Send(Packet(Bytes(32, 7), t), kClient);
+  Pump();
+  EXPECT_EQ(Delivered().size(), 1u);
+  EXPECT_EQ(Acks().size(), 2u);
+  // 40 numbers on, the window has moved past the first request: its chunk is old news.
+  for (std::uint32_t seq : {41u, 2u}) {
+    t = Critical(0x28, seq);
+    t.split = 0x20;
+    t.lastSize = 1;
+    m_server.Send(Packet(Payload(0x28, 4000), t), kClient);
+    Pump();
+  }
+  const auto acks = Acks();
+  EXPECT_EQ(acks, (std::vector<std::pair<int, std::uint32_t>>{{0x28, 41}}));
 }
 
 TEST_F(TransportPacketTest, AnAcknowledgedChunkIsNotResentAndGivingUpATimeoutKeepsTheLink) {
@@ -574,11 +713,7 @@ TEST_F(TransportPacketTest, ConnectRestartsSequencesAndItsAcknowledgementConnect
     EXPECT_EQ(got.back().trailer.seq, 1u);
     EXPECT_EQ(got.back().trailer.flags, 0x40);
   }
-  Trailer ack;
-  ack.flags = 0x80;
-  ack.ackType = NR_CONNECT;
-  ack.ackSeq = 1;
-  ServerSends({}, ack);
+  AcknowledgeConnect();
   EXPECT_TRUE(m_transport.IsConnected());
   EXPECT_EQ(m_transport.Timer().GetCount(), 0);
   ASSERT_EQ(SendRequest(Payload(0x2D, 3), 0), 1);

@@ -89,6 +89,11 @@ TEST_F(AssignPeopleNotice, TheEngineSpreadsThePoolAsThePlayerAsks) {
       {"the rest is spread when asked", {0, 0, 0}, 5, 1, {}, {2, 2, 1}, 0},
       {"and kept otherwise", {0, 0, 0}, 5, 0, {}, {0, 0, 0}, 5},
       {"an edit above everyone takes all there is", {1, 1, 1}, 0, 0, {Type("50"), Select(1)}, {3, 0, 0}, 0},
+      {"+ on the largest amount takes all that is available", {1, 1, 1}, 2, 0, {Type("2147483647"), Click(plus)},
+       {3, 1, 1}, 0},
+      {"- on the smallest amount returns everyone", {2, 1}, 0, 0, {Type("-2147483648"), Click(minus)}, {0, 1}, 2},
+      {"an amount beyond an int takes all there is", {0, 1}, 3, 0, {Type("4294967295"), Select(1)}, {4, 0}, 0},
+      {"one below an int returns everyone", {2, 1}, 0, 0, {Type("-4294967295"), Select(1)}, {0, 1}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -77,6 +77,8 @@ TEST(ScrapAdvice, TheFirstRuleThatAppliesGivesTextNumberAndColour) {
       {40, 100, 10, "Scrap conversion exceeds scrap mining by 150%!", "150", red},
       {95, 100, 0, "Scrap reserves have been entirely consumed!", nullptr, red},
       {5, 0, 10, "Scrap mining exceeds scrap conversion by 9900%!", "9900", red},
+      {2000000000, 1, 10, "Scrap mining exceeds scrap conversion by 199999999900%!", "199999999900", red},
+      {1, 2000000000, 10, "Scrap conversion exceeds scrap mining by 199999999900%!", "199999999900", red},
   };
   for (const Case& c : cases) {
     const ScrapAdvice advice = CProductionReportNotice::AdviseOnScrap(c.mined, c.converted, c.stock);

@@ -2,6 +2,7 @@
 // advisor loaded from the test world's requests, and the trade results notice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -260,6 +261,66 @@ TEST_F(MarketNoticeTest, TakingAnOrderBackRestoresItsEntryInPlaceAndAScienceKeep
   EXPECT_TRUE(Rows(IDC_TRADE_ORDERS).empty());
   EXPECT_EQ(Rows(IDC_TRADE_AVAILABLE),
             (std::vector<std::string>{"Iron [9, 0.00/0.00]", "Agriculture [15, 0.00/0.00]", "Food [100, 0.00/0.00]"}));
+}
+
+TEST_F(MarketNoticeTest, AnOrderTakenBackReturnsToTheOfferItCameFromAndNoOrderPassesItsOffer) {
+  CDefinition* iron = m_rules.GetResource(kIron);
+  Open(Page({Entry(iron, 10, 2.0f, 11, "Arvenia"), Entry(iron, 5, 1.5f, 12, "Coldmarch")}), Page({}), Page({}), 0);
+  Move(1, "3", "1", "2");
+  Driver().SelectRow(IDC_TRADE_ORDERS, 0);
+  Driver().Click(IDC_TRADE_UNMAKE);
+  EXPECT_EQ(Rows(IDC_TRADE_AVAILABLE), (std::vector<std::string>{"Iron [10/2.00 by Arvenia]", "Iron [5, 1.50/0.00]"}));
+  // More than an offer holds is cut to the offer, and the player is told.
+  Move(0, "13", "1", "2");
+  EXPECT_EQ(Rows(IDC_TRADE_ORDERS), std::vector<std::string>{"Iron [10, 1.00/2.00]"});
+  EXPECT_EQ(m_status.statuses.back(), "Only 10 available: the order takes them all.");
+  EXPECT_TRUE(m_status.errors.empty());
+}
+
+TEST_F(MarketNoticeTest, UnitsAndPricesTypedForASelectedOrderChangeIt) {
+  CDefinition* iron = m_rules.GetResource(kIron);
+  Open(Page({}), Page({Entry(iron, 9), Entry(GetFoodDef(), 100)}), Page({}), 1);
+  Move(0, "4", "3", "2");
+  Driver().SelectRow(IDC_TRADE_ORDERS, 0);
+  EXPECT_EQ(Text(IDC_TRADE_UNITS), "4");
+  EXPECT_EQ(Text(IDC_TRADE_OFFER), "3.00");
+  EXPECT_EQ(Text(IDC_TRADE_LIMIT), "2.00");
+  struct Step {
+    int field;
+    const char* typed;
+    std::string order, available;
+  };
+  const Step steps[] = {
+      {IDC_TRADE_UNITS, "6", "Iron [6, 3.00/2.00]", "Iron [3, 0.00/0.00]"},
+      {IDC_TRADE_OFFER, "4.5", "Iron [6, 4.50/2.00]", "Iron [3, 0.00/0.00]"},
+      {IDC_TRADE_LIMIT, "2.25", "Iron [6, 4.50/2.25]", "Iron [3, 0.00/0.00]"},
+      {IDC_TRADE_UNITS, "20", "Iron [9, 4.50/2.25]", "Iron [0, 0.00/0.00]"},
+      {IDC_TRADE_UNITS, "2", "Iron [2, 4.50/2.25]", "Iron [7, 0.00/0.00]"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.typed);
+    Driver().TypeInto(step.field, step.typed);
+    EXPECT_EQ(Rows(IDC_TRADE_ORDERS), std::vector<std::string>{step.order});
+    EXPECT_EQ(Rows(IDC_TRADE_AVAILABLE).at(0), step.available);
+  }
+  EXPECT_EQ(std::count(m_status.statuses.begin(), m_status.statuses.end(), "Only 9 available: the order takes them all."), 1);
+  // A field emptied makes no order: the order stays as it was.
+  Driver().TypeInto(IDC_TRADE_UNITS, "");
+  Driver().Keystroke(VK_BACK);
+  EXPECT_EQ(Rows(IDC_TRADE_ORDERS), std::vector<std::string>{"Iron [2, 4.50/2.25]"});
+  EXPECT_TRUE(m_status.errors.empty());
+  Driver().Click(IDOK);
+  EXPECT_EQ(m_orders, (std::vector<int>{-1, 1, -1}));
+}
+
+TEST_F(MarketNoticeTest, AChangedPurchaseThePointsDoNotCoverIsRefusedAndStaysAsItWas) {
+  Open(Page({Entry(m_rules.GetResource(kIron), 10, 100.0f, 11, "Arvenia")}), Page({}), Page({}), 0);
+  Move(0, "5", "100", "300");  // 1500 of 2000 points
+  Driver().SelectRow(IDC_TRADE_ORDERS, 0);
+  Driver().TypeInto(IDC_TRADE_UNITS, "7");
+  EXPECT_EQ(m_status.errors, std::vector<std::string>{"You do not have enough resource points to buy these item(s)"});
+  EXPECT_EQ(Rows(IDC_TRADE_ORDERS), std::vector<std::string>{"Iron [5, 100.00/300.00]"});
+  EXPECT_EQ(Rows(IDC_TRADE_AVAILABLE), std::vector<std::string>{"Iron [5, 100.00/0.00]"});
 }
 
 TEST_F(MarketNoticeTest, TypedSciencelevelsArePricedRoundedUpAndAtZeroWhenAlreadyReached) {

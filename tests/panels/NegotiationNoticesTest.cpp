@@ -107,6 +107,17 @@ TEST_F(NegotiationNoticeTest, AnOfferMovesNoMoreThanIsHeldAndADemandAnyNumber) {
   EXPECT_EQ(static_cast<CStockEntry*>(answer->chosen->at(0))->m_count, 1000);
 }
 
+TEST_F(NegotiationNoticeTest, ChoosingARowChecksNoEntryAndProposesItsUnits) {
+  ui.AnswerMessageBoxes(IDOK);
+  ControlDriver panel = OpenNegotiation(Goods({{m_rules.GetResource(kIron), 30}, {m_rules.GetScience(kAgriculture), 40}}), 0, 1);
+  panel.SelectRow(IDC_NEGOTIATION_AVAILABLE, 0);
+  panel.TypeInto(IDC_NEGOTIATION_UNITS, "100000001");
+  panel.SelectRow(IDC_NEGOTIATION_AVAILABLE, 1);
+  EXPECT_TRUE(ui.MessageBoxes().empty());
+  EXPECT_EQ(panel.Read(IDC_NEGOTIATION_UNITS).text, "40");
+  EXPECT_EQ(panel.Read(IDC_NEGOTIATION_UNITS_LABEL).text, "Sci &Lvl:");
+}
+
 TEST_F(NegotiationNoticeTest, TheCounterOfferFormShowsTheProposalAndProposesUnits) {
   CDefinition* iron = m_rules.GetResource(kIron);
   ControlDriver panel = OpenNegotiation(Goods({{iron, 0}, {m_rules.GetScience(kAgriculture), 0}, {m_rules.GetScience(kMetallurgy), 253}}), 1, 1,

@@ -18,6 +18,7 @@
 #include "panels/COfferGoodsNotice.h"
 #include "panels/CSabotageNotice.h"
 #include "panels/PanelResource.h"
+#include "platform/ui/CButton.h"
 #include "tests/panels/NationPanelTest.h"
 #include "tests/support/GoodsList.h"
 #include "tests/support/Capture.h"
@@ -105,6 +106,26 @@ TEST_F(GoodsNoticeTest, JobsArePricedAndTooFewPointsOrNothingToDoKeepTheNoticeOp
   EXPECT_EQ(answer->accepted, 0);
   EXPECT_EQ(answer->cost, 4000);
   EXPECT_EQ(answer->jobs, (std::array<int, 4>{1, 0, 0, 1}));
+}
+
+TEST_F(GoodsNoticeTest, ABadUnitsEntryIsCheckedWhenGoodsMoveNotWhenAJobIsTickedOrARowChosen) {
+  ui.AnswerMessageBoxes(IDOK);
+  ControlDriver panel = OpenSabotage(Goods({{m_rules.GetResource(kIron), 10}}), 100000);
+  panel.TypeInto(IDC_PICK_UNITS, "2000000000");
+  panel.Tick(IDC_SABOTAGE_RIOT);
+  EXPECT_EQ(panel.Read(IDC_SABOTAGE_RIOT).check, BST_CHECKED);
+  EXPECT_EQ(panel.Read(IDC_SABOTAGE_COST).text, "2000 RP(s)");
+  panel.SelectRow(IDC_PICK_AVAILABLE, 0);
+  EXPECT_EQ(panel.Read(IDC_PICK_UNITS).text, "10");
+  EXPECT_TRUE(ui.MessageBoxes().empty());
+
+  Pick(panel, 0, "2000000000", IDC_SABOTAGE_PICK);
+  ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+  EXPECT_EQ(ui.MessageBoxes()[0].text, "Please enter an integer between 0 and 1000000000.");
+  EXPECT_EQ(panel.Read(IDC_SABOTAGE_RIOT).check, BST_CHECKED);
+  panel.Click(IDOK);
+  ASSERT_EQ(m_answers.size(), 1u);
+  EXPECT_EQ(static_cast<SabotageResult*>(m_answers[0])->jobs, (std::array<int, 4>{0, 1, 0, 0}));
 }
 
 TEST_F(GoodsNoticeTest, GoodsToStealArePricedAtHalfTheirWorthAndEachRefusalMovesNothing) {

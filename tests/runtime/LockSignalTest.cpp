@@ -15,20 +15,27 @@ using namespace std::chrono_literals;
 
 TEST(CLock, HolderMayReenterAndOthersWaitForTheLastLeave) {
   CLock lock;
+  EXPECT_FALSE(lock.IsHeldByThisThread());
   lock.Lock(1);
   lock.Lock(1);  // same thread: no deadlock
   std::atomic<bool> entered{false};
+  std::atomic<bool> heldThere{false};
   std::thread other([&] {
+    EXPECT_FALSE(lock.IsHeldByThisThread()) << "held by another thread";
     lock.Lock(1);
     entered = true;
+    heldThere = lock.IsHeldByThisThread();
     lock.Lock(0);
   });
   lock.Lock(0);
+  EXPECT_TRUE(lock.IsHeldByThisThread()) << "held once still";
   std::this_thread::sleep_for(30ms);
   EXPECT_FALSE(entered);  // still held once
   lock.Lock(0);
+  EXPECT_FALSE(lock.IsHeldByThisThread());
   other.join();
   EXPECT_TRUE(entered);
+  EXPECT_TRUE(heldThere);
 }
 
 TEST(CLock, EachThreadRecordsTheEntriesItHoldsInCheckedBuilds) {

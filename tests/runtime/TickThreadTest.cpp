@@ -48,8 +48,20 @@ class TickThreadTest : public ::testing::Test {
   void WaitForCalls(size_t n) {
     while (m_recorder.Calls().size() < n) std::this_thread::sleep_for(1ms);
   }
+  // Starts the ticker with two listeners, the first held inside its tick until m_release.
+  void StartHeldInFirstListener(CTickThread& ticker) {
+    m_first.m_onTick = [&] {
+      while (!m_release) std::this_thread::sleep_for(1ms);
+    };
+    ticker.AddListener(&m_first);
+    ticker.AddListener(&m_second);
+    ticker.Start();
+    WaitForCalls(1);
+  }
   plat::SteppedClock m_clock;
   Recorder m_recorder;
+  Listener m_first{m_recorder, 1}, m_second{m_recorder, 2};
+  std::atomic<bool> m_release{false};
 };
 
 TEST_F(TickThreadTest, ListenersRunInOrderTwiceAtStartThenOncePerInterval) {
@@ -82,20 +94,35 @@ TEST_F(TickThreadTest, StopEndsALongWaitAtOnce) {
 
 TEST_F(TickThreadTest, StopDuringATickSkipsTheRemainingListeners) {
   CTickThread ticker(1000);
-  Listener first(m_recorder, 1), second(m_recorder, 2);
-  std::atomic<bool> release{false};
-  first.m_onTick = [&] {
-    while (!release) std::this_thread::sleep_for(1ms);
-  };
-  ticker.AddListener(&first);
-  ticker.AddListener(&second);
-  ticker.Start();
-  WaitForCalls(1);
+  StartHeldInFirstListener(ticker);
   std::thread stopper([&] { ticker.Stop(); });
   std::this_thread::sleep_for(30ms);  // let the stop request arrive
-  release = true;
+  m_release = true;
   stopper.join();
   EXPECT_EQ(m_recorder.Calls(), std::vector<int>{1});
+}
+
+TEST_F(TickThreadTest, TheTickLockWaitsOutARunningTickAndHoldsTheNextOff) {
+  CTickThread ticker(1000);
+  StartHeldInFirstListener(ticker);
+  std::atomic<bool> held{false};
+  std::thread holder([&] {
+    CLockScope hold(ticker.TickLock());
+    held = true;
+    // No listener is called while it is held.
+    const size_t calls = m_recorder.Calls().size();
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(m_recorder.Calls().size(), calls);
+  });
+  std::this_thread::sleep_for(30ms);
+  EXPECT_FALSE(held) << "not in the middle of a tick";
+  m_release = true;
+  holder.join();
+  EXPECT_TRUE(held);
+  ticker.Stop();
+  const std::vector<int> calls = m_recorder.Calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[1], 2) << "the tick held off was finished first";
 }
 
 TEST_F(TickThreadTest, RemoveListenerTakesOnlyTheFirstEntry) {

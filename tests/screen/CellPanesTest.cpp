@@ -305,7 +305,7 @@ TEST_F(CellPanes, TheSummaryTellsWhatGoesOnAndShowsTheUnusedItemsWithTheirCounts
   const CCollectableString name("Northwatch");
   pane.SetCell(&address, &cell, &name);
   EXPECT_EQ("Northwatch", Text(dialog->m_title));
-  EXPECT_EQ("Mining Scrap, Iron, and Gold. Epidemic in progress! Fighting battle!", Text(dialog->m_activity));
+  EXPECT_EQ("Mining Scrap, Iron, and Gold.  Epidemic in progress! Fighting battle!", Text(dialog->m_activity));
   EXPECT_EQ("Unused items: ", Text(dialog->m_itemsLine));
   CString shown;
   dialog->GetDlgItemText(1059, shown);
@@ -323,7 +323,7 @@ TEST_F(CellPanes, TheSummaryTellsWhatGoesOnAndShowsTheUnusedItemsWithTheirCounts
   cell.DepositAt(2)->m_workers = 0;
   cell.m_flags &= ~CCell::IN_BATTLE;
   pane.SetCell(&address, &cell, &name);
-  EXPECT_EQ("Mining Iron. Epidemic in progress!", Text(dialog->m_activity));
+  EXPECT_EQ("Mining Iron.  Epidemic in progress!", Text(dialog->m_activity));
 
   pane.SetCell(nullptr, nullptr, nullptr);
   EXPECT_EQ("No cell selected", Text(dialog->m_title));

@@ -99,6 +99,30 @@ TEST_F(ClockBar, TheButtonSuspendsAndResumesOnceAndTheColoursFollowTheClock) {
   EXPECT_EQ(CClockBarWnd::BUTTON_PAUSE, bar.GetButtonState());
 }
 
+TEST_F(ClockBar, TheButtonEndsOnlyThePauseItMade) {
+  // A notice holds the simulation: the clock shows it paused, but it is not the clock's to end.
+  bar.SetClock("Age: 2", "Year: 1043", 0);
+  nation.SuspendSimulation();
+  bar.SetClock("Age: 2", "Year: 1043", 1);
+  ClickButton();
+  EXPECT_EQ(1, nation.GetSuspendCount());
+  nation.ResumeSimulation();  // the notice is answered
+  EXPECT_EQ(0, nation.GetSuspendCount());
+
+  // The player's pause, then a notice's: resuming ends the player's alone, and the notice's
+  // own resume later leaves nothing else ended early.
+  bar.SetClock("Age: 2", "Year: 1044", 0);
+  ClickButton();
+  nation.SuspendSimulation();
+  bar.SetClock("Age: 2", "Year: 1044", 1);
+  ClickButton();
+  EXPECT_EQ(1, nation.GetSuspendCount());
+  ClickButton();
+  EXPECT_EQ(1, nation.GetSuspendCount()) << "the button pauses again only once the clock runs";
+  nation.ResumeSimulation();
+  EXPECT_EQ(0, nation.GetSuspendCount());
+}
+
 TEST_F(ClockBar, HoveringTheButtonTellsWhatItDoes) {
   bar.SetClock("Age: 1", "Year: 1", 0);
   ui.PumpUntilIdle();

@@ -210,8 +210,15 @@ TEST_F(FileCache, AnEffectPlaysFromMemoryAndTheRecorderNamesIt) {
   error->Play();
   EXPECT_EQ(std::vector<std::string>({"Error", "Error"}), backend.Effects());
   EXPECT_EQ(nullptr, CSoundClip::GetPlayingMusic()) << "effects are no tune";
+  std::remove("DMLog.txt");
   EXPECT_EQ(10, cache.FindOrLoadSound("Nothing", &missing));
   EXPECT_EQ(nullptr, missing);
+  // A missing file is logged, once for each name however often it is asked for.
+  EXPECT_EQ(10, cache.FindOrLoadSound("Nothing", &missing));
+  const std::string line = "Unable to find sound file: " + screentest::DataFolder() + "/Sound\\Nothing.wav";
+  const std::string log = Log();
+  EXPECT_NE(std::string::npos, log.find(line)) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line));
 }
 
 TEST_F(FileCache, ClipLoadFailuresAreReportedOnceEach) {

@@ -13,7 +13,10 @@
 #include "model/CStatisticSource.h"
 #include "platform/ui/CStatic.h"
 #include "screen/CBusyIndicator.h"
+#include "model/CCell.h"
+#include "panels/CCellStatusDialog.h"
 #include "screen/CCellPaneWnd.h"
+#include "screen/CCellStatusWnd.h"
 #include "screen/CLocatorMapWnd.h"
 #include "screen/CStatusGraphWnd.h"
 #include "screen/CImage.h"
@@ -352,6 +355,18 @@ TEST_F(GameScreen, TopPanelAndCellSubPanesSwitchAndMarkTheirButtons) {
   }
 }
 
+TEST_F(GameScreen, TheResetLeavesTheCellPanesWithNoCell) {
+  CCell cell;
+  const CCellAddress address(3, 4, 10, 20);
+  screen().ShowCellSubPane(&address, &cell, 0, "Northwatch");
+  auto* status = dynamic_cast<CCellStatusWnd*>(screen().GetCellSubPane(0));
+  ASSERT_TRUE(status && status->GetDialog());
+  ASSERT_EQ(status->GetDialog()->m_title.str(), "Northwatch");
+  // The record belongs to the nation, which the reset empties next.
+  screen().ResetScreen();
+  EXPECT_EQ(status->GetDialog()->m_title.str(), "No cell selected");
+}
+
 TEST_F(GameScreen, LocatorMapTakesThePlaceOfItsButtonUntilHidden) {
   CWnd* locator = screen().GetLocatorMap();
   COptionListCtrl& button = screen().GetPane(CGameScreen::PANE_LOCATOR);
@@ -432,6 +447,18 @@ TEST_F(GameScreen, ReleasesEveryTickerRecordOnceAtReset) {
   EXPECT_EQ(f.sink.Take(), (std::vector<std::string>{"release 1", "release 2", "release 3"}));
   screen().ResetScreen();
   EXPECT_TRUE(f.sink.Take().empty());
+}
+
+TEST_F(GameScreen, APictureOnceRequiredStaysRequiredAndOutlivesTheCachesReset) {
+  // "Money" is a skin picture (8) that the economy pane asks for again as an ordinary one.
+  CImage* money = screen().GetSkinImage(8);
+  ASSERT_NE(money, nullptr);
+  ASSERT_EQ(screen().LoadRequiredImage("Money", false), money);
+  EXPECT_TRUE(money->IsRequired());
+  f.cache.Clear();
+  CImage* again = nullptr;
+  ASSERT_EQ(f.cache.FindOrLoadImage("Money", &again), 0);
+  EXPECT_EQ(again, money) << "kept by the reset, not loaded anew";
 }
 
 TEST_F(GameScreen, ClearsTheTextsOfMessagesDroppedAtShutDown) {

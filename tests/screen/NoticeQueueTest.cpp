@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "panels/NoticeRecords.h"
 #include "panels/PanelResource.h"
+#include "platform/sys/HeldLocks.h"
 #include "platform/ui/CButton.h"
 #include "screen/CBusyIndicator.h"
 #include "screen/CSoundClip.h"
@@ -292,7 +295,40 @@ TEST_F(NoticeQueue, APostWhileANoticeIsBuiltWaitsBehindIt) {
   EXPECT_EQ(PaneHeight(140), PlaceOf(pane()).Height());
 }
 
-TEST_F(NoticeQueue, ResetEndsTheShownNoticeUnansweredFreesWhatWaitsAndForgetsRefusals) {
+// A box of the notice's own (panel data that cannot be taken) is shown without the screen lock:
+// a worker's post goes through while it is up, and the notice stays open unanswered.
+TEST_F(NoticeQueue, ABoxOfTheNoticesDataExchangeLeavesTheScreenToTheOtherThreads) {
+  auto* pick = new ItemPickData;
+  pick->itemIds = {3};
+  pick->names = {"Plough"};
+  pick->descriptions = {"Turns the soil."};
+  pick->costs = {"Iron: 2"};
+  screen().PostNotice(NT_ITEM_PICK, pick, &sink);
+  ASSERT_EQ(NT_ITEM_PICK, screen().GetCurrentNoticeType());
+  Panel().TypeInto(IDC_ITEM_QUANTITY, "many");
+  std::future<void> post;
+  bool posted = false;
+  int held = -1;
+  f.ui.SetMessageBoxAnswer([&](const plat::ui::MessageBoxCall&) {
+    held = plat::HeldLockCount();
+    post = std::async(std::launch::async, [&] { screen().PostNotice(NT_MESSAGE_BOX, Box(MBM_DONE), &sink); });
+    posted = post.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    return IDOK;
+  });
+  Panel().Click(IDOK);
+  post.wait();
+  f.Pump();
+  ASSERT_EQ(1u, f.ui.MessageBoxes().size());
+  EXPECT_TRUE(posted) << "the worker waited for the box";
+  if (plat::kThreadChecks) {
+    EXPECT_EQ(0, held) << "the box was shown under a lock";
+  }
+  EXPECT_EQ(NT_ITEM_PICK, screen().GetCurrentNoticeType());
+  EXPECT_TRUE(screen().IsNoticeQueued(NT_MESSAGE_BOX));
+  EXPECT_EQ(std::vector<std::string>{"opening 6"}, sink.Take()) << "no answer while the data is wrong";
+}
+
+TEST_F(NoticeQueue, ResetAnswersTheShownAndEveryWaitingNoticeWithNullAndForgetsRefusals) {
   screen().PostNotice(NT_MESSAGE_BOX, Box(MBM_DONE), &sink);
   PostFromWorker(NT_INFO_TEXT, new InfoTextData, &sink);
   PostFromWorker(NT_OPTIONS, new OptionsData, &sink);
@@ -301,7 +337,22 @@ TEST_F(NoticeQueue, ResetEndsTheShownNoticeUnansweredFreesWhatWaitsAndForgetsRef
   EXPECT_EQ(0, screen().GetCurrentNoticeType());
   EXPECT_FALSE(screen().IsNoticeQueued(NT_INFO_TEXT));
   EXPECT_FALSE(pane().IsWindowVisible());
-  EXPECT_EQ((std::vector<std::string>{"opening 34"}), sink.Take()) << "no answers at a reset";
+  EXPECT_EQ((std::vector<std::string>{"opening 34", "reply 34 unanswered", "reply 18 unanswered", "reply 35 unanswered"}),
+            sink.Take())
+      << "the shown one first, then the waiting ones in their order";
+
+  // A sink that posts anew as it undoes its part: that notice goes too.
+  int reposts = 0;
+  sink.onReply = [&](int type, void*) {
+    if (type == NT_MESSAGE_BOX && reposts++ == 0) screen().PostNotice(NT_OPTIONS, new OptionsData, &sink);
+    return true;
+  };
+  screen().PostNotice(NT_MESSAGE_BOX, Box(MBM_DONE), &sink);
+  sink.Take();
+  screen().ResetScreen();
+  EXPECT_EQ(0, screen().GetCurrentNoticeType());
+  EXPECT_EQ((std::vector<std::string>{"reply 34 unanswered", "opening 35", "reply 35 unanswered"}), sink.Take());
+  sink.onReply = nullptr;
 
   // Two refusals before the reset do not count towards the next entry's five.
   sink.refusals = -1;
@@ -316,6 +367,31 @@ TEST_F(NoticeQueue, ResetEndsTheShownNoticeUnansweredFreesWhatWaitsAndForgetsRef
   EXPECT_EQ(0, screen().GetCurrentNoticeType());
   screen().Tick();
   EXPECT_EQ(NT_MESSAGE_BOX, screen().GetCurrentNoticeType());
+}
+
+TEST_F(NoticeQueue, ANoticeCommandPostedBeforeAResetReachesNoNoticeAfterIt) {
+  // Closes and the world-entry panel's enabling, posted from the request processor's thread
+  // while the user-interface thread is busy with an Exit.
+  screen().PostNotice(NT_WORLD_ENTRY, new LoginData{"Merrow", {}, {}}, &sink);
+  screen().EnableNoticePanel(NT_WORLD_ENTRY, false);
+  std::thread([&] {
+    screen().CloseNotice(NT_WORLD_ENTRY);
+    screen().EnableNoticePanel(NT_WORLD_ENTRY, true);
+  }).join();
+  screen().ResetScreen();
+  screen().PostNotice(NT_WORLD_ENTRY, new LoginData{"Merrow", {}, {}}, &sink);
+  screen().EnableNoticePanel(NT_WORLD_ENTRY, false);
+  f.Pump();
+  EXPECT_EQ(NT_WORLD_ENTRY, screen().GetCurrentNoticeType()) << "the stale close reached no notice";
+  EXPECT_FALSE(Panel().Control(IDC_GAME_NAME)->GetParent()->IsWindowEnabled()) << "nor the stale enabling";
+
+  // Posted after the reset, they reach it.
+  std::thread([&] { screen().EnableNoticePanel(NT_WORLD_ENTRY, true); }).join();
+  f.Pump();
+  EXPECT_TRUE(Panel().Control(IDC_GAME_NAME)->GetParent()->IsWindowEnabled());
+  std::thread([&] { screen().CloseNotice(NT_WORLD_ENTRY); }).join();
+  f.Pump();
+  EXPECT_EQ(0, screen().GetCurrentNoticeType());
 }
 
 TEST_F(NoticeQueue, WorldEntryAndAMessageBoxInTheScreenMatchTheirGoldens) {

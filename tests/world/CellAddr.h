@@ -3,6 +3,8 @@
 // (0..247). Global row x = a * 248 + c, global column y = b * 248 + d.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace testworld {
 
@@ -22,6 +24,17 @@ struct CellAddr {
   std::string Text() const {
     return "[" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," +
            std::to_string(d) + "]";
+  }
+  // The six cells around it. Rows are offset: an odd row lies half a cell to the right of the
+  // even rows above and below it.
+  std::vector<CellAddr> Neighbours() const {
+    const int x = X(), y = Y(), shift = y % 2 != 0 ? 0 : -1;
+    std::vector<CellAddr> around;
+    for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {shift, -1}, {shift + 1, -1}, {shift, 1}, {shift + 1, 1}}) {
+      if (x + dx >= 0 && x + dx < kWorldCells && y + dy >= 0 && y + dy < kWorldCells)
+        around.push_back(FromGlobal(x + dx, y + dy));
+    }
+    return around;
   }
   friend bool operator==(const CellAddr&, const CellAddr&) = default;
 };

@@ -21,6 +21,7 @@ TestWorld::TestWorld(WorldDescription world, TestWorldOptions options)
       [this](RecordedRequest&& request) { m_server->OnRequest(std::move(request)); });
   m_transport->SetLog([this](const std::string& line) { Log(line); });
   m_server->SetLog([this](const std::string& line) { Log(line); });
+  if (m_options.lifePeriodMs > 0) m_server->MakeLively(m_options.seed, m_options.lifePeriodMs);
 }
 
 TestWorld::~TestWorld() { Stop(); }
@@ -71,11 +72,18 @@ void TestWorld::Serve() {
     if (received) m_transport->OnDatagram(datagram);
     const plat::Tick now = plat::TickCount();
     m_transport->OnTimer();
+    m_server->OnTimer(now);
     m_lastServed = now;
   }
 }
 
 void TestWorld::Wake() { m_link->Wake(); }
+
+bool TestWorld::Live() {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  WorldLife* life = m_server->Life();
+  return life != nullptr && life->Act();
+}
 
 std::uint16_t TestWorld::Port() const {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);

@@ -27,6 +27,8 @@ struct TestWorldOptions {
   size_t recordLimit = 0;                       // requests the record keeps, the latest; 0: all
   TransportOptions transport;                   // its ownPort follows `port`
   std::function<void(const std::string&)> log;  // one line per event; none when empty
+  // A lively world: its bot nations act about this often (see WorldLife); 0 keeps it still.
+  std::uint32_t lifePeriodMs = 0;
 };
 
 class TestWorld {
@@ -92,6 +94,8 @@ class TestWorld {
 
   // Runs `f` on the world under the server's lock (to read or change the map, accounts ...).
   void WithWorld(const std::function<void(WorldDescription&)>& f);
+  // One deed of a lively world's bots now; false when the world is still or no bot could act.
+  bool Live();
   // Runs `f` on the peer side under the server's lock (bots, requests to a nation).
   void WithPeers(const std::function<void(PeerRelay&)>& f);
 

@@ -78,6 +78,21 @@ std::vector<std::pair<int, int>> WorldDescription::Blocks() const {
   return blocks;
 }
 
+bool WorldDescription::IsSettleable(const CellAddr& cell) const {
+  constexpr int kMaxSettleCost = 32;  // terrains above it cannot be settled
+  const MapCell* found = FindCell(cell);
+  const TerrainDef* terrain = found != nullptr ? FindTerrain(found->terrain) : nullptr;
+  return terrain != nullptr && terrain->land && terrain->settleCost <= kMaxSettleCost;
+}
+
+std::vector<Nation> WorldDescription::ContactsOf(std::uint16_t nation) const {
+  std::vector<Nation> contacts;
+  for (const Nation& other : nations) {
+    if (other.id != nation && !other.nonPlayer) contacts.push_back(other);
+  }
+  return contacts;
+}
+
 std::vector<CellAddr> WorldDescription::CellsOf(std::uint16_t nation) const {
   std::vector<CellAddr> owned;
   for (const auto& [xy, cell] : cells) {
@@ -94,6 +109,36 @@ void WorldDescription::ExploreAround(const CellAddr& cell) {
       if (it != cells.end()) it->second.explored = true;
     }
   }
+}
+
+bool WorldDescription::FoundNation(Account& account, int scenario) {
+  const std::uint16_t old = account.nation;
+  auto start = std::find_if(startCells.begin(), startCells.end(), [&](const CellAddr& cell) {
+    const MapCell* found = FindCell(cell);
+    return found != nullptr && (found->owner == 0 || found->owner == old);
+  });
+  if (start == startCells.end()) return false;
+  for (const CellAddr& cell : CellsOf(old)) {
+    MapCell& freed = *FindCell(cell);
+    freed.owner = 0;
+    freed.record = {};
+  }
+  std::uint16_t id = old;
+  if (id == 0) {
+    for (const Nation& nation : nations) id = std::max(id, nation.id);
+    ++id;
+    nations.push_back({id, account.name});
+  }
+  MapCell& home = *FindCell(*start);
+  home.owner = id;
+  home.record = newCellRecord;
+  home.explored = true;
+  ExploreAround(*start);
+  account.nation = id;
+  account.scenario = scenario;
+  account.data = newNationData;
+  account.data.home = *start;
+  return true;
 }
 
 }  // namespace testworld

@@ -138,6 +138,7 @@ struct Nation {
   std::string name;
   bool nonPlayer = false;  // the side the client claims cells for; nobody's contact
   bool destroyed = false;  // its client said it lost its last cell
+  bool bot = false;        // in a lively world it acts on its own while no player leads it
 };
 
 // One event of the world's history, as a client reported it and 0x43 carries it.
@@ -190,6 +191,8 @@ struct WorldDescription {
   // The state byte the client of `viewer` keeps for a cell; 0 for a cell the map does not hold.
   std::uint8_t StateByte(const CellAddr& cell, std::uint16_t viewer) const;
   const TerrainDef* FindTerrain(std::uint8_t id) const;
+  // Whether a nation can live on the cell: land of a terrain cheap enough to settle.
+  bool IsSettleable(const CellAddr& cell) const;
   Account* FindAccount(const std::string& name);
   const Scenario* FindScenario(int number) const;
   const Nation* FindNation(std::uint16_t id) const;
@@ -198,10 +201,16 @@ struct WorldDescription {
   Nation* FindNation(std::uint16_t id);
   // Blocks (a, b) that hold at least one cell, in map order.
   std::vector<std::pair<int, int>> Blocks() const;
+  // The nations a nation's contact list names: every other nation a player leads.
+  std::vector<Nation> ContactsOf(std::uint16_t nation) const;
   // Cells owned by a nation, in map order.
   std::vector<CellAddr> CellsOf(std::uint16_t nation) const;
   // Marks the cells within one row and column of `cell` explored.
   void ExploreAround(const CellAddr& cell);
+  // Gives the account a nation of its own in `scenario` on the first free start cell, with the
+  // data a new nation starts with; the account's old nation, if any, gives its cells back and
+  // keeps its id. False, and nothing changed, when no start cell is free.
+  bool FoundNation(Account& account, int scenario);
 };
 
 }  // namespace testworld

@@ -373,4 +373,27 @@ std::vector<BlockRuns> MapStateRuns(const WorldDescription& world, std::uint16_t
   return blocks;
 }
 
+std::vector<Payload> EncodeStartupData(const WorldDescription& world, const Account& account,
+                                       std::int32_t worldTime) {
+  const std::uint16_t nation = account.nation;
+  std::vector<Payload> startup = {
+      EncodeTerrainTable(world.terrains),   EncodeProfessionTable(world.professions),
+      EncodeResourceTable(world.resources), EncodeItemTable(world.items),
+      EncodeScienceTable(world.sciences),   EncodeWorldBlocks(world.Blocks()),
+  };
+  for (Payload& states : EncodeCellStateRequests(MapStateRects(world, nation)))
+    startup.push_back(std::move(states));
+  startup.push_back(
+      EncodeCellOwnership(MapStateRuns(world, nation, 0, 0, kWorldCells - 1, kWorldCells - 1)));
+  startup.push_back(EncodeNationCells(world, nation));
+  startup.push_back(EncodeNationData(account.data));
+  if (const Scenario* scenario = world.FindScenario(account.scenario))
+    startup.push_back(EncodeGoals(*scenario));
+  startup.push_back(EncodeNationNote("", "", world.simulationParameters));
+  startup.push_back(EncodeWorldTime(worldTime, account.historySeen));
+  startup.push_back(EncodeContacts(world.ContactsOf(nation)));
+  startup.push_back(EncodeRegion(account.data.home, account.data.home));
+  return startup;
+}
+
 }  // namespace testworld

@@ -70,6 +70,11 @@ std::vector<Payload> EncodeCellStateRequests(const std::vector<StateRect>& rects
 std::vector<BlockRuns> MapStateRuns(const WorldDescription& world, std::uint16_t viewer, int x1,
                                     int y1, int x2, int y2);
 
+// The start-up data of the account's nation at `worldTime`, in the order the client waits for
+// them: rules tables, map, the nation's cells and data, goals, economy, time, contacts, region.
+std::vector<Payload> EncodeStartupData(const WorldDescription& world, const Account& account,
+                                       std::int32_t worldTime);
+
 // 0x2D: mail from a nation, or from "Warning" or "News Flash".
 Payload EncodeMail(std::uint16_t sender, const std::string& senderName, const std::string& text);
 // 0x47: a news line shown for `seconds`, and the full text behind it.

@@ -9,7 +9,6 @@
 namespace testworld {
 namespace {
 
-constexpr int kMaxSettleCost = 32;          // terrains above it cannot be settled
 constexpr int kMaxAnsweredCells = 64 * 64;  // largest tile or region answered
 constexpr size_t kMaxHistoryAnswered = 255;
 
@@ -151,6 +150,24 @@ std::vector<NetAddress> WorldServer::PeersOf(std::uint16_t nation) const {
     if (session.loggedIn && session.nation == nation && nation != 0) peers.push_back(peer);
   }
   return peers;
+}
+
+std::vector<NetAddress> WorldServer::LoggedInPeers() const {
+  std::vector<NetAddress> peers;
+  for (const auto& [peer, session] : m_sessions) {
+    if (session.loggedIn) peers.push_back(peer);
+  }
+  return peers;
+}
+
+void WorldServer::MakeLively(std::uint32_t seed, std::uint32_t periodMs) {
+  constexpr int kPastDeeds = 8;
+  m_life = std::make_unique<WorldLife>(*this, seed, periodMs);
+  m_life->WritePast(kPastDeeds);
+}
+
+void WorldServer::OnTimer(plat::Tick now) {
+  if (m_life) m_life->OnTimer(now);
 }
 
 std::uint16_t WorldServer::ViewerOf(const NetAddress& peer) const {
@@ -296,7 +313,7 @@ void WorldServer::Answer(const NetAddress& from, std::uint8_t code,
     case NR_NATION_STATUS:
       return OnStatusUpload(from, bytes);
     case NR_CONTACTS:
-      SendTo(from, EncodeContacts(ContactsOf(ViewerOf(from))));
+      SendTo(from, EncodeContacts(m_world.ContactsOf(ViewerOf(from))));
       return;
     case NR_MAIL:
       return OnPlayerMessage(from, bytes);
@@ -367,56 +384,11 @@ std::uint8_t WorldServer::CreatePlayer(Account& account, const LoginRequest& log
   if (account.nation != 0 && !login.reset) return RC_DUPLICATE_ENTRY;
   if (m_world.FindScenario(login.scenario) == nullptr) return RC_BAD_PARAMETER;
   // A reset gives the old nation's cells back to the world.
-  const std::uint16_t old = account.nation;
-  auto start =
-      std::find_if(m_world.startCells.begin(), m_world.startCells.end(), [&](const CellAddr& cell) {
-        const MapCell* found = m_world.FindCell(cell);
-        return found != nullptr && (found->owner == 0 || found->owner == old);
-      });
-  if (start == m_world.startCells.end()) return RC_TOO_MANY_PLAYERS;
-  for (const CellAddr& cell : m_world.CellsOf(old)) {
-    MapCell& freed = *m_world.FindCell(cell);
-    freed.owner = 0;
-    freed.record = {};
-  }
-  std::uint16_t id = old;
-  if (id == 0) {
-    for (const Nation& nation : m_world.nations) id = std::max(id, nation.id);
-    ++id;
-    m_world.nations.push_back({id, account.name});
-  }
-  MapCell& home = *m_world.FindCell(*start);
-  home.owner = id;
-  home.record = m_world.newCellRecord;
-  home.explored = true;
-  m_world.ExploreAround(*start);
-  account.nation = id;
-  account.scenario = login.scenario;
-  account.data = m_world.newNationData;
-  account.data.home = *start;
-  return RC_NONE;
+  return m_world.FoundNation(account, login.scenario) ? RC_NONE : RC_TOO_MANY_PLAYERS;
 }
 
 void WorldServer::SendStartupData(const NetAddress& to, const Account& account) {
-  const std::uint16_t nation = account.nation;
-  std::vector<Payload> startup = {
-      EncodeTerrainTable(m_world.terrains),   EncodeProfessionTable(m_world.professions),
-      EncodeResourceTable(m_world.resources), EncodeItemTable(m_world.items),
-      EncodeScienceTable(m_world.sciences),   EncodeWorldBlocks(m_world.Blocks()),
-  };
-  for (Payload& states : EncodeCellStateRequests(MapStateRects(m_world, nation)))
-    startup.push_back(std::move(states));
-  startup.push_back(
-      EncodeCellOwnership(MapStateRuns(m_world, nation, 0, 0, kWorldCells - 1, kWorldCells - 1)));
-  startup.push_back(EncodeNationCells(m_world, nation));
-  startup.push_back(EncodeNationData(account.data));
-  if (const Scenario* scenario = m_world.FindScenario(account.scenario))
-    startup.push_back(EncodeGoals(*scenario));
-  startup.push_back(EncodeNationNote("", "", m_world.simulationParameters));
-  startup.push_back(EncodeWorldTime(WorldTime(), account.historySeen));
-  startup.push_back(EncodeContacts(ContactsOf(nation)));
-  startup.push_back(EncodeRegion(account.data.home, account.data.home));
-  for (const Payload& payload : startup) {
+  for (const Payload& payload : EncodeStartupData(m_world, account, WorldTime())) {
     if (!m_startupSkipped.count(payload[0])) SendTo(to, payload);
   }
 }
@@ -448,9 +420,7 @@ void WorldServer::OnCellCommand(const NetAddress& from, std::uint8_t code,
       if (command->argument & kStateExplored) found->explored = true;
       return Reply(from, code, RC_NONE, data);
     case NR_CLAIM_CELL: {
-      const TerrainDef* terrain = m_world.FindTerrain(found->terrain);
-      const bool settleable =
-          terrain != nullptr && terrain->land && terrain->settleCost <= kMaxSettleCost;
+      const bool settleable = m_world.IsSettleable(cell);
       const bool free = found->owner == 0 || found->owner == nation;
       if (settleable && !free) {
         // Another nation's cell: the claimant hears whose it is, and may attack it.
@@ -598,14 +568,6 @@ void WorldServer::OnHistoryRequest(const NetAddress& from, const std::vector<std
   if (!records.empty()) SendTo(from, EncodeHistory(records));
 }
 
-std::vector<Nation> WorldServer::ContactsOf(std::uint16_t nation) const {
-  std::vector<Nation> contacts;
-  for (const Nation& other : m_world.nations) {
-    if (other.id != nation && !other.nonPlayer) contacts.push_back(other);
-  }
-  return contacts;
-}
-
 void WorldServer::RelayMail(std::uint16_t to, std::uint16_t sender, const std::string& text) {
   const Nation* from = m_world.FindNation(sender);
   if (from == nullptr) return;
@@ -640,9 +602,7 @@ void WorldServer::OnClaim(const NetAddress& from, const std::vector<std::uint8_t
   if (auto forced = ForcedResult(NR_CLAIM)) return Reply(from, NR_CLAIM, *forced, address);
   const Nation* side = m_world.NonPlayerNation();
   MapCell* found = m_world.FindCell(cell);
-  const TerrainDef* terrain = found != nullptr ? m_world.FindTerrain(found->terrain) : nullptr;
-  const bool settleable = terrain != nullptr && terrain->land && terrain->settleCost <= kMaxSettleCost;
-  if (side == nullptr || !settleable || found->owner != 0) {
+  if (side == nullptr || found == nullptr || !m_world.IsSettleable(cell) || found->owner != 0) {
     return Reply(from, NR_CLAIM, RC_BAD_PARAMETER, address);
   }
   found->owner = side->id;

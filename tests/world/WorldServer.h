@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "RequestRecord.h"
 #include "ServerTransport.h"
 #include "WorldDescription.h"
+#include "WorldLife.h"
 #include "WorldRequests.h"
 #include "platform/sys/Clock.h"
 
@@ -67,9 +69,21 @@ class WorldServer {
   std::vector<NetAddress> PeersOf(std::uint16_t nation) const;
   // The spy exchanges between players and the bot nations.
   PeerRelay& Peers() { return m_peers; }
+  // The peers that are logged in, to any nation.
+  std::vector<NetAddress> LoggedInPeers() const;
+  void Log(const std::string& line);
+  // To the account's sessions, or kept for its next log-in.
+  void DeliverTradeResult(const std::string& account, const Payload& payload);
+
+  // A lively world: its bot nations act about every `periodMs` (see WorldLife), and the history
+  // begins with their deeds of the hour before.
+  void MakeLively(std::uint32_t seed, std::uint32_t periodMs);
+  // Null unless the world is lively.
+  WorldLife* Life() { return m_life.get(); }
+  // Runs what is due on the world's own: the bots' deeds.
+  void OnTimer(plat::Tick now);
 
  private:
-  void Log(const std::string& line);
   void Answer(const NetAddress& from, std::uint8_t code, const std::vector<std::uint8_t>& bytes);
   std::string Summary(const RecordedRequest& request) const;
   void Reply(const NetAddress& to, std::uint8_t code, std::uint8_t result,
@@ -101,14 +115,11 @@ class WorldServer {
   void RelayMail(std::uint16_t to, std::uint16_t sender, const std::string& text);
   // A claim for the non-player side (0x40): the reply, then on success the cell's record.
   void OnClaim(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
-  std::vector<Nation> ContactsOf(std::uint16_t nation) const;
   // The global market (WorldServerMarket.cpp).
   void OnMarketOrders(const NetAddress& from, const std::vector<std::uint8_t>& bytes);
   void PlaceOffers(const Session& seller, const OrderRequest& request);
   void FillPurchase(const NetAddress& from, const Session& buyer, const OrderRequest& request);
   void RecallOrders(const NetAddress& from, const Session& owner, const OrderRequest& request);
-  // To the account's sessions, or kept for its next log-in.
-  void DeliverTradeResult(const std::string& account, const Payload& payload);
   void SendPendingResults(const NetAddress& to, const std::string& account);
   bool LoggedInElsewhere(const std::string& account, const NetAddress& from) const;
   std::uint16_t ViewerOf(const NetAddress& peer) const;
@@ -124,6 +135,7 @@ class WorldServer {
   std::optional<NetAddress> m_lastClient;
   std::map<std::string, std::vector<Payload>> m_pendingResults;  // trade results by account
   PeerRelay m_peers{*this};
+  std::unique_ptr<WorldLife> m_life;
   plat::Tick m_clockStart;  // when the world's time was worldTime
   // What the request being handled was answered with, for its log line.
   struct {

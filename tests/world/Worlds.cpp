@@ -20,7 +20,7 @@ constexpr TerrainKind kShallows{
     "Shallows", "TerShallows", "Shallow water along the coasts.", 40, 130, 150, 1, 255, 255,
     0,          false};
 constexpr TerrainKind kGrass{
-    "Grassland", "TerGrass", "Open grassland, easy to farm and to settle.", 86, 140, 44, 6, 1, 10,
+    "Grassland", "TerGrass", "Open grassland, easy to farm and to settle.", 86, 140, 44, 4, 1, 10,
     1,           true};
 constexpr TerrainKind kForest{
     "Forest", "TerForest", "Woods that give timber and some food.", 30, 92, 40, 3, 3, 16, 2, true};
@@ -155,11 +155,12 @@ WorldDescription DefaultWorld() {
                                 &kMountains, &kDesert,   &kTundra, &kSwamp};
   for (std::uint8_t id = 1; id <= 9; ++id) world.terrains.push_back(Terrain(id, *kinds[id - 1]));
   world.professions = Professions();
+  // A producer earns more converting a resource than burning scrap, for as long as it lasts.
   world.resources = {
-      Resource(1, "Iron", "Ore for tools and weapons.", 2, 3, 2, 5),
-      Resource(2, "Copper", "A soft metal for wire and pots.", 2, 4, 2, 4),
-      Resource(3, "Coal", "Fuel for forges.", 1, 2, 1, 2),
-      Resource(4, "Gems", "Rare stones that trade well.", 4, 1, 3, 20, {{3, 1}}),
+      Resource(1, "Iron", "Ore for tools and weapons.", 2, 3, 2, 50),
+      Resource(2, "Copper", "A soft metal for wire and pots.", 2, 4, 2, 40),
+      Resource(3, "Coal", "Fuel for forges.", 1, 2, 1, 20),
+      Resource(4, "Gems", "Rare stones that trade well.", 4, 1, 3, 200, {{3, 1}}),
   };
   world.sciences = {
       Science(1, "Agriculture", "Better ways to grow food.", 2, {1}, {}, {}),
@@ -192,9 +193,16 @@ WorldDescription DefaultWorld() {
       {3, "Iron Age", "Build a forge and grow to 500 people.", {3}, {{2, 5, 500, 0}}},
   };
   world.nations = {{1, "Guest"}, {2, "Arvenia"}, {3, "Coldmarch"}, {4, "Wildfolk", true}};
+  // Arvenia and Coldmarch lead themselves in a lively world while nobody plays them.
+  world.nations[1].bot = world.nations[2].bot = true;
   world.accounts = {MakeAccount("Guest", "guest", 1, 1), MakeAccount("Newcomer", "newcomer", -1, 0),
                     MakeAccount("Arvenia", "arvenia", 1, 2), MakeAccount("Coldmarch", "coldmarch", 2, 3)};
-  world.simulationParameters = {50, 20, 50, 300, 15000, 7500, 3};
+  // Communications 0.5 a cell and 0.2 an enclosed one; a producer burns one unit of scrap for
+  // 20 points; the yield starts at 1.0 and loses 0.0001 every fifth cycle. So a miner and a
+  // producer on grassland earn 20 points a cycle, what eight people cost in wages (1.2 a head)
+  // and settling (a tenth of the terrain's cost a head, 1.0 on grassland), and the nations
+  // below, a third of whose people mine and produce, pay their way as they grow.
+  world.simulationParameters = {50, 20, 100, 2000, 10000, 7500, 1};
   world.worldTime = 86400;
 
   // 24 x 24 cells around the corner where blocks [5,5], [5,6], [6,5] and [6,6] meet: an island
@@ -225,12 +233,16 @@ WorldDescription DefaultWorld() {
     world.SetCell(CellAddr::FromGlobal(centre + 4, centre - 4 + terrain), terrain);
   }
   auto at = [](int dx, int dy) { return CellAddr::FromGlobal(centre + dx, centre + dy); };
+  // Every nation's cells have healers enough for a morale of 128 and farmers enough for a small
+  // surplus of food.
   for (const CellAddr& cell : {at(0, 0), at(0, 1), at(1, 0)}) world.SetCell(cell, 3);
-  Settle(world, 1, {at(0, 0), at(0, 1), at(1, 0)}, Record({10, 5, 5, 3, 2, 5}, 180, {{1, 2}}),
+  Settle(world, 1, {at(0, 0), at(0, 1), at(1, 0)}, Record({6, 6, 6, 3, 5, 4}, 180, {{1, 2}}),
          "Firsthold");
+  // Arvenia's corner lies in the mountains, which no nation can live on: its cells are cleared.
+  for (const CellAddr& cell : {at(-7, -7), at(-7, -6), at(-6, -7), at(-6, -6)}) world.SetCell(cell, 3);
   Settle(world, 2, {at(-7, -7), at(-7, -6), at(-6, -7), at(-6, -6)},
-         Record({8, 4, 4, 2, 2, 8}, 150), "Arvenhall");
-  Settle(world, 3, {at(7, 6), at(7, 7), at(6, 7)}, Record({6, 6, 3, 1, 1, 6}, 140), "Coldkeep");
+         Record({7, 4, 4, 2, 4, 3}, 150), "Arvenhall");
+  Settle(world, 3, {at(7, 6), at(7, 7), at(6, 7)}, Record({7, 4, 4, 1, 4, 3}, 140), "Coldkeep");
 
   // The non-player side holds a corner of the island.
   Settle(world, 4, {at(-8, 7), at(-8, 8)}, Record({0, 0, 0, 0, 10, 20}, 120), "Wildwood");
@@ -259,7 +271,7 @@ WorldDescription DefaultWorld() {
 
   world.startCells = {at(-3, 4), at(4, -3), at(-4, -2), at(3, 3)};
   for (const CellAddr& cell : world.startCells) world.SetCell(cell, 3);
-  world.newCellRecord = Record({8, 4, 4, 2, 2, 4}, 160);
+  world.newCellRecord = Record({7, 4, 4, 2, 4, 3}, 160);
   world.newNationData.statistics = {500, 2000, 0, 50, 100, 50, 0, 0};
   world.newNationData.sciences = {{1, 1, 1}, {2, 1, 1}};
   world.newNationData.resources = {{1, 50, 20}};

@@ -4,8 +4,9 @@
 
 #include <map>
 
-#include "WorldTestSupport.h"
+#include "ServerFixture.h"
 #include "net/CWireReader.h"
+#include "tests/world/AttackRequests.h"
 #include "tests/world/RequestWriter.h"
 #include "tests/world/WorldRequests.h"
 #include "tests/world/Worlds.h"
@@ -13,27 +14,11 @@
 namespace testworld {
 namespace {
 
-using support::CaptureLink;
-using support::ClientRequest;
+using support::Bytes;
 using support::kClient;
-using Bytes = std::vector<std::uint8_t>;
+using support::Login;
 
 constexpr NetAddress kOtherClient{0x7F000002u, 1966};
-
-Bytes Login(bool create, const std::string& name, const std::string& password,
-            std::uint8_t scenario = 1, bool reset = false) {
-  Bytes b{static_cast<std::uint8_t>(create ? 0x0B : 0x0C), static_cast<std::uint8_t>(name.size())};
-  b.insert(b.end(), name.begin(), name.end());
-  b.push_back(static_cast<std::uint8_t>(password.size()));
-  b.insert(b.end(), password.begin(), password.end());
-  if (create) {
-    b.push_back(scenario);
-    b.push_back(reset ? 1 : 0);
-  }
-  b.push_back(1);
-  b.push_back(1);
-  return b;
-}
 
 Bytes CellCommand(std::uint8_t code, const CellAddr& cell, std::uint8_t state) {
   return {code, code, 1, 0, cell.a, cell.b, 1, cell.c, 1, cell.d, state};
@@ -43,48 +28,12 @@ Bytes Range(std::uint8_t code, const CellAddr& first, const CellAddr& last) {
   return {code, first.a, first.b, first.c, first.d, last.a, last.b, last.c, last.d};
 }
 
-class WorldServerTest : public ::testing::Test {
+class WorldServerTest : public support::ServerFixture {
  protected:
-  WorldServerTest()
-      : m_transport(m_link, Options()), m_server(DefaultWorld(), m_transport, m_record) {
-    m_transport.SetDeliver([this](RecordedRequest&& r) { m_server.OnRequest(std::move(r)); });
-    m_server.SetLog([this](const std::string& line) { m_log += line + "\n"; });
-  }
-
-  static TransportOptions Options() {
-    TransportOptions options;
-    options.keepAlivePeriodMs = 0;
-    return options;
-  }
-
-  // Delivers a critical request as the client sends it and answers the requests sent back.
-  std::vector<Bytes> Ask(const Bytes& request, NetAddress from = kClient) {
-    m_link.Clear();
-    m_transport.OnDatagram(ClientRequest(request, ++m_seq[{from, request[0]}], from));
-    return m_link.Requests();
-  }
-
-  std::vector<Bytes> LogInAsGuest() { return Ask(Login(false, "Guest", "guest")); }
-
-  static Bytes FindCode(const std::vector<Bytes>& requests, std::uint8_t code) {
-    for (const Bytes& r : requests) {
-      if (r[0] == code) return r;
-    }
-    ADD_FAILURE() << "no request " << int(code);
-    return {code};
-  }
-
   std::uint8_t MapState(const CellAddr& cell) {
     const auto answer = Ask(Range(0x21, cell, cell));
     return answer.at(0).back();
   }
-
-  CaptureLink m_link;
-  ServerTransport m_transport;
-  RequestRecord m_record;
-  WorldServer m_server;
-  std::map<std::pair<NetAddress, std::uint8_t>, std::uint32_t> m_seq;
-  std::string m_log;
 };
 
 TEST_F(WorldServerTest, AnswersLogInWithTheResultCodesTheClientKnows) {
@@ -220,15 +169,17 @@ TEST_F(WorldServerTest, AnswersCellCommands) {
             (std::vector<Bytes>{{0x0F, 0x2C, 0, 0, free.a, free.b, free.c, free.d}}));
   EXPECT_EQ(MapState(free), 0x83);
 
-  // Mountains cannot be settled; a foreign cell is not free; a cell off the map is unknown.
+  // Mountains cannot be settled; a cell off the map is unknown; a foreign cell is not free: the
+  // claimant hears whose it is.
   freeCell.terrain = 6;
-  const CellAddr foreign = world.CellsOf(2).front();
   const CellAddr offMap{0, 0, 0, 0};
-  for (const CellAddr& refused : {free, foreign, offMap}) {
+  for (const CellAddr& refused : {free, offMap}) {
     const auto answer = Ask(CellCommand(0x2A, refused, 0x40));
     ASSERT_EQ(answer.size(), 1u);
     EXPECT_EQ(answer[0], (Bytes{0x0F, 0x2A, 9, 0, refused.a, refused.b, refused.c, refused.d, 0}));
   }
+  const CellAddr foreign = world.CellsOf(2).front();
+  EXPECT_EQ(Ask(CellCommand(0x2A, foreign, 0x40)), std::vector<Bytes>{EncodeClaimNotice(foreign, 2, "Arvenia")});
   // The explored flag: an unexplored cell becomes explored.
   freeCell.explored = false;
   EXPECT_EQ(Ask(CellCommand(0x29, free, 0x86)),
@@ -399,9 +350,9 @@ TEST_F(WorldServerTest, RecordsEveryDeliveredRequest) {
 }
 
 // What the world sent to one client since the last Ask.
-std::vector<Bytes> SentTo(const CaptureLink& link, const NetAddress& to) {
+std::vector<Bytes> SentTo(const support::CaptureLink& link, const NetAddress& to) {
   std::vector<Bytes> sent;
-  for (const CaptureLink::Packet& p : link.Packets()) {
+  for (const support::CaptureLink::Packet& p : link.Packets()) {
     if (p.to == to && p.trailer.type > NR_LOGOFF) sent.push_back(p.payload);
   }
   return sent;

@@ -3,6 +3,7 @@
 #include "assets/generator/Resources.h"
 #include "model/CTerrainDef.h"
 #include "net/ResultCodes.h"
+#include "platform/sys/HeldLocks.h"
 #include "panels/NoticeFactory.h"
 #include "panels/NoticeRecords.h"
 #include "platform/gfx/Palette.h"
@@ -101,17 +102,24 @@ void RecordingScreen::ShowCommandTip(int id) {
   m_statuses.push_back("tip " + std::to_string(id));
 }
 
+void RecordingScreen::CheckNoLockHeld(const char* call) {
+  if (plat::HeldLockCount() > 0) ADD_FAILURE() << call << " under " << plat::HeldLockCount() << " lock entries";
+}
+
 void RecordingScreen::SetButtonPane(int pane, const int* ids, int count, CScreenListener*) {
+  CheckNoLockHeld("SetButtonPane");
   std::lock_guard<std::mutex> lock(m_mutex);
   m_panes[pane] = {std::vector<int>(ids, ids + count), false};
 }
 
 void RecordingScreen::ClearPane(int pane) {
+  CheckNoLockHeld("ClearPane");
   std::lock_guard<std::mutex> lock(m_mutex);
   m_panes[pane] = {{}, true};
 }
 
 void RecordingScreen::ShowCellSubPane(const CCellAddress* cell, CCell* record, int kind, const char* title) {
+  CheckNoLockHeld("ShowCellSubPane");
   if (beforeSubPane) beforeSubPane();
   SubPane shown{cell ? Text(*cell) : "none", record != nullptr, 0, 0, kind, title ? title : ""};
   if (record) {

@@ -85,7 +85,7 @@ class RecordingScreen : public CGameScreen {
   void AdvanceGraphs() override {}
   void RepaintGraphs() override {}
   void EnableCommandPanes(bool) override {}
-  void SelectCellPane(int) override {}
+  void SelectCellPane(int) override { CheckNoLockHeld("SelectCellPane"); }
   void ShowLocatorMap() override {}
   void ShowProduction() override {}
   void ShowGraphs() override {}
@@ -140,6 +140,11 @@ class RecordingScreen : public CGameScreen {
     auto found = m_notices.find(type);
     return found == m_notices.end() ? nullptr : static_cast<Record*>(found->second.get());
   }
+
+ private:
+  // The screen takes its own lock for the panes, and every other lock of the system is inner to it:
+  // a caller holding one inverts the order (in builds that record held locks).
+  static void CheckNoLockHeld(const char* call);
 
  private:
   std::mutex m_mutex;

@@ -7,6 +7,7 @@
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/DesktopSurface.h"
+#include "platform/ui/ThreadRules.h"
 #include "tests/platform/ui/Probe.h"
 #include "tests/support/UiDriver.h"
 
@@ -189,6 +190,7 @@ TEST_F(Paint, ContextsFromOtherThreadsDrawWhatIsVisibleOfTheirWindow) {
   ui.PumpUntilIdle();
   std::mutex graphicsLock;  // stands for the program's graphics lock, taken first
   std::thread worker([&] {
+    plat::ui::DrawOnWindowsFromThisThread();
     std::lock_guard<std::mutex> lock(graphicsLock);
     CDC* dc = frame.GetDC();
     dc->FillSolidRect(0, 0, 200, 200, PALETTEINDEX(12));

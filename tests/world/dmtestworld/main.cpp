@@ -13,16 +13,21 @@
 
 namespace {
 
+constexpr std::uint32_t kLifePeriodMs = 30000;  // the bots' deeds, on average
+
 std::atomic<bool> g_stop{false};
 
 void OnSignal(int) { g_stop = true; }
 
 void Usage(FILE* out) {
   std::fprintf(out,
-               "Usage: dmtestworld [--port N] [--seed S] [--world NAME]\n"
+               "Usage: dmtestworld [--port N] [--seed S] [--world NAME] [--still]\n"
                "  --port N      UDP port to serve on (default 1965)\n"
-               "  --seed S      seed of the fault injection (default 1)\n"
+               "  --seed S      seed of the fault injection and of the bots (default 1)\n"
                "  --world NAME  world to serve: default or small (default: default)\n"
+               "  --still       the bot nations do nothing and the world has no history\n"
+               "The bot nations of the default world, Arvenia and Coldmarch, act about every\n"
+               "30 seconds while nobody plays them; their deeds reach the players as news.\n"
                "Accounts of the default world: Guest (password guest, a nation in scenario 1) and\n"
                "Newcomer (password newcomer, create a nation first). Of the small world: Tester\n"
                "(password tester).\n");
@@ -42,6 +47,7 @@ bool ParseNumber(const char* text, unsigned long max, unsigned long* value) {
 int main(int argc, char** argv) {
   unsigned long port = testworld::kDefaultServerPort, seed = 1;
   std::string worldName = "default";
+  bool still = false;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--help") == 0) {
@@ -55,6 +61,8 @@ int main(int argc, char** argv) {
       ++i;
     } else if (std::strcmp(argv[i], "--world") == 0 && hasValue) {
       worldName = argv[++i];
+    } else if (std::strcmp(argv[i], "--still") == 0) {
+      still = true;
     } else {
       Usage(stderr);
       return 2;
@@ -73,6 +81,7 @@ int main(int argc, char** argv) {
   options.seed = static_cast<std::uint32_t>(seed);
   // Nothing here reads the record but the tests' hooks: keep only the latest requests.
   options.recordLimit = 100;
+  options.lifePeriodMs = still ? 0 : kLifePeriodMs;
   options.log = [start](const std::string& line) {
     std::printf("[%9.3f] %s\n", plat::TickDiff(plat::TickCount(), start) / 1000.0, line.c_str());
     std::fflush(stdout);
