@@ -71,6 +71,9 @@ CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint) {
     m_update.SetRectEmpty();
     m_erase = false;
     m_beganPaint = true;
+    // What this painting covers is drawn again after it, also where a child was painted
+    // on its own first (an immediate update of the child while this window waited).
+    WindowTree::InvalidateCovered(this, update, erase, false);
     limit = update;
     limit.OffsetRect(WindowTree::ClientOrigin(this));
   }

@@ -136,6 +136,11 @@ void WindowTree::Invalidate(CWnd* w, const CRect* rect, bool erase, bool allChil
   w->m_update |= area;
   w->m_erase = w->m_erase || erase;
   d->m_paintHint = true;
+  InvalidateCovered(w, area, erase, allChildren);
+  d->Queue().Wake();
+}
+
+void WindowTree::InvalidateCovered(CWnd* w, const CRect& area, bool erase, bool allChildren) {
   // Children that this window's painting covers: all of them without WS_CLIPCHILDREN, the
   // transparent ones always.
   for (CWnd* child : w->m_children) {
@@ -147,7 +152,6 @@ void WindowTree::Invalidate(CWnd* w, const CRect* rect, bool erase, bool allChil
     onChild.OffsetRect(-child->m_client.left, -child->m_client.top);
     Invalidate(child, &onChild, erase, allChildren);
   }
-  d->Queue().Wake();
 }
 
 void WindowTree::Validate(CWnd* w, const CRect* rect) {

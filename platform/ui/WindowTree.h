@@ -45,6 +45,8 @@ struct WindowTree {
   // Adds `rect` (client coordinates; null for all) to the window's update area and to that of
   // the children it paints over; `allChildren` reaches every descendant. Wakes the loop.
   static void Invalidate(CWnd* w, const CRect* rect, bool erase, bool allChildren);
+  // Adds `area` (client coordinates) to the update areas of the children the window paints over.
+  static void InvalidateCovered(CWnd* w, const CRect& area, bool erase, bool allChildren);
   static void Validate(CWnd* w, const CRect* rect);
   // Repaints whatever lies under `rect` of the parent's client area (a window moved away).
   static void Expose(CWnd* parent, const CRect& rect);

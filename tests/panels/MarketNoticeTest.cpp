@@ -156,7 +156,7 @@ TEST_F(MarketNoticeTest, EachPageProposesUnitsAndPricesAndMakesOrdersOfWhatIsTyp
     EXPECT_EQ(Text(IDC_TRADE_UNITS), "0");
     EXPECT_TRUE(m_status.errors.empty()) << m_status.errors.front();
     if (c.tab == 0) {
-      EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xb8f47569aab972c1ull, "market-buy"));
+      EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x716ebd8af23304cbull, "market-buy"));
     }
     noticeHost.Close();
   }

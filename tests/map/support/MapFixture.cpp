@@ -56,6 +56,12 @@ void RecordingScreen::ShowResultCode(int code) { SetStatusText(ResultCodeText(co
 void RecordingScreen::SetStatusText(const char* text, bool isError) {
   std::lock_guard<std::mutex> lock(m_mutex);
   (isError ? m_errors : m_statuses).push_back(text ? text : "(null)");
+  m_statusLine = std::string(isError ? "error: " : "") + (text ? text : "");
+}
+
+std::string RecordingScreen::StatusLine() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_statusLine;
 }
 
 void RecordingScreen::LoadImages(CImage* out[], const char* const names[], int count) {

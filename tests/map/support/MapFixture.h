@@ -113,6 +113,8 @@ class RecordingScreen : public CGameScreen {
   // Records, read and cleared under the lock.
   std::vector<std::string> Statuses();
   std::vector<std::string> Errors();
+  // What the status line shows now: the last text of either kind, errors marked "error: ".
+  std::string StatusLine();
   std::vector<int> Busy();  // +reason for a begin, -reason for an end
   std::vector<int> Sounds();
   std::map<int, Pane> Panes();
@@ -145,6 +147,7 @@ class RecordingScreen : public CGameScreen {
   std::map<std::string, std::unique_ptr<CImage>> m_images;
   std::vector<std::string> m_missing;
   std::vector<std::string> m_statuses, m_errors, m_locator;
+  std::string m_statusLine;
   std::vector<int> m_busy, m_sounds;
   std::map<int, Pane> m_panes;
   std::vector<SubPane> m_subPanes;

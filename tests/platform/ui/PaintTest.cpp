@@ -56,6 +56,22 @@ TEST_F(Paint, OverlappingChildrenShowInZOrderAndClipEachOther) {
   EXPECT_EQ(At(225, 105), 1);
 }
 
+TEST_F(Paint, AChildUpdatedAtOnceWhileItsParentWaitsIsDrawnAgainOverTheParent) {
+  CProbe label(nullptr, "label");
+  label.m_fill = 1;
+  ASSERT_TRUE(label.MakeChild(&frame, CRect(10, 10, 60, 30)));
+  ui.PumpUntilIdle();
+  // The parent waits to paint (a resize, say); the child is updated at once, as a status line
+  // updates its text, and the parent's painting comes after.
+  frame.Invalidate();
+  label.m_fill = 2;
+  label.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(At(120, 120), 2);
+  ui.PumpUntilIdle();
+  EXPECT_EQ(At(120, 120), 2) << "the parent painted over the child";
+  EXPECT_EQ(At(250, 250), 3);
+}
+
 TEST_F(Paint, ClipChildrenKeepsTheParentOffItsChildrenExceptTransparentOnes) {
   CProbe plain(nullptr, "plain"), glass(nullptr, "glass");
   plain.m_fill = 4;
