@@ -7,7 +7,8 @@
 //   screen posts it;
 // - an answer is given on the user-interface thread with no lock held, and its result belongs to
 //   the notice, not to the test;
-// - a notice that ends unanswered (dropped, or reset) is deleted and its sink told with null;
+// - a notice that ends unanswered (dropped, or reset) is deleted and its sink told with null; a
+//   close posted before a reset is dropped with it;
 // - nothing posts or closes a notice while holding a lock the owner forbids (the view, nation,
 //   world, trend-monitor, claim-manager and advisor locks), in builds that record held locks.
 #include <gtest/gtest.h>
@@ -83,13 +84,14 @@ class NoticeDouble {
     return true;
   }
 
-  // Every open notice ends unanswered, oldest first, as the reset drops them.
+  // Every open notice ends unanswered, oldest first, as the reset drops them; a close asked for
+  // before it reaches no notice after it.
   void DropAll() {
-    Pump();
     std::vector<std::unique_ptr<Notice>> gone;
     {
       std::lock_guard<std::mutex> guard(m_mutex);
       gone.swap(m_open);
+      m_postedCloses.clear();
     }
     for (const auto& notice : gone) Reply(notice->sink, notice->type, nullptr);
   }
