@@ -93,10 +93,10 @@ TEST_F(Drawing, TheWorldAroundThePlayersCellsWithSelectedAndMarkedCells) {
   View().SelectCell(At(1, -1), false);
   View().SetViewMode(CellManager::MODE_NORMAL);
   View().Invalidate(FALSE);
-  EXPECT_TRUE(dmtest::MatchesGolden(Capture(), 0xc81cec14d2b944f4, "map_world"));
+  EXPECT_TRUE(dmtest::MatchesGolden(Capture(), 0xfafbb7b59ddfd1e3, "map_world"));
 
   View().Scroll(0, 3, 0, 2);
-  EXPECT_TRUE(dmtest::MatchesGolden(Capture(), 0x4156af2ffa6e332f, "map_scrolled"));
+  EXPECT_TRUE(dmtest::MatchesGolden(Capture(), 0x3f0451527747d84e, "map_scrolled"));
 }
 
 TEST_F(Drawing, NothingButBlackBeforeTheMapHasAnOrigin) {
