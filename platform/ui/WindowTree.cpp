@@ -151,10 +151,12 @@ void WindowTree::InvalidateWithin(CWnd* w, CRect onParent, bool erase, bool allC
 
 void WindowTree::InvalidateCovered(CWnd* w, const CRect& area, bool erase, bool allChildren) {
   // Children that this window's painting covers: all of them without WS_CLIPCHILDREN, the
-  // transparent ones always.
+  // transparent ones always. Without WS_CLIPCHILDREN the painting covers what lies inside them
+  // too, even where a child clips its own children.
+  const bool clips = (w->m_style & WS_CLIPCHILDREN) != 0;
   for (CWnd* child : w->m_children) {
-    if (!allChildren && (w->m_style & WS_CLIPCHILDREN) && !IsTransparent(child)) continue;
-    InvalidateWithin(child, area, erase, allChildren);
+    if (!allChildren && clips && !IsTransparent(child)) continue;
+    InvalidateWithin(child, area, erase, allChildren || !clips);
   }
 }
 

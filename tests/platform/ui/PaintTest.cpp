@@ -114,23 +114,29 @@ TEST_F(Paint, ClipChildrenKeepsTheParentOffItsChildrenExceptTransparentOnes) {
   EXPECT_EQ(At(160, 160), 5);                 // glass paints nothing of its own
 }
 
-TEST_F(Paint, AnOpaqueWindowInsideATransparentOneKeepsTheParentOffIt) {
-  // A transparent panel that clips its children, holding an opaque picture.
-  CProbe glass(nullptr, "glass"), picture(nullptr, "picture");
-  picture.m_fill = 7;
-  frame.ModifyStyle(0, WS_CLIPCHILDREN);
-  ASSERT_TRUE(glass.MakeChild(&frame, CRect(40, 40, 120, 120), 0, WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_TRANSPARENT));
-  ASSERT_TRUE(picture.MakeChild(&glass, CRect(10, 10, 30, 30)));
-  ui.PumpUntilIdle();
-  // The picture paints at once while the frame's own repaint is still to come.
-  frame.m_fill = 5;
-  frame.Invalidate();
-  picture.UpdateWindow();
-  picture.Invalidate();
-  picture.UpdateWindow();
-  ui.PumpUntilIdle();
-  EXPECT_EQ(At(155, 155), 7) << "the frame's painting left the picture alone";
-  EXPECT_EQ(At(145, 145), 5) << "and shows through the transparent panel";
+TEST_F(Paint, AnOpaqueWindowInsideATransparentOneEndsUpOverTheParent) {
+  // A transparent panel that clips its children, holding an opaque picture, in a frame that
+  // clips its children (it leaves the picture alone) or not (it paints over the picture, which
+  // must be drawn again after it): a notice's picture in its pane.
+  for (const DWORD frameStyle : {DWORD{WS_CLIPCHILDREN}, DWORD{0}}) {
+    SCOPED_TRACE(frameStyle ? "frame clips its children" : "frame paints over its children");
+    CProbe glass(nullptr, "glass"), picture(nullptr, "picture");
+    picture.m_fill = 7;
+    frame.m_fill = 3;
+    frame.ModifyStyle(WS_CLIPCHILDREN, frameStyle);
+    ASSERT_TRUE(glass.MakeChild(&frame, CRect(40, 40, 120, 120), 0, WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_TRANSPARENT));
+    ASSERT_TRUE(picture.MakeChild(&glass, CRect(10, 10, 30, 30)));
+    ui.PumpUntilIdle();
+    // The picture paints at once while the frame's own repaint is still to come.
+    frame.m_fill = 5;
+    frame.Invalidate();
+    picture.UpdateWindow();
+    picture.Invalidate();
+    picture.UpdateWindow();
+    ui.PumpUntilIdle();
+    EXPECT_EQ(At(155, 155), 7) << "the picture is over the frame's painting";
+    EXPECT_EQ(At(145, 145), 5) << "and the frame shows through the transparent panel";
+  }
 }
 
 TEST_F(Paint, BeginPaintDrawsOnlyTheInvalidatedArea) {
