@@ -197,4 +197,20 @@ TEST_F(ProgramTest, AnInterruptWhileLookingForTheServerEndsTheStartWithoutABox) 
   EXPECT_TRUE(ui.MessageBoxes().empty());
 }
 
+// A player's step that comes as the program ends (a check, the window closed once more) is
+// answered, and the run ends.
+TEST_F(ProgramTest, APlayersStepAfterTheProgramEndedIsAnswered) {
+  StartWorld();
+  bool answered = false;
+  const int code = RunWithPlayer([&] {
+    ASSERT_TRUE(WaitForWorldEntry());
+    CloseMainWindow();
+    for (int i = 0; i < 400 && !ProgramEnded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(ProgramEnded());
+    answered = OnUi([] { return true; });
+  });
+  EXPECT_EQ(0, code);
+  EXPECT_TRUE(answered);
+}
+
 }  // namespace apptest
