@@ -85,6 +85,9 @@ class LogInStatus : public ProgramTest {
 
 // Every status on the way in and every refusal, not only the first, is drawn in the status line.
 TEST_F(LogInStatus, EveryStatusAndEveryRefusalOfTheWayInIsDrawn) {
+  // The start-up data stays incomplete: the end of its wait clears the status line, which would
+  // race with looking at the last status.
+  world.SetStartupSkipped(testworld::NR_NATION_NOTE, true);
   StartWorld();
   const int code = RunWithPlayer([&] {
     ASSERT_TRUE(WaitForWorldEntry());
@@ -108,7 +111,9 @@ TEST_F(LogInStatus, EveryStatusAndEveryRefusalOfTheWayInIsDrawn) {
       EXPECT_GT(Status(CGameScreen::kErrorColour).pixels, 0) << "drawn";
     }
     ASSERT_TRUE(Enter("Guest", "guest", false, "Player connected successfully"));
-    EXPECT_GT(Status(CGameScreen::kStatusColour).pixels, 0) << "drawn";
+    const StatusShown connected = Status(CGameScreen::kStatusColour);
+    EXPECT_EQ(connected.text, "Player connected successfully");
+    EXPECT_GT(connected.pixels, 0) << "drawn";
     CloseMainWindow();
   });
   EXPECT_EQ(0, code);
