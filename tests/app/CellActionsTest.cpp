@@ -144,11 +144,6 @@ TEST_F(MapPlayTest, ProfessionsBuildingNamingMessagesAndGoingToACellThroughTheSc
     std::array<int, CCell::kProfessions> even{};
     for (int p = 0; p < CCell::kProfessions; ++p) even[static_cast<size_t>(p)] = total / 6 + (p < total % 6 ? 1 : 0);
     EXPECT_EQ(even, *People(home));
-    // The held simulation's tick would show the new counts in the cell pane: shown as it does.
-    OnUi([&] {
-      View().RedrawCell(1);
-      return true;
-    });
 
     // The go-to list over the map with the home cell selected.
     Command(CDriftmantleApp::CMD_GO_TO);

@@ -355,6 +355,20 @@ TEST_F(CellCommands, ProfessionsGoThroughTheAssignNoticeAndItsAnswer) {
   EXPECT_FALSE(Nation().IsSimulationSuspended());
   EXPECT_EQ("Some people have been left unassigned!", components.screen.Errors().back());
   EXPECT_EQ(data->counts[5], Record(At(0, 0))->m_people[0] + Record(At(2, 0))->m_people[0]);
+
+  // One cell: its panes show the new counts at once, not at the next tick.
+  Select({At(0, 0)});
+  View().OnCommand(CellManager::CMD_PROFESSIONS, 0);
+  auto* one = components.screen.Notice<AssignData>(NT_ASSIGN_PROFESSIONS);
+  ASSERT_NE(nullptr, one);
+  AssignResult again;
+  again.counts = one->counts;
+  again.accepted = 1;
+  again.n = 6;
+  const size_t shown = components.screen.SubPanes().size();
+  components.screen.Answer(NT_ASSIGN_PROFESSIONS, again);
+  ASSERT_GT(components.screen.SubPanes().size(), shown) << "the cell panes were shown again";
+  EXPECT_TRUE(components.screen.SubPanes().back().hasRecord);
 }
 
 TEST_F(CellCommands, BuildingGoesRoundTheSelectedCells) {
