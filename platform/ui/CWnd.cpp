@@ -49,7 +49,7 @@ bool IsMainWindow(const CWnd* w) {
 // Repaints the whole window: frame, client and every descendant.
 void InvalidateAll(CWnd* w) {
   WindowTree::MarkFrame(w);
-  WindowTree::Invalidate(w, nullptr, true, true);
+  WindowTree::Invalidate(w, nullptr, true, true, true);
 }
 
 }  // namespace
@@ -120,6 +120,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     m_redraw = true;
     m_destroying = false;
     m_update.SetRectEmpty();
+    m_exposed.SetRectEmpty();
     m_serial = d->NextSerial();
     m_hWnd = this;
     parent->m_children.push_back(this);

@@ -59,6 +59,9 @@ struct PAINTSTRUCT {
   HDC hdc;
   BOOL fErase;
   RECT rcPaint;
+  // The part of rcPaint whose pixels were lost; the rest the program asked to have drawn again,
+  // and a window that keeps its own picture need only put back there what changed.
+  RECT rcExposed;
 };
 
 class CWnd : public CCmdTarget {
@@ -288,6 +291,7 @@ class CWnd : public CCmdTarget {
 
   // Painting; the update rectangle is written from any thread under the desktop lock.
   CRect m_update;
+  CRect m_exposed;  // the part of m_update whose pixels were lost
   bool m_erase = false;
   bool m_frameDirty = false;
   bool m_redraw = true;

@@ -64,14 +64,16 @@ CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint) {
   plat::ui::CheckUiThread("BeginPaint");
   Desktop* d = Desktop::Get();
   if (!d || !m_hWnd || !lpPaint) return nullptr;
-  CRect update;
+  CRect update, exposed;
   bool erase = false;
   CRect limit;
   {
     std::lock_guard<std::recursive_mutex> lock(d->Mutex());
     update = m_update;
+    exposed = m_exposed;
     erase = m_erase;
     m_update.SetRectEmpty();
+    m_exposed.SetRectEmpty();
     m_erase = false;
     m_beganPaint = true;
     // What this painting covers is drawn again after it, also where a child was painted
@@ -85,6 +87,7 @@ CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint) {
   HDC hdc = plat::ui::DeviceContext::ForWindow(this, true, &limit);
   lpPaint->hdc = hdc;
   lpPaint->rcPaint = update;
+  lpPaint->rcExposed = exposed;
   lpPaint->fErase = erase ? TRUE : FALSE;
   if (erase) lpPaint->fErase = SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc)) ? FALSE : TRUE;
   return CDC::FromHandle(hdc);

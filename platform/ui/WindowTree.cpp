@@ -29,6 +29,7 @@ void WindowTree::InitRoot(CWnd* root, int width, int height) {
   root->m_hWnd = root;
   Register(root);
   root->m_update = root->m_rect;
+  root->m_exposed = root->m_rect;
   root->m_erase = true;
   d.m_paintHint = true;
 }
@@ -124,7 +125,7 @@ void WindowTree::SubtractOpaqueChildren(const CWnd* w, Region& region) {
 
 // --- Invalidation ----------------------------------------------------------------------------
 
-void WindowTree::Invalidate(CWnd* w, const CRect* rect, bool erase, bool allChildren) {
+void WindowTree::Invalidate(CWnd* w, const CRect* rect, bool erase, bool allChildren, bool exposed) {
   Desktop* d = Desktop::Get();
   if (!d) return;
   std::lock_guard<std::recursive_mutex> lock(d->Mutex());
@@ -134,29 +135,31 @@ void WindowTree::Invalidate(CWnd* w, const CRect* rect, bool erase, bool allChil
   const CRect area = rect ? (CRect(rect) & client) : client;
   if (area.IsRectEmpty()) return;
   w->m_update |= area;
+  if (exposed) w->m_exposed |= area;
   w->m_erase = w->m_erase || erase;
   d->m_paintHint = true;
-  InvalidateCovered(w, area, erase, allChildren);
+  InvalidateCovered(w, area, erase, allChildren, exposed);
   d->Queue().Wake();
 }
 
-void WindowTree::InvalidateWithin(CWnd* w, CRect onParent, bool erase, bool allChildren) {
+void WindowTree::InvalidateWithin(CWnd* w, CRect onParent, bool erase, bool allChildren, bool exposed) {
   onParent &= w->m_rect;
   if (onParent.IsRectEmpty()) return;
   onParent.OffsetRect(-w->m_rect.left, -w->m_rect.top);
   if ((onParent & w->m_client) != onParent) MarkFrame(w);
   onParent.OffsetRect(-w->m_client.left, -w->m_client.top);
-  Invalidate(w, &onParent, erase, allChildren);
+  Invalidate(w, &onParent, erase, allChildren, exposed);
 }
 
-void WindowTree::InvalidateCovered(CWnd* w, const CRect& area, bool erase, bool allChildren) {
+void WindowTree::InvalidateCovered(CWnd* w, const CRect& area, bool erase, bool allChildren, bool exposed) {
   // Children that this window's painting covers: all of them without WS_CLIPCHILDREN, the
-  // transparent ones always. Without WS_CLIPCHILDREN the painting covers what lies inside them
-  // too, even where a child clips its own children.
+  // transparent ones always; their pixels there are lost. Without WS_CLIPCHILDREN the painting
+  // covers what lies inside them too, even where a child clips its own children.
   const bool clips = (w->m_style & WS_CLIPCHILDREN) != 0;
   for (CWnd* child : w->m_children) {
-    if (!allChildren && clips && !IsTransparent(child)) continue;
-    InvalidateWithin(child, area, erase, allChildren || !clips);
+    const bool paintedOver = !clips || IsTransparent(child);
+    if (!allChildren && !paintedOver) continue;
+    InvalidateWithin(child, area, erase, allChildren || !clips, exposed || paintedOver);
   }
 }
 
@@ -171,7 +174,7 @@ void WindowTree::InvalidateTransparentAbove(CWnd* w, const CRect& area, bool era
       above = true;
       continue;
     }
-    if (above && IsTransparent(sibling)) InvalidateWithin(sibling, onParent, erase, true);
+    if (above && IsTransparent(sibling)) InvalidateWithin(sibling, onParent, erase, true, true);
   }
 }
 
@@ -184,6 +187,7 @@ void WindowTree::Validate(CWnd* w, const CRect* rect) {
   const CRect v(rect);
   if (!rect || (v | u) == v) {
     u.SetRectEmpty();
+    w->m_exposed.SetRectEmpty();
     w->m_erase = false;
     return;
   }
@@ -196,11 +200,12 @@ void WindowTree::Validate(CWnd* w, const CRect* rect) {
     if (v.right >= u.right && v.left < u.right) u.right = v.left;
   }
   if (u.IsRectEmpty()) u.SetRectEmpty();
+  w->m_exposed &= u;
 }
 
 void WindowTree::Expose(CWnd* parent, const CRect& rect) {
   if (!parent) return;
-  Invalidate(parent, &rect, true, true);
+  Invalidate(parent, &rect, true, true, true);
 }
 
 void WindowTree::MarkFrame(CWnd* w) {

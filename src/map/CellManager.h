@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -204,6 +205,7 @@ class CellManager : public CView,
   virtual void ScanUnknownCells();
 
   // ---- Drawing ----
+  void OnPaint() override;
   void OnDraw(CDC* pDC) override;
   void OnSize(UINT nType, int cx, int cy) override;
   BOOL OnEraseBkgnd(CDC* pDC) override;
@@ -612,6 +614,10 @@ class CellManager : public CView,
   // Palette indices of the colours drawn outside the canvas's own paint, found once per palette.
   std::vector<std::pair<COLORREF, int>> m_colourIndices;
   gfx::Context* m_windowCanvas = nullptr;
+  // The part of the paint in progress whose pixels the window lost (none outside a paint: all).
+  std::optional<CRect> m_exposedInPaint;
+  // Boxes of outlines drawn straight onto the window since the last paint, under the draw lock.
+  std::vector<gfx::Rect> m_drawnOnWindow;
   // The screen's fonts and text height, fetched before each paint.
   CFont* m_textFont = nullptr;
   CFont* m_boldFont = nullptr;

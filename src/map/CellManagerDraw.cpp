@@ -126,6 +126,15 @@ void CellManager::ForgetCanvas() {
   if (m_canvas) m_canvas->Forget();
 }
 
+// The view's own requests (its refresh, a changed cell) need only what changed on the canvas;
+// where the window lost its pixels, the whole canvas goes back.
+void CellManager::OnPaint() {
+  CPaintDC dc(this);
+  m_exposedInPaint = CRect(dc.m_ps.rcExposed);
+  OnDraw(&dc);
+  m_exposedInPaint.reset();
+}
+
 void CellManager::OnDraw(CDC* pDC) {
   CFont* textFont = m_gameScreen ? m_gameScreen->GetTextFont() : nullptr;
   CFont* boldFont = m_gameScreen ? m_gameScreen->GetBoldTextFont() : nullptr;
@@ -146,13 +155,16 @@ void CellManager::OnDraw(CDC* pDC) {
         GatherScene();
         missing = MissesTerrain();
         // The canvas draws what changed since it was last brought up to date; the window gets
-        // that and the box it asked for.
+        // that, what it lost and what was drawn straight onto it.
         std::vector<gfx::Rect> shown;
         m_canvas->Update(m_scene, Art(), shown);
         const gfx::Rect client{m_clientRect.left, m_clientRect.top, m_clientRect.right, m_clientRect.bottom};
-        const gfx::Rect asked = gfx::Intersect(gfx::Rect{box.left, box.top, box.right, box.bottom}, client);
-        if (asked == client) shown.clear();
-        shown.push_back(asked);
+        const CRect lost = m_exposedInPaint.value_or(box);
+        const gfx::Rect exposed = gfx::Intersect(gfx::Rect{lost.left, lost.top, lost.right, lost.bottom}, client);
+        shown.insert(shown.end(), m_drawnOnWindow.begin(), m_drawnOnWindow.end());
+        m_drawnOnWindow.clear();
+        if (exposed == client) shown.clear();
+        shown.push_back(exposed);
         CGfxContext window(m_windowCanvas);
         window.Lock(true);
         {
@@ -164,6 +176,7 @@ void CellManager::OnDraw(CDC* pDC) {
         }
         window.Lock(false);
       } else {
+        m_drawnOnWindow.clear();
         CRect client;
         GetClientRect(client);
         pDC->PatBlt(client.left, client.top, client.Width(), client.Height(), BLACKNESS);
@@ -337,6 +350,7 @@ void CellManager::DrawCellOutlineOnWindow(CDC* dc, const CCellAddress& cell, COL
   CPoint p;
   CellToScreen(cell, 1, p);
   const int X = p.x, Y = p.y, k = inset;
+  m_drawnOnWindow.push_back(gfx::Rect{X, Y, X + kCellWidth + 1, Y + kCellHeight + 1});
   CPen pen(PS_SOLID, 0, colour);
   CPen* old = dc->SelectObject(&pen);
   dc->MoveTo(X + 14 + k, Y + k);

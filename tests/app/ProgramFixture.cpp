@@ -1,10 +1,15 @@
 #include "tests/app/ProgramFixture.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <filesystem>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "link/CWorldLink.h"
@@ -26,6 +31,36 @@ testworld::TestWorldOptions WorldOptions() {
   if (std::getenv("DM_WORLD_LOG")) options.log = [](const std::string& line) { std::fprintf(stderr, "world: %s\n", line.c_str()); };
   return options;
 }
+
+// A program that has not ended well before the test's time limit is stuck: every thread's stack
+// goes to the test's output (when a debugger is at hand) before the limit kills it silently.
+class StuckWatch {
+ public:
+  StuckWatch() : m_thread([this] { Watch(); }) {}
+  ~StuckWatch() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_ended = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_wake.wait_for(lock, std::chrono::seconds(240), [this] { return m_ended; })) return;
+    std::fprintf(stderr, "The program is stuck; the stacks of its threads follow.\n");
+    const std::string command = "gdb -p " + std::to_string(::getpid()) +
+                                " -batch -ex 'thread apply all bt' </dev/null 1>&2 2>/dev/null";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "(no stacks: gdb failed)\n");
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  bool m_ended = false;
+  std::thread m_thread;
+};
 
 }  // namespace
 
@@ -64,6 +99,7 @@ int ProgramTest::Run() {
 }
 
 int ProgramTest::RunWithPlayer(const std::function<void()>& player) {
+  StuckWatch watch;
   std::atomic<bool> done{false};
   m_programEnded = false;
   std::thread playing([&] {

@@ -154,9 +154,14 @@ TEST_F(ResetPlayTest, ExitLeavesNothingOfTheFirstGameAndAnswersWhatItDrops) {
     EXPECT_TRUE(ui.WaitOnUiThread([&] { return Screen().GetCurrentNoticeType() == NT_ADVICE; }, 5000));
     OnWorker([&] { app.GetWorldLink()->ShowServerLost(); });
     EXPECT_TRUE(Waiting(NT_INFO_TEXT));
-    // A minute of play with the emptied components.
-    std::this_thread::sleep_for(std::chrono::seconds(60));
-    EXPECT_GT(world.Record().Count(testworld::NR_NATION_STATUS), 0);
+    // Play goes on with the emptied components until the nation's status is uploaded (the
+    // upload comes every half a minute).
+    const int uploads = world.Record().Count(testworld::NR_NATION_STATUS);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (world.Record().Count(testworld::NR_NATION_STATUS) == uploads && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_GT(world.Record().Count(testworld::NR_NATION_STATUS), uploads);
     CloseMainWindow();
   });
   EXPECT_EQ(code, 0);

@@ -332,6 +332,12 @@ TEST_F(WorldLinkTest, ALogInReplyIsTakenOnlyForALogInOfOursOutstandingAndOnce) {
 TEST_F(WorldLinkTest, AResetAfterPlayLeavesTheLinkAsAFreshOne) {
   LogInAndWait();
   ASSERT_EQ(m_link.SpyOnNation(2, 10), 0);
+  // The tick that ended the data wait polled the contacts: an answer taken after the reset
+  // would refill the list, so it is waited for.
+  ASSERT_TRUE(m_rig.StepUntil([&] {
+    const std::vector<int> kinds = m_screen.MessageKinds();
+    return !WorldGot(0x2E).empty() && std::count(kinds.begin(), kinds.end(), 1) == 2;
+  }, 5000));
   const auto state = [](CWorldLink& link) {
     std::vector<std::string> s = {link.GetPlayerName().Text().str()};
     for (int value : {link.GetWorldClock(), link.IsClockRunning(), link.GetLastReportedTime(), link.GetNewPlayerFlag(),

@@ -259,6 +259,46 @@ TEST_F(Drawing, ARepaintOfAnUnchangedMapPutsBackWhatWasDrawnOnTheCanvasBetweenPa
   EXPECT_EQ(Capture().IndexHash(), before.IndexHash());
 }
 
+// The view's own repaint puts onto the window only what changed on the canvas; what another
+// window covered, and outlines drawn straight onto the window, go back whole.
+TEST_F(Drawing, TheWindowGetsBackWhatItLostAndWhatWasDrawnOnItButNoMore) {
+  components.StartWorld(View(), MapWorld(), 1);
+  View().Invalidate(FALSE);
+  const dmtest::Capture before = Capture();
+
+  class CCover : public CWnd {
+    void OnPaint() override {
+      CPaintDC dc(this);
+      CRect client;
+      GetClientRect(client);
+      dc.FillSolidRect(client, PALETTERGB(0, 0, 255));
+    }
+  } cover;
+  ASSERT_TRUE(cover.CreateEx(0, nullptr, "cover", WS_POPUP | WS_VISIBLE, CRect(100, 100, 300, 300), nullptr, 0));
+  ASSERT_NE(Capture().IndexHash(), before.IndexHash());
+  View().Invalidate(FALSE);
+  cover.DestroyWindow();
+  EXPECT_EQ(Capture().IndexHash(), before.IndexHash()) << "uncovered";
+
+  CCellAddress cell = At(3, 3);
+  RWOrdered cells;
+  cells.append(&cell);
+  View().DrawCellOutlines(nullptr, nullptr, cells, PALETTERGB(255, 0, 0), true);
+  ASSERT_NE(Capture().IndexHash(), before.IndexHash());
+  View().Invalidate(FALSE);
+  EXPECT_EQ(Capture().IndexHash(), before.IndexHash()) << "an outline drawn on the window";
+
+  // Pixels put onto the window by others where nothing changed stay: the view was not put
+  // again whole.
+  {
+    CClientDC dc(&View());
+    dc.FillSolidRect(CRect(0, 0, 8, 8), PALETTERGB(255, 0, 0));
+  }
+  const dmtest::Capture drawn = Capture();
+  View().Invalidate(FALSE);
+  EXPECT_EQ(Capture().IndexHash(), drawn.IndexHash());
+}
+
 // A scroll moves what stays in sight and draws what comes into it: the picture is the one a
 // paint of the whole view shows, one cell or a screen at a time, in every direction.
 TEST_F(Drawing, EveryScrollShowsWhatAPaintOfTheWholeViewShows) {

@@ -13,8 +13,10 @@ namespace {
 class LogWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id keeps two builds' runs of the same test apart.
     m_dir = std::filesystem::temp_directory_path() /
-            (std::string("dm-log-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            (std::string("dm-log-") + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(m_dir);
     SetLogFolder(m_dir.c_str());

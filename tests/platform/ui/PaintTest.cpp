@@ -153,6 +153,51 @@ TEST_F(Paint, BeginPaintDrawsOnlyTheInvalidatedArea) {
   EXPECT_FALSE(frame.GetUpdateRect(left));
 }
 
+// A window that keeps its own picture puts back only what changed when asked to draw again, and
+// all of it where its pixels were lost: the paint says which part that is.
+TEST_F(Paint, APaintTellsWhereTheWindowLostItsPixelsFromWhereItWasOnlyAskedToDrawAgain) {
+  CProbe view(nullptr, "view");
+  view.m_fill = 4;
+  ASSERT_TRUE(view.MakeChild(&frame, CRect(10, 10, 110, 110)));
+  ui.PumpUntilIdle();
+  const CRect all(0, 0, 100, 100), none;
+  EXPECT_EQ(view.m_exposed, all) << "shown";
+
+  const CRect part(20, 20, 40, 30);
+  view.InvalidateRect(part, FALSE);
+  ui.PumpUntilIdle();
+  EXPECT_EQ(view.m_painted, part);
+  EXPECT_EQ(view.m_exposed, none) << "asked by the program";
+
+  // Another window drawn over the view and taken away again.
+  CProbe cover(nullptr, "cover");
+  cover.m_fill = 7;
+  ASSERT_TRUE(cover.MakePopup(CRect(150, 150, 250, 250)));
+  ui.PumpUntilIdle();
+  EXPECT_EQ(At(160, 160), 7);
+  view.InvalidateRect(part, FALSE);
+  cover.DestroyWindow();
+  ui.PumpUntilIdle();
+  EXPECT_EQ(view.m_exposed, CRect(40, 40, 100, 100)) << "uncovered";
+  EXPECT_EQ(view.m_painted, CRect(20, 20, 100, 100));
+  EXPECT_EQ(At(160, 160), 4) << "the uncovered part painted again";
+
+  // A parent without WS_CLIPCHILDREN paints over its children: they lose their pixels.
+  frame.Invalidate();
+  ui.PumpUntilIdle();
+  EXPECT_EQ(view.m_exposed, all) << "painted over by the parent";
+  frame.ModifyStyle(0, WS_CLIPCHILDREN);
+  ui.PumpUntilIdle();
+  frame.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  ui.PumpUntilIdle();
+  EXPECT_EQ(view.m_painted, all);
+  EXPECT_EQ(view.m_exposed, none) << "asked along with a parent that leaves it alone";
+
+  view.MoveWindow(20, 20, 100, 100);
+  ui.PumpUntilIdle();
+  EXPECT_EQ(view.m_exposed, all) << "moved";
+}
+
 TEST_F(Paint, InvalidationFromAWorkerRepaintsOnTheUserInterfaceThread) {
   class CRecorder : public CProbe {
    public:

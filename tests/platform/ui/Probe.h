@@ -31,6 +31,8 @@ class CProbe : public CWnd {
   // The colour the window paints its client area with (a palette index), or -1 for none.
   int m_fill = -1;
   int m_paints = 0;
+  // The last paint's update area and the part of it the window had lost.
+  CRect m_painted, m_exposed;
   std::vector<CPoint> m_clicks;
   std::vector<UINT> m_moveFlags;
 
@@ -49,6 +51,8 @@ class CProbe : public CWnd {
   void OnPaint() override {
     ++m_paints;
     CPaintDC dc(this);
+    m_painted = dc.m_ps.rcPaint;
+    m_exposed = dc.m_ps.rcExposed;
     if (m_fill < 0) return;
     CRect r;
     GetClientRect(r);
