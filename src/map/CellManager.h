@@ -449,6 +449,9 @@ class CellManager : public CView,
   void OnCellSpyInfoReply(const void* result);
   // A copy of the cell's report, or null when spies never went there.
   std::unique_ptr<CCellInfo> CopySpyReport(const CCellAddress& cell);
+  // Who owns a cell the nation holds no record of, as the cell panes tell it: the nation, no
+  // nation, or another nation, named when a spy report named it.
+  CString OwnerLine(const CCellAddress& cell, int state);
   // Runs `update` on the nation's record (made empty on first need) under the record lock; the
   // update only moves data in.
   void UpdateNationSpyRecord(const char* name, const std::function<void(CNationSpyRecord&)>& update);

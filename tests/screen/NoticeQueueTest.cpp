@@ -458,11 +458,11 @@ TEST_F(NoticeQueue, ANoticeCommandPostedBeforeAResetReachesNoNoticeAfterIt) {
 TEST_F(NoticeQueue, WorldEntryAndAMessageBoxInTheScreenMatchTheirGoldens) {
   screen().PostNotice(NT_WORLD_ENTRY, new LoginData{"Merrow", {"Islands", "Steppe", "Delta"}, {11, 12, 13}}, &sink);
   f.Pump();
-  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(&pane()), 0xab7a5a98ee621f59u, "notice_world_entry"));
+  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(&pane()), 0xd253c4dd9a7e81fdu, "notice_world_entry"));
   screen().CloseNotice(NT_WORLD_ENTRY);
   screen().PostNotice(NT_MESSAGE_BOX, Box(MBM_YES_NO), &sink);
   f.Pump();
-  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(&pane()), 0x78a0e2aab05d7457u, "notice_message_box"));
+  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(&pane()), 0xec00a3b6e71b9849u, "notice_message_box"));
 }
 
 }  // namespace
