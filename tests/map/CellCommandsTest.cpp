@@ -124,6 +124,21 @@ TEST_F(CellCommands, AClaimIsSentOnceAndItsReplyMakesTheCellOwnWithPeopleMovedIn
   EXPECT_EQ("Newfield", std::string(Nation().GetCellName(cell).c_str()));
 }
 
+TEST_F(CellCommands, AGrantHandledBeforeTheClaimsSendReturnsIsKept) {
+  // The request thread may handle a quick world's answer before the claim's send returns.
+  const CCellAddress cell = FreeNeighbour();
+  const int state = View().GetCellState(cell);
+  components.link.onCommand = [&](const CCellAddress& sent, int code) {
+    if (code == CWorldLink::NR_CLAIM_CELL) Reply(code, RC_NONE, sent, "Quickfield");
+  };
+  EXPECT_EQ(1, View().ClaimCell(cell));
+  components.link.onCommand = nullptr;
+  EXPECT_FALSE(View().IsClaimPending(cell));
+  EXPECT_EQ(state | 0x40, View().GetCellState(cell));
+  EXPECT_EQ("Quickfield", std::string(Nation().GetCellName(cell).c_str()));
+  EXPECT_EQ((std::vector<int>{3, -3, 5}), components.screen.Busy()) << "the claim's busy mark ended";
+}
+
 TEST_F(CellCommands, RefusedAndUnsentClaimsLeaveThePointsRight) {
   const CCellAddress cell = FreeNeighbour();
   const int points = Points();

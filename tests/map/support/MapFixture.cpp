@@ -226,9 +226,13 @@ void RecordingScreen::Clear() {
 // ---- World link --------------------------------------------------------------------------------------
 
 int RecordingWorldLink::SendCellCommand(CCellAddress* cell, int code, int argument) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_commands.push_back({Text(*cell), code, argument});
-  return refuseCommands ? 1 : 0;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_commands.push_back({Text(*cell), code, argument});
+  }
+  if (refuseCommands) return 1;
+  if (onCommand) onCommand(*cell, code);
+  return 0;
 }
 
 int RecordingWorldLink::SendCellText(const CCellAddress* cell, const char* name, int flag) {

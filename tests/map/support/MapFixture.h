@@ -187,6 +187,9 @@ class RecordingWorldLink : public CWorldLink {
 
   // Cell commands answer "not queued" while set.
   std::atomic<bool> refuseCommands{false};
+  // Called with each cell command sent, before the send returns, as a quick world's answer may
+  // be handled.
+  std::function<void(const CCellAddress& cell, int code)> onCommand;
   // Cell texts sent and message notices asked for: "[a,b,c,d] name flag", "message [a,b,c,d]".
   std::vector<std::string> Texts();
 
