@@ -57,6 +57,7 @@ void CellManager::ClearPendingClaims() {
   CLockScope lock(m_pendingLock);
   m_pendingClaims.clear();
   m_claimsAnswered.clear();
+  m_exploredHere.clear();
 }
 
 // ---- Claiming ----------------------------------------------------------------------------------------

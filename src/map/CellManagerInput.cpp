@@ -207,6 +207,10 @@ void CellManager::SendExploredFlag(const CCellAddress& cell) {
   CCellAddress explored = cell;
   const int state = GetCellState(cell) | STATE_EXPLORED;
   if (!m_worldLink || m_worldLink->SendCellCommand(&explored, CWorldLink::NR_CELL_FLAG, state) != 0) return;
+  {
+    CLockScope lock(m_pendingLock);
+    m_exploredHere.insert(cell.hash());
+  }
   explored.m_tag = static_cast<std::uint8_t>(state);
   SetCellState(explored);
 }

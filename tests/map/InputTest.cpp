@@ -232,6 +232,31 @@ TEST_F(Input, AClickOnACellThatIsNotThePlayersExploresIt) {
   EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(-2, -4))});
 }
 
+TEST_F(Input, AnOwnershipAnswerAskedBeforeAnExploreCannotHideTheCellAgain) {
+  // The world hides a strip of land; its next answer, asked before the click, comes after it.
+  std::vector<StateRun> runs;
+  for (int row = -6; row <= -2; ++row)
+    runs.push_back({static_cast<std::uint8_t>(At(row, -6).m_c), static_cast<std::uint8_t>(At(row, -6).m_d), std::vector<std::uint8_t>(5, 0)});
+  const Payload hidden = EncodeCellOwnership({{5, 5, runs}});
+  ASSERT_EQ(MapComponents::Send(View(), hidden), RC_NONE);
+  Click(At(-2, -4));
+  const int explored = View().GetCellState(At(-2, -4));
+  ASSERT_TRUE(explored & CellManager::STATE_EXPLORED);
+  runs.back().states[2] = CellManager::STATE_FOREIGN;  // the cell At(-2, -4) went to another nation meanwhile
+  ASSERT_EQ(MapComponents::Send(View(), EncodeCellOwnership({{5, 5, runs}})), RC_NONE);
+  EXPECT_EQ(View().GetCellState(At(-2, -4)), (explored & CellManager::STATE_TERRAIN) | CellManager::STATE_EXPLORED | CellManager::STATE_FOREIGN)
+      << "explored stays, the ownership is the answer's";
+
+  // The world still hides cells this game never explored, and a new game forgets what the last
+  // one explored.
+  EXPECT_FALSE(View().GetCellState(At(-2, -5)) & CellManager::STATE_EXPLORED);
+  View().ResetWorld();
+  components.StartWorld(View(), MapWorld(), 1);
+  ASSERT_TRUE(View().GetCellState(At(-2, -4)) & CellManager::STATE_EXPLORED);
+  ASSERT_EQ(MapComponents::Send(View(), hidden), RC_NONE);
+  EXPECT_FALSE(View().GetCellState(At(-2, -4)) & CellManager::STATE_EXPLORED);
+}
+
 TEST_F(Input, ShiftShowsAnOwnCellsSummaryAboveItUntilTheButtonIsReleased) {
   window.Ui().KeyDown(VK_SHIFT);
   Click(At(-1, 0));
