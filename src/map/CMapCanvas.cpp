@@ -64,6 +64,21 @@ bool Touches(const gfx::Rect& a, const gfx::Rect& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+// A change of the population or the morale alone redraws no more than the bar.
+bool OnlyTheBarChanged(const MapScene::Cell& was, const MapScene::Cell& now) {
+  if (was.bar <= 0 || now.bar <= 0) return false;
+  MapScene::Cell same = was;
+  same.bar = now.bar;
+  same.barColour = now.barColour;
+  return same == now;
+}
+
+gfx::Rect BarBox(const MapScene& scene, const MapScene::Cell& cell, const MapArt& art) {
+  const CPoint p = CMapCanvas::PictureCorner(scene, cell.place);
+  const int g = art.gaugeHeight + art.gaugeOffsetY;
+  return gfx::Rect{p.x + 14, p.y + g, p.x + 41, p.y + g + 8};
+}
+
 gfx::Rect Moved(const gfx::Rect& r, int dx, int dy) { return gfx::Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 // The part of `whole` that `taken` leaves, as up to four rectangles.
@@ -401,7 +416,9 @@ void CMapCanvas::AddCellChanges(const MapScene& scene, Rects& damage) {
     } else if (i == was.size() || now[j].place < was[i].place) {
       damage.push_back(box(now[j++]));
     } else {
-      if (!(was[i] == now[j])) damage.push_back(Union(box(was[i]), box(now[j])));
+      if (!(was[i] == now[j])) {
+        damage.push_back(OnlyTheBarChanged(was[i], now[j]) ? BarBox(scene, now[j], m_art) : Union(box(was[i]), box(now[j])));
+      }
       ++i;
       ++j;
     }
@@ -493,8 +510,7 @@ gfx::Rect CMapCanvas::CellBox(const MapScene& scene, const MapScene::Cell& cell)
     box = Union(box, TextBox(p.x, p.y, Number(cell.casualties), m_art.textFont, true));
   }
   if (cell.bar > 0) {
-    const int g = m_art.gaugeHeight + m_art.gaugeOffsetY;
-    box = Union(box, gfx::Rect{p.x + 14, p.y + g, p.x + 41, p.y + g + 8});
+    box = Union(box, BarBox(scene, cell, m_art));
     if (cell.profession >= 0)
       box = Union(box, Box(p.x + m_art.gaugeOffsetX, p.y + m_art.gaugeOffsetY, m_art.gaugeWidth, std::max(0, m_art.gaugeHeight)));
   }
