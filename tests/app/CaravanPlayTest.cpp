@@ -22,10 +22,14 @@ constexpr int kPloughSlot = CellManager::kPeopleSlots;  // the first item after 
 
 class CaravanPlayTest : public MapPlayTest {
  protected:
-  // Ploughs travel by caravan; two mountain cells of the guest's lead south of its land.
+  // Ploughs travel by caravan; two of the guest's cells hold two each; two mountain cells of the
+  // guest's lead south of its land.
   CaravanPlayTest() {
     world.WithWorld([](testworld::WorldDescription& w) {
       w.items[kRoadPlough - 1].flags |= 2;
+      for (const CCellAddress& origin : {Near(0, 1), Near(1, 0)}) {
+        w.FindCell(WorldAddr(origin))->record.items = {{kRoadPlough, 2}};
+      }
       for (int dy : {2, 3}) {
         testworld::MapCell& cell = w.SetCell(WorldAddr(Near(0, dy)), kRoadMountains);
         cell.owner = 1;
@@ -105,7 +109,7 @@ TEST_F(CaravanPlayTest, PloughsTravelFromTwoCellsToAThirdAndTheTreasuryFollowsTh
     CellCommand(CellManager::CMD_MOVE);
     WaitForNotice(NT_MOVE_ITEMS);
     ASSERT_EQ(0, CellPloughs(far)) << "still under way";
-    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0xe411b16524612618ull, "caravans-on-the-road"));
+    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0xffb2ae70bd7440f3ull, "caravans-on-the-road"));
     dmtest::ControlDriver(ui, &Screen().GetDialogPane()).Click(IDCANCEL);
     ASSERT_TRUE(WaitForNoNotice());
     OnUi([&] {

@@ -14,8 +14,8 @@ using namespace linktest;
 
 namespace {
 
-constexpr int kUsedPlough = 1;
-constexpr int kUsedPickaxe = 2;
+constexpr int kHerbs = 4;
+constexpr int kWagon = 5;
 
 class EconomyWorldTest : public TwoPlayersTest {
  protected:
@@ -45,7 +45,7 @@ TEST_F(EconomyWorldTest, AnAcceptedAnswerChangesTheNationAndTheNextUploadCarries
   m_guest.nation.RunCycle();  // no status goes out before a cycle has run
   const auto before = NextUpload();
   ASSERT_TRUE(before);
-  ASSERT_EQ(before->technologiesInEffect, std::vector<std::uint8_t>{kUsedPlough});
+  ASSERT_EQ(before->technologiesInEffect, std::vector<std::uint8_t>{kHerbs});
 
   ASSERT_EQ(m_guest.link.OpenEconomyNotice(3), 0);
   const Notice notice = m_guest.screen.Notices().back();
@@ -64,7 +64,7 @@ TEST_F(EconomyWorldTest, AnAcceptedAnswerChangesTheNationAndTheNextUploadCarries
   const int lastScience = static_cast<CStockRecord*>(data.scientists->items->last())->m_definition->m_id;
 
   // Every scientist on the last science; a quarter of the producers on the first resource, the
-  // rest on the second; the pickaxe put into use and the plough out of it.
+  // rest on the second; the wagon put into use and the herbs out of it.
   std::vector<int> onLast(sciences, 0);
   onLast.back() = scientists;
   AssignResult science{onLast, 0, data.scientists->items.get(), 1, static_cast<int>(sciences)};
@@ -76,12 +76,12 @@ TEST_F(EconomyWorldTest, AnAcceptedAnswerChangesTheNationAndTheNextUploadCarries
   RWOrdered& unused = *data.technology->unused;
   // A technology in use is listed on that side only.
   ASSERT_EQ(unused.entries(), data.technology->unusedCosts->entries());
-  EXPECT_EQ(Take(unused, kUsedPlough), nullptr);
-  RWCollectable* plough = Take(used, kUsedPlough);
-  RWCollectable* pickaxe = Take(unused, kUsedPickaxe);
-  ASSERT_TRUE(plough && pickaxe);
-  used.append(pickaxe);
-  unused.append(plough);
+  EXPECT_EQ(Take(unused, kHerbs), nullptr);
+  RWCollectable* herbs = Take(used, kHerbs);
+  RWCollectable* wagon = Take(unused, kWagon);
+  ASSERT_TRUE(herbs && wagon);
+  used.append(wagon);
+  unused.append(herbs);
   TechnologyResult technologies{&used, &unused};
   TabbedResult answer{{nullptr, &science, &production, &technologies, nullptr}, 1};
   m_guest.screen.Answer(NT_ECONOMY, answer);
@@ -99,8 +99,8 @@ TEST_F(EconomyWorldTest, AnAcceptedAnswerChangesTheNationAndTheNextUploadCarries
   const int quarter = static_cast<int>((static_cast<float>(producers / 4) / producers + 0.005f) * 100.0f);
   EXPECT_EQ(ProducerPercent(*after, firstResource), quarter);
   EXPECT_EQ(ProducerPercent(*after, secondResource), 100 - quarter);
-  EXPECT_EQ(after->technologiesInEffect, std::vector<std::uint8_t>{kUsedPickaxe});
-  EXPECT_EQ(after->knownTechnologies, std::vector<std::uint8_t>{kUsedPlough});
+  EXPECT_EQ(after->technologiesInEffect, std::vector<std::uint8_t>{kWagon});
+  EXPECT_EQ(after->knownTechnologies, std::vector<std::uint8_t>{kHerbs});
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(Input, ControlAddsAndTakesOutCellsAndThePanesFollowTheSelection) {
   EXPECT_EQ(Pane(1), (std::vector<int>{20, 11, 14, 15, 13, 27, 36}));
   EXPECT_EQ(Pane(3), (std::vector<int>{5001, 5002, 5003, 5004, 5005, 5006, 10001}));
   EXPECT_EQ(View().GetStatistic(5001), 6);
-  EXPECT_EQ(View().GetStatistic(10001), 2);
+  EXPECT_EQ(View().GetStatistic(10001), 24);  // ploughs
   EXPECT_EQ(View().GetStatistic(10002), 0);
   EXPECT_EQ(View().GetStatistic(15000), -1);
   EXPECT_EQ(View().GetStatistic(5001 + 6), 0);  // no such profession

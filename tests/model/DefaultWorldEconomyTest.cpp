@@ -6,9 +6,11 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "NationTestWorld.h"
 #include "model/CBudgetNode.h"
+#include "model/CDefinition.h"
 #include "platform/sys/Random.h"
 #include "tests/world/Protocol.h"
 #include "tests/world/WorldRequests.h"
@@ -96,11 +98,11 @@ TEST_F(DefaultWorldEconomy, EveryBudgetLineFollowsItsRule) {
   EXPECT_EQ(Entry(CNationData::ACCOUNT_SETTLEMENT, grass.name.c_str()), settlement);
   EXPECT_EQ(Line(CNationData::ACCOUNT_SETTLEMENT), settlement);
 
-  // Technology: the square root of the item's cost times the people it serves (the Plough's
-  // farmers).
-  const testworld::ItemDef& plough = m_world.items[0];
-  const int upkeep = static_cast<int>(std::sqrt(static_cast<double>(plough.cost) * Stat(S::STAT_FARMERS)));
-  EXPECT_EQ(Entry(CNationData::ACCOUNT_TECHNOLOGY, plough.name.c_str()), upkeep);
+  // Technology: the square root of the item's cost times the people it serves (the healers
+  // Herbs help).
+  const testworld::ItemDef& herbs = m_world.items[3];
+  const int upkeep = static_cast<int>(std::sqrt(static_cast<double>(herbs.cost) * Stat(S::STAT_HEALERS)));
+  EXPECT_EQ(Entry(CNationData::ACCOUNT_TECHNOLOGY, herbs.name.c_str()), upkeep);
   EXPECT_EQ(Line(CNationData::ACCOUNT_TECHNOLOGY), upkeep);
 
   // Communications: ln(population x e) x (cells x the cost a cell + enclosed cells x the cost of
@@ -130,6 +132,32 @@ TEST_F(DefaultWorldEconomy, EveryBudgetLineFollowsItsRule) {
   EXPECT_EQ(Line(CNationData::ACCOUNT_TOTAL), salaries + settlement + upkeep + communications);
   EXPECT_EQ(Line(CNationData::ACCOUNT_TOTAL, true), produced);
   EXPECT_EQ(Stat(S::STAT_RESOURCE_POINTS), guest.data.statistics[1] + produced - (salaries + settlement + upkeep + communications));
+}
+
+// What BUILD offers the Guest and what the encyclopedia's science pages say can be built agree:
+// every item the Guest's sciences unlock is a tool BUILD offers or a technology the nation files
+// apart, and every item people operate is a tool.
+TEST_F(DefaultWorldEconomy, BuildOffersEveryToolTheGuestsSciencesUnlock) {
+  LogIn("Guest");
+  std::vector<std::string> offered, technologies;
+  RWOrdered tools, known;
+  m_nation.CopyInventedItems(tools);
+  for (RWCollectable* item : tools) offered.push_back(static_cast<CDefinition*>(item)->Name());
+  m_nation.CopyInventedItemsFlagged(known);
+  for (RWCollectable* item : known) technologies.push_back(static_cast<CDefinition*>(item)->Name());
+  EXPECT_EQ(offered, (std::vector<std::string>{"Plough", "Pickaxe"}));
+
+  for (const testworld::ScienceLevel& level : m_world.FindAccount("Guest")->data.sciences) {
+    for (std::uint8_t id : m_world.sciences[level.science - 1].items) {
+      const testworld::ItemDef& item = m_world.items[id - 1];
+      const bool technology = item.flags & 1;
+      const auto& listed = technology ? technologies : offered;
+      EXPECT_NE(std::find(listed.begin(), listed.end(), item.name), listed.end()) << item.name;
+    }
+  }
+  for (const testworld::ItemDef& item : m_world.items) {
+    EXPECT_FALSE(item.operators && (item.flags & 1)) << item.name << " is operated by people";
+  }
 }
 
 struct StartingNation {

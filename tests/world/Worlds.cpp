@@ -172,9 +172,9 @@ WorldDescription DefaultWorld() {
   world.sciences[0].sciences = {4};
   world.sciences[2].sciences = {5};
   world.items = {
-      Item(1, "Plough", "ItemPlough", "Farmers grow half as much again.", 300, true, {{1, 1}},
+      Item(1, "Plough", "ItemPlough", "Farmers grow half as much again.", 300, false, {{1, 1}},
            {{1, 3, 2}}, {{1, 10}}, std::pair{1, 1}, "Needs one farmer to run."),
-      Item(2, "Pickaxe", "ItemPickaxe", "Miners dig a quarter more.", 200, true, {{2, 1}},
+      Item(2, "Pickaxe", "ItemPickaxe", "Miners dig a quarter more.", 200, false, {{2, 1}},
            {{2, 5, 4}}, {{1, 5}}, std::nullopt, ""),
       Item(3, "Forge", "ItemForge", "Turns ore into tools.", 800, false, {{3, 1}}, {{3, 4, 3}},
            {{1, 20}, {3, 10}}, std::pair{3, 2}, "Needs two producers."),
@@ -182,7 +182,7 @@ WorldDescription DefaultWorld() {
            {}, std::nullopt, ""),
       Item(5, "Wagon", "ItemWagon", "Caravans travel faster.", 400, true, {{5, 1}}, {{8, 3, 2}},
            {{1, 5}, {2, 5}}, std::nullopt, ""),
-      Item(6, "Sword", "ItemSword", "Soldiers strike harder.", 250, true, {{3, 1}}, {{4, 5, 4}},
+      Item(6, "Sword", "ItemSword", "Soldiers strike harder.", 250, false, {{3, 1}}, {{4, 5, 4}},
            {{1, 8}}, std::pair{6, 1}, "Carried by one soldier."),
   };
   world.items[2].buildable = {2};
@@ -234,9 +234,9 @@ WorldDescription DefaultWorld() {
   }
   auto at = [](int dx, int dy) { return CellAddr::FromGlobal(centre + dx, centre + dy); };
   // Every nation's cells have healers enough for a morale of 128 and farmers enough for a small
-  // surplus of food.
+  // surplus of food; the guest's farmers have ploughs enough for the people their cells grow to.
   for (const CellAddr& cell : {at(0, 0), at(0, 1), at(1, 0)}) world.SetCell(cell, 3);
-  Settle(world, 1, {at(0, 0), at(0, 1), at(1, 0)}, Record({6, 6, 6, 3, 5, 4}, 180, {{1, 2}}),
+  Settle(world, 1, {at(0, 0), at(0, 1), at(1, 0)}, Record({6, 6, 6, 3, 5, 4}, 180, {{1, 24}}),
          "Firsthold");
   // Arvenia's corner lies in the mountains, which no nation can live on: its cells are cleared.
   for (const CellAddr& cell : {at(-7, -7), at(-7, -6), at(-6, -7), at(-6, -6)}) world.SetCell(cell, 3);
@@ -249,11 +249,13 @@ WorldDescription DefaultWorld() {
 
   NationData& guest = world.accounts[0].data;
   guest.statistics = {800, 3500, 0, 120, 150, 60, 240, 2};
-  guest.sciences = {{1, 2, 2}, {2, 1, 1}};
+  // Ploughs, pickaxes and swords are tools, built in units and placed in cells. Technologies work
+  // for the whole nation: the guest has Herbs in effect and knows Wagons, bought on the market.
+  guest.sciences = {{1, 2, 2}, {2, 1, 1}, {4, 1, 1}};
   guest.resources = {{1, 50, 40}, {2, 30, 15}};
   guest.items = {{1, 2}, {2, 1}};
-  guest.technologiesInEffect = {1};
-  guest.knownTechnologies = {1, 2};
+  guest.technologiesInEffect = {4};
+  guest.knownTechnologies = {4, 5};
   guest.home = at(0, 0);
 
   // Arvenia and Coldmarch can log in too; Coldmarch has run long enough for the non-player
