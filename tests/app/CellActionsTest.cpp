@@ -148,7 +148,7 @@ TEST_F(MapPlayTest, ProfessionsBuildingNamingMessagesAndGoingToACellThroughTheSc
     // The go-to list over the map with the home cell selected.
     Command(CDriftmantleApp::CMD_GO_TO);
     ASSERT_TRUE(ui.WaitOnUiThread([&] { return View().GetGoToList() && View().GetGoToList()->IsWindowVisible(); }, 5000));
-    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0xd9bacbb8d2213b29ull, "cell-actions-go-to"));
+    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0x26b19a4ab98a255cull, "cell-actions-go-to"));
     Command(CDriftmantleApp::CMD_GO_TO);
 
     // A forge through the item pick notice.
