@@ -461,8 +461,9 @@ void CMapCanvas::Repaint(const MapScene& scene, const gfx::Rect& part) {
   // Names go over every cell's marks.
   for (size_t i = 0; i < scene.cells.size(); ++i) {
     if (!Meets(m_nameBoxes[i], part)) continue;
-    const CPoint at = TopLeft(scene, scene.cells[i].place);
-    WriteText(at.x, at.y, scene.cells[i].name, m_art.boldFont, kWhite, false, part);
+    const MapScene::Cell& cell = scene.cells[i];
+    const CPoint at = TopLeft(scene, cell.place);
+    WriteText(at.x + cell.nameX, at.y + cell.nameY, cell.name, m_art.boldFont, kWhite, false, part);
   }
   for (size_t i = 0; i < scene.battleMarks.size(); ++i) {
     if (Meets(m_markBoxes[i], part)) DrawMark(scene, scene.battleMarks[i], part);
@@ -520,7 +521,7 @@ gfx::Rect CMapCanvas::CellBox(const MapScene& scene, const MapScene::Cell& cell)
 gfx::Rect CMapCanvas::NameBox(const MapScene& scene, const MapScene::Cell& cell) {
   if (!(cell.events & CCell::NAMED) || !cell.hasRecord || !HasTerrainPicture(cell.state)) return gfx::Rect{};
   const CPoint at = TopLeft(scene, cell.place);
-  return TextBox(at.x, at.y, cell.name, m_art.boldFont, false);
+  return TextBox(at.x + cell.nameX, at.y + cell.nameY, cell.name, m_art.boldFont, false);
 }
 
 gfx::Rect CMapCanvas::MarkBox(const MapScene& scene, const MapScene::Mark& mark) {

@@ -520,8 +520,10 @@ class CellManager : public CView,
   template <class Visit>
   void ForEachVisibleCell(const std::vector<BlockRect>& parts, Visit visit);
   // Fills m_scene with what this paint shows. Caller holds the view, nation and world locks.
-  void GatherScene();
+  void GatherScene(CDC& dc);
   void DescribeOwnCell(MapScene::Cell& cell, const CCell& record);
+  // Places a named cell's name, measured in the bold font on `dc`.
+  void PlaceName(MapScene::Cell& cell, CDC& dc);
   bool HasTerrainPicture(int state) const;
   // An explored cell in sight whose terrain has not come yet, inside the update box.
   bool MissesTerrain() const;

@@ -460,22 +460,9 @@ void CellManager::NameCell(const CCellAddress& cell) {
 void CellManager::ApplyCellName(const CellNameResult& result) {
   if (!m_nation) return;
   const CCellAddress& cell = result.cell;
-  const CString old = m_nation->GetCellName(cell);
   m_nation->SetCellName(cell, result.name.c_str());
   if (m_worldLink) m_worldLink->SendCellText(&cell, result.name.c_str(), result.makeCapital);
-  // The map writes the name from the cell's corner in the bold font: that box is drawn again.
-  const int length = std::max(old.GetLength(), static_cast<int>(result.name.size()));
-  if (length > 0 && GetSafeHwnd() && m_gameScreen) {
-    CClientDC dc(this);
-    CFont* previous = dc.SelectObject(m_gameScreen->GetBoldTextFont());
-    TEXTMETRIC metrics{};
-    dc.GetTextMetrics(&metrics);
-    dc.SelectObject(previous);
-    CPoint at;
-    CellToScreenTopLeft(cell, at);
-    const CRect box(at, CSize(length * metrics.tmMaxCharWidth, metrics.tmHeight + metrics.tmExternalLeading));
-    InvalidateRect(&box, TRUE);
-  }
+  // The map writes the name inside the cell's box.
   InvalidateCell(cell, FALSE);
   if (result.makeCapital) SetCapital(cell);
 }

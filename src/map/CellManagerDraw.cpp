@@ -152,7 +152,7 @@ void CellManager::OnDraw(CDC* pDC) {
         CRect box;
         pDC->GetClipBox(box);
         m_updateBox = box;
-        GatherScene();
+        GatherScene(*pDC);
         missing = MissesTerrain();
         // The canvas draws what changed since it was last brought up to date; the window gets
         // that, what it lost and what was drawn straight onto it.
@@ -232,7 +232,7 @@ void CellManager::ForEachVisibleCell(const std::vector<BlockRect>& parts, Visit 
   }
 }
 
-void CellManager::GatherScene() {
+void CellManager::GatherScene(CDC& dc) {
   MapScene& scene = m_scene;
   scene.Clear();
   scene.shown = m_origin.m_c >= 0 && m_origin.m_d >= 0;
@@ -254,6 +254,7 @@ void CellManager::GatherScene() {
       cell.state = state;
       if (!(state & STATE_CLAIMED) || !m_nation) return;
       if (const CCell* record = m_nation->GetCellAt(place.Row(), place.Column())) DescribeOwnCell(cell, *record);
+      if (cell.events & CCell::NAMED) PlaceName(cell, dc);
     });
   }
   {
@@ -291,6 +292,29 @@ void CellManager::DescribeOwnCell(MapScene::Cell& cell, const CCell& record) {
   cell.barColour = MoraleColour(record.m_morale);
   const int profession = record.m_dominantProfession;
   if (profession >= 0 && profession < CCell::kProfessions) cell.profession = profession;
+}
+
+// A name stands on its cell's marker row, centred: the markers of the cells above end over its
+// line, its own begin under it, and one cut to the cell's width leaves the cells beside it theirs.
+void CellManager::PlaceName(MapScene::Cell& cell, CDC& dc) {
+  constexpr char kCut[] = "...";
+  CFont* old = m_boldFont ? dc.SelectObject(m_boldFont) : nullptr;
+  auto extent = [&dc](const CString& text) { return dc.GetTextExtent(text.c_str(), text.GetLength()); };
+  CSize size = extent(cell.name);
+  if (size.cx > kCellWidth) {
+    CString kept = cell.name;
+    do {
+      kept = kept.Left(kept.GetLength() - 1);
+      kept.TrimRight();
+      cell.name = kept + kCut;
+      size = extent(cell.name);
+    } while (size.cx > kCellWidth && !kept.IsEmpty());
+  }
+  if (old) dc.SelectObject(old);
+  // The cell's pictures lie one pixel in from its corner.
+  const int markerRow = 1 + (kCellHeight - std::max(0, m_objectHeight)) / 2;
+  cell.nameX = (kCellWidth - size.cx) / 2;
+  cell.nameY = markerRow - size.cy;
 }
 
 // Only the rows and columns the update box touches count, with a cell's margin round them.

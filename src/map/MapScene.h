@@ -43,7 +43,8 @@ struct MapScene {
     int bar = 0;              // population bar width, 0 for an empty cell
     std::uint32_t barColour = 0;
     int profession = -1;      // gauge section, -1 for none
-    CString name;             // while named
+    CString name;             // while named, cut to the room the cell gives it
+    int nameX = 0, nameY = 0; // where the name's line starts, from the cell's top-left corner
     bool operator==(const Cell&) const = default;
   };
   struct Mark {

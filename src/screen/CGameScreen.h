@@ -103,6 +103,9 @@ class CGameScreen : public CPanelEventSink,
   static constexpr int kClockWidth = 100;
   static constexpr int kLocatorWidth = 164;
   static constexpr int kLocatorHeight = 84;
+  // The map's cell height: the view keeps its middle row, where it brings a cell into sight,
+  // clear of the locator map.
+  static constexpr int kMapRowHeight = 49;
   static constexpr int kNoticeTypes = 42;
   static constexpr COLORREF kStatusColour = PALETTERGB(0, 255, 0);
   static constexpr COLORREF kErrorColour = PALETTERGB(255, 0, 0);
@@ -131,6 +134,10 @@ class CGameScreen : public CPanelEventSink,
   virtual void GetStatusLineSize(SIZE* out);
   // The windows over the cell map view, placed for its size now.
   virtual void PlaceViewOverlays();
+  // The locator map fits a view of this client height below the view's middle row.
+  static bool LocatorFits(int viewHeight);
+  void ShowLocator(bool shown);
+
   // ---- Screen services (any thread) ----
   void ShowError(const char* text) override;
   void ShowErrorWithCode(const char* text, int code) override;
@@ -378,6 +385,9 @@ class CGameScreen : public CPanelEventSink,
   std::unique_ptr<CEconomyFlowPane> m_economy;
   std::unique_ptr<CClockBarWnd> m_clockBar;
   std::unique_ptr<CLocatorMapWnd> m_locator;
+  // The player opened the locator map and has not closed it: it shows whenever the view is
+  // high enough for it.
+  bool m_locatorOpen = false;
   std::unique_ptr<CCellPaneWnd> m_cellPanes[3];
   CFramedLabelWnd m_statusLine;
   CFramedLabelWnd m_countLabel;

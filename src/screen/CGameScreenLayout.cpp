@@ -323,6 +323,18 @@ void CGameScreen::PlaceViewOverlays() {
     m_locator->SetWindowPos(nullptr, client.cx - bx - kLocatorWidth, client.cy - by - kLocatorHeight, 0, 0,
                             SWP_NOSIZE | SWP_NOZORDER);
   }
+  // A notice that shortens the view sets an open locator map aside, its button in its place, and
+  // closing it brings the map back.
+  if (m_locatorOpen) ShowLocator(LocatorFits(client.cy));
+}
+
+bool CGameScreen::LocatorFits(int viewHeight) {
+  return viewHeight / 2 + kMapRowHeight / 2 <= viewHeight - FRAME_BORDER_HEIGHT - kLocatorHeight;
+}
+
+void CGameScreen::ShowLocator(bool shown) {
+  if (m_panes[PANE_LOCATOR].m_hWnd) m_panes[PANE_LOCATOR].ShowWindow(shown ? SW_HIDE : SW_SHOW);
+  if (m_locator && m_locator->m_hWnd) m_locator->ShowWindow(shown ? SW_SHOW : SW_HIDE);
 }
 
 SIZE* CGameScreen::GetScrollPaneSize() { return &m_scrollPaneSize; }
@@ -449,15 +461,16 @@ void CGameScreen::ShowGraphs() {
   if (m_topMode != TOP_GRAPHS) SwitchTopPanel(TOP_GRAPHS);
 }
 
+// Asked for by the player, the map shows even over a short view.
 void CGameScreen::ShowLocatorMap() {
   CLockScope lock(m_screenLock);
-  if (m_panes[PANE_LOCATOR].m_hWnd) m_panes[PANE_LOCATOR].ShowWindow(SW_HIDE);
-  if (m_locator && m_locator->m_hWnd) m_locator->ShowWindow(SW_SHOW);
+  m_locatorOpen = true;
+  ShowLocator(true);
 }
 
 void CGameScreen::HideLocatorMap() {
   CLockScope lock(m_screenLock);
+  m_locatorOpen = false;
   if (!m_locator || !m_locator->m_hWnd || !m_locator->IsWindowVisible()) return;
-  m_locator->ShowWindow(SW_HIDE);
-  if (m_panes[PANE_LOCATOR].m_hWnd) m_panes[PANE_LOCATOR].ShowWindow(SW_SHOW);
+  ShowLocator(false);
 }

@@ -93,10 +93,59 @@ TEST_F(Drawing, TheWorldAroundThePlayersCellsWithSelectedAndMarkedCells) {
   View().SelectCell(At(1, -1), false);
   View().SetViewMode(CellManager::MODE_NORMAL);
   View().Invalidate(FALSE);
-  EXPECT_TRUE(dmtest::MatchesGolden(Capture(), 0xfafbb7b59ddfd1e3, "map_world"));
+  EXPECT_TRUE(dmtest::MatchesGolden(Capture(), 0x2cd5cebe903ea227, "map_world"));
 
   View().Scroll(0, 3, 0, 2);
-  EXPECT_TRUE(dmtest::MatchesGolden(Capture(), 0x3f0451527747d84e, "map_scrolled"));
+  EXPECT_TRUE(dmtest::MatchesGolden(Capture(), 0x9d042268d98a230e, "map_scrolled"));
+}
+
+// A name keeps to its own cell: every cell of a crowded corner, each with a deposit and an
+// event, names long and short, shows its diamond, badge, gauge and bar as it does unnamed.
+TEST_F(Drawing, NamesLeaveEveryCellsMarkersWholeAndKeepToTheirCell) {
+  components.StartWorld(View(), MapWorld(), 1);
+  CResourceDef* iron = components.rules.GetResource(1);
+  ASSERT_NE(iron, nullptr);
+  const CCellAddress own[] = {At(0, 0), At(-1, 0), At(-1, 1), At(1, 1), At(2, 0), At(0, -1), At(1, -1), At(0, 2)};
+  const char* names[] = {"Northwatch Garrison", "Ashford", "Mill", "Deepdelve", "Westmarch Crossing", "Ox", "Crown", "Tall Pines"};
+  for (size_t i = 0; i < std::size(own); ++i) {
+    CCell* record = Record(own[i]);
+    ASSERT_NE(record, nullptr);
+    record->AddDeposit(iron, 5);
+    record->m_flags |= CCell::FESTIVAL;
+    components.nation.SetCellName(own[i], names[i]);
+  }
+  View().Invalidate(FALSE);
+  const dmtest::Capture named = Capture();
+  for (const CCellAddress& cell : own) components.nation.SetCellName(cell, "");
+  const dmtest::Capture unnamed = FreshCapture();
+  ASSERT_NE(named.IndexHash(), unnamed.IndexHash());
+
+  struct Box {
+    const char* what;
+    int x, y, width, height;  // from the cell's picture corner
+  };
+  const Box markers[] = {{"diamond", 0, 18, 12, 12}, {"badge", 42, 18, 12, 12}, {"gauge", 19, 22, 16, 16}, {"bar", 14, 38, 27, 8}};
+  std::vector<CRect> cells;
+  for (const CCellAddress& cell : own) {
+    CPoint corner;
+    View().CellToScreenTopLeft(cell, corner);
+    cells.emplace_back(corner.x, corner.y, corner.x + CellManager::kCellWidth, corner.y + CellManager::kCellHeight);
+    for (const Box& box : markers) {
+      int covered = 0;
+      for (int y = corner.y + 1 + box.y; y < corner.y + 1 + box.y + box.height; ++y) {
+        for (int x = corner.x + 1 + box.x; x < corner.x + 1 + box.x + box.width; ++x) covered += named.At(x, y) != unnamed.At(x, y);
+      }
+      EXPECT_EQ(covered, 0) << box.what << " of cell " << cell.GetX() - kMapHome << "," << cell.GetY() - kMapHome;
+    }
+  }
+  int outside = 0;
+  for (int y = 0; y < named.height; ++y) {
+    for (int x = 0; x < named.width; ++x) {
+      if (named.At(x, y) == unnamed.At(x, y)) continue;
+      outside += std::none_of(cells.begin(), cells.end(), [&](const CRect& cell) { return cell.PtInRect(CPoint(x, y)); });
+    }
+  }
+  EXPECT_EQ(outside, 0) << "pixels of names outside every named cell's box";
 }
 
 TEST_F(Drawing, NothingButBlackBeforeTheMapHasAnOrigin) {

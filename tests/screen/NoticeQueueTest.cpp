@@ -293,6 +293,53 @@ TEST_F(NoticeQueue, AClassTheClientLacksEndsUnansweredAndTheQueueMovesOn) {
   EXPECT_EQ(NT_MESSAGE_BOX, screen().GetCurrentNoticeType());
 }
 
+// An open locator map sits in the view's bottom-right corner: a notice that leaves the view too
+// short for it beside the view's middle row sets it aside for its button until the view has its
+// height back.
+TEST_F(NoticeQueue, AnOpenLocatorMapStepsAsideWhileANoticeLeavesTheViewTooShortForIt) {
+  CWnd& locator = *screen().GetLocatorMap();
+  CWnd& button = screen().GetPane(CGameScreen::PANE_LOCATOR);
+  screen().ShowLocatorMap();
+  auto story = [] {
+    auto* data = new PagedTextData;
+    data->separator = '|';
+    data->text = "Long ago|the rivers ran north.";
+    return data;
+  };
+  const struct {
+    int type;
+    std::function<void*()> data;
+    bool shown;  // view heights at 640 x 480: 282, 233, 168 and none
+  } notices[] = {
+      {NT_MESSAGE_BOX, [] { return Box(MBM_DONE); }, true},
+      {NT_WORLD_ENTRY, [] { return new LoginData{"Merrow", {}, {}}; }, true},
+      {NT_OPTIONS, [] { return new OptionsData; }, false},
+      {NT_PAGED_TEXT, story, false},
+  };
+  for (const auto& notice : notices) {
+    screen().PostNotice(notice.type, notice.data(), &sink);
+    ASSERT_EQ(notice.type, screen().GetCurrentNoticeType());
+    EXPECT_EQ(notice.shown, locator.IsWindowVisible() != FALSE) << notice.type;
+    EXPECT_NE(notice.shown, button.IsWindowVisible() != FALSE) << notice.type;
+    if (notice.shown) {
+      const CRect view = PlaceOf(*f.View());
+      EXPECT_GE(PlaceOf(locator).top, view.Height() / 2 + 24) << "below the middle row, " << notice.type;
+    }
+    screen().CloseNotice(notice.type);
+    EXPECT_TRUE(locator.IsWindowVisible()) << "back with the view's height, " << notice.type;
+    EXPECT_FALSE(button.IsWindowVisible()) << notice.type;
+  }
+
+  // The player's button brings the map over a short view too; closing it there keeps it closed.
+  screen().PostNotice(NT_OPTIONS, new OptionsData, &sink);
+  screen().ShowLocatorMap();
+  EXPECT_TRUE(locator.IsWindowVisible());
+  screen().HideLocatorMap();
+  screen().CloseNotice(NT_OPTIONS);
+  EXPECT_FALSE(locator.IsWindowVisible());
+  EXPECT_TRUE(button.IsWindowVisible());
+}
+
 TEST_F(NoticeQueue, APostWhileANoticeIsBuiltWaitsBehindIt) {
   sink.onOpening = [&](int type) {
     if (type == NT_MESSAGE_BOX) screen().PostNotice(NT_OPTIONS, new OptionsData, &sink);
