@@ -143,7 +143,7 @@ TEST_F(MapPlayTest, ProfessionsBuildingNamingMessagesAndGoingToACellThroughTheSc
     // The go-to list over the map with the home cell selected.
     Command(CDriftmantleApp::CMD_GO_TO);
     ASSERT_TRUE(ui.WaitOnUiThread([&] { return View().GetGoToList() && View().GetGoToList()->IsWindowVisible(); }, 5000));
-    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0x57f7c801eedea1e6ull, "cell-actions-go-to"));
+    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0xb6cc12d616363b9bull, "cell-actions-go-to"));
     Command(CDriftmantleApp::CMD_GO_TO);
 
     // A forge through the item pick notice.
