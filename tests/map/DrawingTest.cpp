@@ -9,6 +9,7 @@
 
 #include "model/CCaravan.h"
 #include "model/CCell.h"
+#include "model/CResourceDef.h"
 #include "net/ResultCodes.h"
 #include "tests/map/support/MapFixture.h"
 #include "widgets/GamePalette.h"

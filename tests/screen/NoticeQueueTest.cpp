@@ -14,6 +14,7 @@
 #include "platform/ui/CButton.h"
 #include "platform/ui/MessageBox.h"
 #include "widgets/CBusyIndicator.h"
+#include "screen/CLocatorMapWnd.h"
 #include "screen/CSoundClip.h"
 #include "widgets/FramePictures.h"
 #include "tests/screen/ScreenFixture.h"
