@@ -233,4 +233,25 @@ TEST_F(MapPlayTest, ProfessionsBuildingNamingMessagesAndGoingToACellThroughTheSc
   });
 }
 
+// The floating messages window, opened as the player does after log-in, lies wholly inside the
+// game screen with its lists, edit and buttons whole.
+TEST_F(MapPlayTest, TheMessagesWindowOpensWholeInsideTheGameScreen) {
+  StartWorld();
+  RunWithPlayer([&] {
+    ASSERT_TRUE(Enter());
+    ASSERT_TRUE(CentreOnHome());
+    Command(CDriftmantleApp::CMD_MESSAGES);
+    ASSERT_TRUE(ui.WaitOnUiThread([&] { return Screen().GetMessagesWindow().IsWindowVisible() != FALSE; }, 5000));
+    EXPECT_TRUE(OnUi([&] {
+      CRect game, messages;
+      app.GetMainWnd()->GetWindowRect(game);
+      Screen().GetMessagesWindow().GetWindowRect(messages);
+      return (messages & game) == messages;
+    }));
+    ASSERT_TRUE(ui.WaitUntilPainted());
+    EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureWindow(&Screen().GetMessagesWindow()), 0xe453bcece9596948ull, "messages-window"));
+    CloseMainWindow();
+  });
+}
+
 }  // namespace apptest
