@@ -633,7 +633,14 @@ void CMapCanvas::DrawOutline(const MapScene& scene, const MapScene::Place& cell,
   const CPoint p = TopLeft(scene, cell);
   const OutlineRuns& outline = RunsOfOutline(inset);
   m_context->SetColor(ColourIndex(colour));
-  m_context->FillRuns(p.x + outline.extent.left, p.y + outline.extent.top, *outline.runs);
+  // A whole outline goes pixel by pixel, its pixels' places found once; one the clip cuts, by
+  // runs, which skip what lies outside.
+  const gfx::Rect box = Moved(outline.extent, p.x, p.y);
+  if (gfx::Intersect(box, m_context->GetClipRect()) == box) {
+    m_context->PutPixels(p.x, p.y, Outline(inset));
+    return;
+  }
+  m_context->FillRuns(box.left, box.top, *outline.runs);
 }
 
 void CMapCanvas::PutSection(const CImage* picture, int section, int width, int x, int y) {
@@ -685,8 +692,10 @@ gfx::Rect CMapCanvas::TextBox(int x, int y, const CString& text, CFont* font, bo
 }
 
 const CMapCanvas::Text& CMapCanvas::TextOf(CFont* font, const CString& text) {
-  std::unique_ptr<Text>& kept = m_texts[{font ? font->GetSafeHandle() : nullptr, std::string(text.c_str())}];
-  if (kept) return *kept;
+  const void* handle = font ? font->GetSafeHandle() : nullptr;
+  const auto found = m_texts.find(std::pair<const void*, std::string_view>(handle, text.c_str()));
+  if (found != m_texts.end()) return *found->second;
+  std::unique_ptr<Text>& kept = m_texts[{handle, std::string(text.c_str())}];
   kept = std::make_unique<Text>();
   // Drawn once on a scratch canvas with room all round, in index 1 on 0: its pixels are those
   // of index 1, from the tightest box around them.

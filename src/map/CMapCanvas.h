@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -140,7 +141,16 @@ class CMapCanvas {
   std::vector<std::pair<COLORREF, int>> m_colourIndices;
   CTerrainLayer m_terrain;
   bool m_terrainKept = false;  // the layer holds the terrain in sight
-  std::map<std::pair<const void*, std::string>, std::unique_ptr<Text>> m_texts;  // by font, text
+  // Found by font and text without making a string of the text.
+  struct TextOrder {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::pair<const void*, std::string_view>(a.first, a.second) <
+             std::pair<const void*, std::string_view>(b.first, b.second);
+    }
+  };
+  std::map<std::pair<const void*, std::string>, std::unique_ptr<Text>, TextOrder> m_texts;  // by font, text
   // What the scene's items cover, found once per update.
   std::vector<const CTerrainLayer::Tile*> m_groundTiles;
   std::vector<gfx::Rect> m_groundBoxes;
