@@ -251,6 +251,8 @@ void CMapCanvas::Update(const MapScene& scene, const MapArt& art, std::vector<gf
   }
   Merge(damage, m_context->Bounds());
   m_terrainKept = !damage.empty() && m_terrain.Update(scene, ColourIndex(kBlack));
+  m_edges.clear();
+  if (m_terrainKept) m_terrain.OpenEdges(scene, m_inner, m_edges);
   for (const gfx::Rect& part : damage) {
     Repaint(scene, part);
     changed.push_back(part);
@@ -454,10 +456,8 @@ void CMapCanvas::Repaint(const MapScene& scene, const gfx::Rect& part) {
     PutGround(scene, inside);
   } else {
     m_terrain.CopyTo(kit, scene, inside);
-    // Where cells out of sight may reach in, the terrain is put as the view has it.
-    Rects edges;
-    m_terrain.OpenEdges(m_inner, edges);
-    for (const gfx::Rect& edge : edges) {
+    // Where cells out of sight reach in, the terrain is put as the view has it.
+    for (const gfx::Rect& edge : m_edges) {
       const gfx::Rect piece = gfx::Intersect(edge, inside);
       if (piece.IsEmpty()) continue;
       kit.SetClipRect(piece);

@@ -141,6 +141,7 @@ class CMapCanvas {
   std::vector<std::pair<COLORREF, int>> m_colourIndices;
   CTerrainLayer m_terrain;
   bool m_terrainKept = false;  // the layer holds the terrain in sight
+  std::vector<gfx::Rect> m_edges;  // where it does not show the view's terrain
   // Found by font and text without making a string of the text.
   struct TextOrder {
     using is_transparent = void;

@@ -232,11 +232,31 @@ void CTerrainLayer::CopyTo(gfx::Context& to, const MapScene& scene, const gfx::R
   to.Blit(*m_layer, part.left + dx, part.top + dy, part.right + dx, part.bottom + dy, part.left, part.top);
 }
 
-void CTerrainLayer::OpenEdges(const gfx::Rect& view, std::vector<gfx::Rect>& edges) const {
-  // The column left of the view and the row above it reach this far in.
-  const int right = -kStep + kTileOffset + m_tileWidth;
-  const int bottom = -kRowHeight + kDrop + kTileOffset + m_tileHeight;
-  for (const gfx::Rect& strip : {gfx::Rect{view.left, view.top, right, view.bottom}, gfx::Rect{view.left, view.top, view.right, bottom}}) {
+void CTerrainLayer::OpenEdges(const MapScene& scene, const gfx::Rect& view, std::vector<gfx::Rect>& edges) const {
+  if (!m_layer) return;
+  // Only cells the layer drew differ: those of the columns left of the view and the rows above
+  // it whose tiles reach in.
+  const int dx = (scene.originColumn - m_firstColumn) * kStep, dy = (scene.originRow - m_firstRow) * kRowHeight;
+  const auto reach = [&](gfx::Rect& edge, int row, int column) {
+    const int r = row - m_firstRow, c = column - m_firstColumn;
+    if (r < 0 || c < 0 || r >= m_rows || c >= m_columns) return;
+    const Record& kept = m_records[static_cast<size_t>(r) * static_cast<size_t>(m_columns) + static_cast<size_t>(c)];
+    if (!kept.known || !kept.state) return;
+    gfx::Rect box = CellBox(row, column);
+    box = gfx::Rect{box.left - dx, box.top - dy, box.right - dx, box.bottom - dy};
+    edge = edge.IsEmpty() ? box
+                          : gfx::Rect{std::min(edge.left, box.left), std::min(edge.top, box.top),
+                                      std::max(edge.right, box.right), std::max(edge.bottom, box.bottom)};
+  };
+  gfx::Rect left, top;
+  for (int k = 1; -k * kStep + kTileOffset + m_tileWidth > 0; ++k) {
+    for (int row = scene.originRow - 1; row <= scene.originRow + scene.rows; ++row) reach(left, row, scene.originColumn - k);
+  }
+  for (int k = 1; -k * kRowHeight + kDrop + kTileOffset + m_tileHeight > 0; ++k) {
+    for (int column = scene.originColumn; column < scene.originColumn + scene.columns; ++column)
+      reach(top, scene.originRow - k, column);
+  }
+  for (const gfx::Rect& strip : {left, top}) {
     const gfx::Rect edge = gfx::Intersect(strip, view);
     if (!edge.IsEmpty()) edges.push_back(edge);
   }

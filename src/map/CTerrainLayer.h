@@ -52,9 +52,9 @@ class CTerrainLayer {
   bool Update(const MapScene& scene, int black);
   // Puts the kept terrain of `part` (the view's coordinates) onto `to` at the same place.
   void CopyTo(gfx::Context& to, const MapScene& scene, const gfx::Rect& part) const;
-  // The view's strips at its left and top where the tiles of cells just out of sight reach in:
-  // the layer may show those cells there, which the view does not.
-  void OpenEdges(const gfx::Rect& view, std::vector<gfx::Rect>& edges) const;
+  // Where, at the view's left and top, tiles of cells just out of sight that the layer drew
+  // reach in: the layer shows those cells there, which the view does not.
+  void OpenEdges(const MapScene& scene, const gfx::Rect& view, std::vector<gfx::Rect>& edges) const;
 
  private:
   struct Record {
