@@ -18,6 +18,9 @@ constexpr int kDrop = CellManager::kOddColumnDrop;
 constexpr int kTileOffset = 1;
 constexpr int kStripPieceWidth = 56;
 constexpr int kStripPieceHeight = 48;
+// The most a layer takes, whatever the view's size: a screen's worth round a view of the game's
+// screen takes about 2.5 MB, of a 1400 x 1000 window about 14 MB.
+constexpr long long kLayerBytes = 16LL * 1024 * 1024;
 // More cells changed than this are composed as one part.
 constexpr size_t kFewParts = 16;
 
@@ -116,11 +119,19 @@ const CTerrainLayer::Tile* CTerrainLayer::TileOf(int state, int shore) {
 // A layer for the view's rows and columns with a screen more on every side; made again only
 // when the view outgrows it. A view that left the region gets a region round it.
 bool CTerrainLayer::Fit(const MapScene& scene, int black) {
-  const int rows = 3 * scene.rows, columns = 3 * scene.columns + 1;
+  const auto width = [&](int columns) { return columns * kStep + m_tileWidth + kTileOffset; };
+  const auto height = [&](int rows) { return rows * kRowHeight + kDrop + m_tileHeight + kTileOffset; };
+  // A very large view keeps less round it.
+  int marginRows = scene.rows, marginColumns = scene.columns;
+  while ((marginRows > 0 || marginColumns > 0) &&
+         static_cast<long long>(width(scene.columns + 2 * marginColumns + 1)) * height(scene.rows + 2 * marginRows) > kLayerBytes) {
+    marginRows /= 2;
+    marginColumns /= 2;
+  }
+  const int rows = scene.rows + 2 * marginRows, columns = scene.columns + 2 * marginColumns + 1;
   if (!m_layer || rows > m_rows || columns > m_columns) {
     if (m_layer) gfx::DestroyContext(m_layer);
-    m_layer = gfx::Context::CreateMemory(columns * kStep + m_tileWidth + kTileOffset,
-                                         rows * kRowHeight + kDrop + m_tileHeight + kTileOffset);
+    m_layer = gfx::Context::CreateMemory(width(columns), height(rows));
     m_rows = m_columns = 0;
     m_records.clear();
     if (!m_layer) {

@@ -1,9 +1,9 @@
 #pragma once
 // The terrain the map has shown, kept composed for a region of cells around the view, so that
 // a repaint or a scroll copies terrain instead of putting overlapping tiles again. The region is
-// the view's rows and columns with a screen's worth more on every side, wherever the world is
-// (its memory follows the view's size, not the world's: a layer of a whole world of the largest
-// size would not fit any memory). A cell is composed when it first comes into sight and again
+// the view's rows and columns with a screen's worth more on every side (less for a very large
+// view), wherever the world is: its memory follows the view's size, not the world's, since a
+// layer of a whole world of the largest size would not fit any memory. A cell is composed when it first comes into sight and again
 // whenever its terrain, explored mark or shore differs from what the layer drew; a cell out of
 // sight may have changed since, and is looked at again when it comes back. When the view leaves
 // the region the region moves to it and every cell is composed anew as it comes into sight.
