@@ -1,6 +1,7 @@
 // The cell map view's paint, path by path, beside memcpy of the view's bytes: a change of a cell's
-// state, a change of a cell record that the map shows, a scroll by one cell and by a screen, and
-// a redraw of the whole view forced from nothing, each with the view's one blit to the window;
+// state, a change of a cell record that the map shows, a scroll by one cell and by a screen, a
+// redraw of the whole view forced over the terrain kept and one from nothing, each with the
+// view's one blit to the window;
 // and the route search over the largest territory of the test world and over a far larger one. The scene has every layer
 // (terrain, shores, markers, gauges, outlines, names, battle marks, a caravan's road, selected,
 // marked and planned cells). Prints each ratio beside its goal.
@@ -140,15 +141,26 @@ void BM_ScrollByAScreen(benchmark::State& state) { Scrolls(state, TheMap().windo
 BENCHMARK(BM_ScrollByACell);
 BENCHMARK(BM_ScrollByAScreen);
 
-// The whole view drawn from nothing, as after a resize.
+// The whole view drawn again, as after a change of size or palette: over the terrain kept.
 void BM_ForcedFullRedraw(benchmark::State& state) {
+  Map& map = TheMap();
+  for (auto _ : state) {
+    map.window.View().ForgetCanvas(true);
+    map.Repaint();
+  }
+}
+BENCHMARK(BM_ForcedFullRedraw);
+
+// The whole view drawn from nothing, its terrain composed from tiles, as the first paint does
+// and a scroll onto ground not shown before does for what it uncovers.
+void BM_FirstPaint(benchmark::State& state) {
   Map& map = TheMap();
   for (auto _ : state) {
     map.window.View().ForgetCanvas();
     map.Repaint();
   }
 }
-BENCHMARK(BM_ForcedFullRedraw);
+BENCHMARK(BM_FirstPaint);
 
 void BM_MemcpyOfTheViewsBytes(benchmark::State& state) {
   const CSize size = TheMap().window.View().GetClientSize();
@@ -262,7 +274,7 @@ int main(int argc, char** argv) {
     const std::pair<const char*, const char*> paths[] = {
         {"BM_CellChange", "a cell's state changes"},       {"BM_RecordChange", "a shown record changes"},
         {"BM_ScrollByACell", "scroll by a cell"},          {"BM_ScrollByAScreen", "scroll by a screen"},
-        {"BM_ForcedFullRedraw", "the whole view afresh"},
+        {"BM_ForcedFullRedraw", "the whole view afresh"},  {"BM_FirstPaint", "the whole view and its terrain afresh"},
     };
     // The paint runs on the benchmark's thread alone: its processor time, beside memcpy's.
     for (const auto& [name, what] : paths) {

@@ -1,7 +1,9 @@
 #include "map/CMapCanvas.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "map/CellManager.h"
@@ -24,8 +26,6 @@ constexpr int kOddColumnDrop = CellManager::kOddColumnDrop;
 constexpr int kDrawOffset = 1;
 // Sections of "CellObjects".
 enum { OBJECT_CARAVAN, OBJECT_DEPOSITS, OBJECT_BATTLE, OBJECT_EPIDEMIC, OBJECT_RIOT, OBJECT_FESTIVAL };
-constexpr int kShoreWidth = 56;
-constexpr int kShoreHeight = 48;
 
 constexpr COLORREF kBlack = PALETTERGB(0, 0, 0);
 constexpr COLORREF kWhite = PALETTERGB(255, 255, 255);
@@ -133,13 +133,6 @@ const OutlineRuns& RunsOfOutline(int inset) {
 
 }  // namespace
 
-// Terrain with its shore piece under it, as one picture: where the terrain is opaque its
-// pixel, else where the shore piece is its pixel.
-struct CMapCanvas::Tile {
-  gfx::Bitmap pixels;
-  std::unique_ptr<gfx::OpaqueRuns> runs;
-};
-
 // A text's pixels from its starting point (left, top may be negative), and its width.
 struct CMapCanvas::Text {
   std::unique_ptr<gfx::OpaqueRuns> runs;
@@ -189,6 +182,8 @@ bool CMapCanvas::Resize(int width, int height) {
 
 void CMapCanvas::Forget() { m_valid = false; }
 
+void CMapCanvas::ForgetTerrain() { m_terrain.Forget(); }
+
 void CMapCanvas::PaletteChanged() {
   m_valid = false;
   m_colourIndices.clear();
@@ -219,7 +214,7 @@ void CMapCanvas::Update(const MapScene& scene, const MapArt& art, std::vector<gf
   m_context->KeepDrawnArea(nullptr);
   if (art.generation != m_artGeneration || art.textFont != m_art.textFont || art.boldFont != m_art.boldFont) {
     // New pictures or fonts: nothing kept fits them.
-    m_tiles.clear();
+    m_terrain.SetArt(art.terrain, art.landStrip);
     m_texts.clear();
     m_valid = false;
     m_art = art;
@@ -255,6 +250,9 @@ void CMapCanvas::Update(const MapScene& scene, const MapArt& art, std::vector<gf
     }
   }
   Merge(damage, m_context->Bounds());
+  m_terrainKept = !damage.empty() && m_terrain.Update(scene, ColourIndex(kBlack));
+  m_edges.clear();
+  if (m_terrainKept) m_terrain.OpenEdges(scene, m_inner, m_edges);
   for (const gfx::Rect& part : damage) {
     Repaint(scene, part);
     changed.push_back(part);
@@ -270,8 +268,6 @@ void CMapCanvas::Update(const MapScene& scene, const MapArt& art, std::vector<gf
   lock.Lock(false);
 }
 
-// Parts that touch are drawn once, as the box round both, where that box is no larger than
-// the two.
 void CMapCanvas::Merge(Rects& parts, const gfx::Rect& within) {
   const auto area = [](const gfx::Rect& r) { return static_cast<long>(r.Width()) * r.Height(); };
   Rects merged;
@@ -321,7 +317,7 @@ void CMapCanvas::FindGroundBoxes(const MapScene& scene) {
   m_groundTiles.clear();
   m_groundBoxes.clear();
   for (const MapScene::Ground& ground : scene.ground) {
-    const Tile* tile = TileOf(ground.state, ground.shore);
+    const CTerrainLayer::Tile* tile = m_terrain.TileOf(ground.state, ground.shore);
     m_groundTiles.push_back(tile);
     const CPoint p = PictureCorner(scene, ground.place);
     m_groundBoxes.push_back(tile ? Box(p.x, p.y, tile->pixels.width, tile->pixels.height) : gfx::Rect{});
@@ -346,13 +342,18 @@ bool CMapCanvas::Shift(const MapScene& scene, Rects& damage, Rects& moved) {
   const int dy = (m_shown.originRow - scene.originRow) * kCellHeight;
   if (dx == 0 && dy == 0) return true;
   if (std::abs(dx) >= m_inner.Width() || std::abs(dy) >= m_inner.Height()) return false;
-  // What stays in sight moves and the rest of the inside is drawn again. The frame stays: only
-  // text reaches over it, so where text lay on it and where it lies now are drawn again.
+  // The canvas moves as one block, so what stays in sight lands where it belongs. What lands
+  // round it (the frame, and the ends of rows wrapped onto the next) lies in the uncovered
+  // strip or on the frame, both drawn again; so are where text lay on the frame and lies now.
   const gfx::Rect from = gfx::Intersect(m_inner, Moved(m_inner, -dx, -dy));
-  m_context->SetClipRect(m_context->Bounds());
-  m_context->Blit(*m_context, from.left, from.top, from.right, from.bottom, from.left + dx, from.top + dy);
+  std::uint8_t* const pixels = m_context->Row(0);
+  const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(dy) * m_context->Pitch() + dx;
+  const std::size_t bytes = static_cast<std::size_t>(m_context->Pitch()) * static_cast<std::size_t>(m_context->Height()) -
+                            static_cast<std::size_t>(std::abs(offset));
+  std::memmove(pixels + std::max<std::ptrdiff_t>(offset, 0), pixels + std::max<std::ptrdiff_t>(-offset, 0), bytes);
   moved.push_back(Moved(from, dx, dy));
   Subtract(m_inner, Moved(from, dx, dy), damage);
+  Subtract(m_context->Bounds(), m_inner, damage);
   Rects text;
   AddTextBoxes(m_shown, text);
   AddTextBoxes(scene, text);
@@ -449,11 +450,21 @@ void CMapCanvas::Repaint(const MapScene& scene, const gfx::Rect& part) {
   }
   if (inside.IsEmpty() && !scene.shown) return;
   kit.SetClipRect(inside);
-  FillBox(inside.left, inside.top, inside.right, inside.bottom, kBlack);
-  if (!scene.shown) return;
-  for (size_t i = 0; i < scene.ground.size(); ++i) {
-    if (!Meets(m_groundBoxes[i], inside)) continue;
-    m_context->PutBitmapRuns(m_groundBoxes[i].left, m_groundBoxes[i].top, m_groundTiles[i]->pixels, *m_groundTiles[i]->runs);
+  if (!scene.shown || !m_terrainKept) {
+    FillBox(inside.left, inside.top, inside.right, inside.bottom, kBlack);
+    if (!scene.shown) return;
+    PutGround(scene, inside);
+  } else {
+    m_terrain.CopyTo(kit, scene, inside);
+    // Where cells out of sight reach in, the terrain is put as the view has it.
+    for (const gfx::Rect& edge : m_edges) {
+      const gfx::Rect piece = gfx::Intersect(edge, inside);
+      if (piece.IsEmpty()) continue;
+      kit.SetClipRect(piece);
+      FillBox(piece.left, piece.top, piece.right, piece.bottom, kBlack);
+      PutGround(scene, piece);
+    }
+    kit.SetClipRect(inside);
   }
   for (size_t i = 0; i < scene.cells.size(); ++i) {
     if (Meets(m_cellBoxes[i], part)) DrawCell(scene, scene.cells[i], part);
@@ -481,10 +492,17 @@ void CMapCanvas::Repaint(const MapScene& scene, const gfx::Rect& part) {
   }
 }
 
+void CMapCanvas::PutGround(const MapScene& scene, const gfx::Rect& part) {
+  for (size_t i = 0; i < scene.ground.size(); ++i) {
+    if (!Meets(m_groundBoxes[i], part)) continue;
+    m_context->PutBitmapRuns(m_groundBoxes[i].left, m_groundBoxes[i].top, m_groundTiles[i]->pixels, *m_groundTiles[i]->runs);
+  }
+}
+
 // ---- Boxes --------------------------------------------------------------------------------------
 
 gfx::Rect CMapCanvas::GroundBox(const MapScene& scene, const MapScene::Ground& ground) {
-  const Tile* tile = TileOf(ground.state, ground.shore);
+  const CTerrainLayer::Tile* tile = m_terrain.TileOf(ground.state, ground.shore);
   if (!tile) return gfx::Rect{};
   const CPoint p = PictureCorner(scene, ground.place);
   return Box(p.x, p.y, tile->pixels.width, tile->pixels.height);
@@ -543,59 +561,6 @@ gfx::Rect CMapCanvas::RoadBox(const MapScene& scene, const MapScene::Road& road)
 }
 
 // ---- Items ----------------------------------------------------------------------------------------
-
-bool CMapCanvas::HasTerrainPicture(int state) const {
-  const int terrain = state & CellManager::STATE_TERRAIN;
-  if (!m_art.terrain || terrain >= static_cast<int>(m_art.terrain->size())) return false;
-  return Drawable((*m_art.terrain)[static_cast<size_t>(terrain)]);
-}
-
-const CMapCanvas::Tile* CMapCanvas::TileOf(int state, int shore) {
-  // Slots by terrain id and shore piece + 1 (0: none), filled when first drawn.
-  constexpr size_t kPieces = 65;
-  const int terrainId = state & CellManager::STATE_TERRAIN;
-  const int piece = (shore & CCellStateRow::kShoreLand) ? shore & 0x3F : -1;
-  const size_t slot = static_cast<size_t>(terrainId) * kPieces + static_cast<size_t>(piece + 1);
-  if (m_tiles.size() <= slot) m_tiles.resize(16 * kPieces);
-  if (const Tile* kept = m_tiles[slot].get()) return kept;
-  if (!terrainId || !HasTerrainPicture(state)) return nullptr;
-  const CImage* terrain = (*m_art.terrain)[static_cast<size_t>(terrainId)];
-  const bool withShore = piece >= 0 && Drawable(m_art.landStrip);
-  std::unique_ptr<Tile>& kept = m_tiles[slot];
-  const gfx::Bitmap& picture = *terrain->GetBitmap();
-  const int key = Transparent(terrain);
-  auto tile = std::make_unique<Tile>();
-  gfx::Bitmap& pixels = tile->pixels;
-  pixels.width = picture.width;
-  pixels.height = picture.height;
-  // The shore piece: its section of the strip, as far as the strip has it.
-  const gfx::Bitmap* strip = withShore ? m_art.landStrip->GetBitmap() : nullptr;
-  const int stripKey = withShore ? Transparent(m_art.landStrip) : 0;
-  const int stripLeft = kShoreWidth * std::max(piece, 0);
-  const int stripWidth = strip ? std::clamp(strip->width - stripLeft, 0, kShoreWidth) : 0;
-  const int stripHeight = strip ? std::min(strip->height, kShoreHeight) : 0;
-  pixels.width = std::max(pixels.width, stripWidth);
-  pixels.height = std::max(pixels.height, stripHeight);
-  pixels.bytesPerLine = std::max(1, pixels.width);
-  pixels.pixels.assign(static_cast<size_t>(pixels.bytesPerLine) * static_cast<size_t>(pixels.height), 0);
-  std::vector<std::uint8_t> opaque(pixels.pixels.size(), 0);
-  for (int y = 0; y < pixels.height; ++y) {
-    std::uint8_t* row = pixels.pixels.data() + static_cast<size_t>(y) * pixels.bytesPerLine;
-    std::uint8_t* mask = opaque.data() + static_cast<size_t>(y) * pixels.bytesPerLine;
-    for (int x = 0; x < pixels.width; ++x) {
-      if (x < picture.width && y < picture.height && picture.Row(y)[x] != key) {
-        row[x] = picture.Row(y)[x];
-        mask[x] = 1;
-      } else if (x < stripWidth && y < stripHeight && strip->Row(y)[stripLeft + x] != stripKey) {
-        row[x] = strip->Row(y)[stripLeft + x];
-        mask[x] = 1;
-      }
-    }
-  }
-  tile->runs = std::make_unique<gfx::OpaqueRuns>(opaque.data(), pixels.width, pixels.height, pixels.bytesPerLine, 0);
-  kept = std::move(tile);
-  return kept.get();
-}
 
 void CMapCanvas::DrawCell(const MapScene& scene, const MapScene::Cell& cell, const gfx::Rect& part) {
   if (!HasTerrainPicture(cell.state)) return;
@@ -669,7 +634,14 @@ void CMapCanvas::DrawOutline(const MapScene& scene, const MapScene::Place& cell,
   const CPoint p = TopLeft(scene, cell);
   const OutlineRuns& outline = RunsOfOutline(inset);
   m_context->SetColor(ColourIndex(colour));
-  m_context->FillRuns(p.x + outline.extent.left, p.y + outline.extent.top, *outline.runs);
+  // A whole outline goes pixel by pixel, its pixels' places found once; one the clip cuts, by
+  // runs, which skip what lies outside.
+  const gfx::Rect box = Moved(outline.extent, p.x, p.y);
+  if (gfx::Intersect(box, m_context->GetClipRect()) == box) {
+    m_context->PutPixels(p.x, p.y, Outline(inset));
+    return;
+  }
+  m_context->FillRuns(box.left, box.top, *outline.runs);
 }
 
 void CMapCanvas::PutSection(const CImage* picture, int section, int width, int x, int y) {
@@ -721,8 +693,10 @@ gfx::Rect CMapCanvas::TextBox(int x, int y, const CString& text, CFont* font, bo
 }
 
 const CMapCanvas::Text& CMapCanvas::TextOf(CFont* font, const CString& text) {
-  std::unique_ptr<Text>& kept = m_texts[{font ? font->GetSafeHandle() : nullptr, std::string(text.c_str())}];
-  if (kept) return *kept;
+  const void* handle = font ? font->GetSafeHandle() : nullptr;
+  const auto found = m_texts.find(std::pair<const void*, std::string_view>(handle, text.c_str()));
+  if (found != m_texts.end()) return *found->second;
+  std::unique_ptr<Text>& kept = m_texts[{handle, std::string(text.c_str())}];
   kept = std::make_unique<Text>();
   // Drawn once on a scratch canvas with room all round, in index 1 on 0: its pixels are those
   // of index 1, from the tightest box around them.

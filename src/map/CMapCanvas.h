@@ -4,17 +4,18 @@
 // view scrolled: every part drawn again is drawn as a paint of the whole scene draws it (frame,
 // black, terrain, marks, names, battle marks, roads and outlines, in that order, each clipped
 // to the part), so the picture is always the one a paint of the whole scene makes. Terrain is
-// put from tiles made once per terrain picture and shore piece, text from pixels kept per font
-// and text.
+// copied from the terrain layer, text put from pixels kept per font and text.
 //
 // User-interface thread, under the graphics lock.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "map/CTerrainLayer.h"
 #include "map/MapScene.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DrawnArea.h"
@@ -57,6 +58,8 @@ class CMapCanvas {
   gfx::Context* Context() const { return m_context; }
   // The next update draws the whole picture again.
   void Forget();
+  // The next update composes the terrain in sight again too, as the first did.
+  void ForgetTerrain();
   // The palette was set again: colours are found again, and everything drawn in them.
   void PaletteChanged();
   // Brings the picture to the scene; appends the parts that changed.
@@ -71,9 +74,11 @@ class CMapCanvas {
   // two insets the map draws (0 and 1).
   static gfx::PixelSet OutlinePixels(int inset);
   static const gfx::PixelSet& Outline(int inset);
+  // Parts that touch are drawn once, as the box round both, where that box is no larger than
+  // the two.
+  static void Merge(std::vector<gfx::Rect>& parts, const gfx::Rect& within);
 
  private:
-  struct Tile;
   struct Text;
   using Rects = std::vector<gfx::Rect>;
 
@@ -84,7 +89,6 @@ class CMapCanvas {
   template <class Item, class BoxOf>
   void AddListChanges(const std::vector<Item>& shown, const std::vector<Item>& now, const MapScene& scene, BoxOf boxOf,
                       Rects& damage);
-  static void Merge(Rects& parts, const gfx::Rect& within);
   // The boxes of the scene's text: names and numbers, which reach over the frame.
   void AddTextBoxes(const MapScene& scene, Rects& boxes);
   void FindBoxes(const MapScene& scene);
@@ -97,6 +101,7 @@ class CMapCanvas {
   gfx::Context* FrameLayer();
   // Draws the part again as a paint of the whole scene draws it.
   void Repaint(const MapScene& scene, const gfx::Rect& part);
+  void PutGround(const MapScene& scene, const gfx::Rect& part);
 
   // What an item of the scene covers on the view.
   gfx::Rect GroundBox(const MapScene& scene, const MapScene::Ground& ground);
@@ -120,8 +125,7 @@ class CMapCanvas {
                  const gfx::Rect& part);
   gfx::Rect TextBox(int x, int y, const CString& text, CFont* font, bool centreInCell);
   const Text& TextOf(CFont* font, const CString& text);
-  const Tile* TileOf(int state, int shore);
-  bool HasTerrainPicture(int state) const;
+  bool HasTerrainPicture(int state) const { return m_terrain.HasTerrainPicture(state); }
   int ColourIndex(COLORREF colour);
 
   gfx::Context* m_context = nullptr;
@@ -135,11 +139,21 @@ class CMapCanvas {
   gfx::DrawnArea m_drawnByOthers;
   int m_drawnHeight = -1;  // the rows it was made for
   std::vector<std::pair<COLORREF, int>> m_colourIndices;
-  // Tiles by terrain id and shore piece (+1, 0 for none), made when first drawn.
-  std::vector<std::unique_ptr<Tile>> m_tiles;
-  std::map<std::pair<const void*, std::string>, std::unique_ptr<Text>> m_texts;  // by font, text
+  CTerrainLayer m_terrain;
+  bool m_terrainKept = false;  // the layer holds the terrain in sight
+  std::vector<gfx::Rect> m_edges;  // where it does not show the view's terrain
+  // Found by font and text without making a string of the text.
+  struct TextOrder {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::pair<const void*, std::string_view>(a.first, a.second) <
+             std::pair<const void*, std::string_view>(b.first, b.second);
+    }
+  };
+  std::map<std::pair<const void*, std::string>, std::unique_ptr<Text>, TextOrder> m_texts;  // by font, text
   // What the scene's items cover, found once per update.
-  std::vector<const Tile*> m_groundTiles;
+  std::vector<const CTerrainLayer::Tile*> m_groundTiles;
   std::vector<gfx::Rect> m_groundBoxes;
   std::vector<gfx::Rect> m_cellBoxes, m_nameBoxes, m_markBoxes, m_roadBoxes;
   // How far a road's pieces reach from a cell's centre, found once per art.

@@ -208,8 +208,9 @@ class CellManager : public CView,
   void OnDraw(CDC* pDC) override;
   void OnSize(UINT nType, int cx, int cy) override;
   BOOL OnEraseBkgnd(CDC* pDC) override;
-  // The next paint draws the whole view afresh rather than only what changed.
-  void ForgetCanvas();
+  // The next paint draws the whole view afresh rather than only what changed: over the terrain
+  // kept composed, as after a change of size or palette, or with that terrain composed anew too.
+  void ForgetCanvas(bool keepTerrain = false);
   void DrawCellOutline(CGfxContext& context, const CCellAddress& cell, COLORREF colour, int inset);
   void DrawCellOutlineOnWindow(CDC* dc, const CCellAddress& cell, COLORREF colour, int inset);
   // Outlines of every cell of the collection, inset 0: on the window (a window context when dc is

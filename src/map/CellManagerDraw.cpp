@@ -121,9 +121,11 @@ void CellManager::OnSize(UINT nType, int cx, int cy) {
   UpdateVisibleRegion(0);
 }
 
-void CellManager::ForgetCanvas() {
+void CellManager::ForgetCanvas(bool keepTerrain) {
   CLockScope draw(m_drawLock);
-  if (m_canvas) m_canvas->Forget();
+  if (!m_canvas) return;
+  m_canvas->Forget();
+  if (!keepTerrain) m_canvas->ForgetTerrain();
 }
 
 // The view's own requests (its refresh, a changed cell) need only what changed on the canvas;

@@ -11,6 +11,7 @@
 #include "model/CCell.h"
 #include "model/CResourceDef.h"
 #include "net/ResultCodes.h"
+#include "platform/ui/WindowTree.h"
 #include "tests/map/support/MapFixture.h"
 #include "widgets/GamePalette.h"
 #include "tests/model/ModelTestLog.h"
@@ -37,6 +38,11 @@ class Drawing : public testing::Test {
   dmtest::Capture FreshCapture() {
     View().ForgetCanvas();
     View().Invalidate(FALSE);
+    return Capture();
+  }
+  // The window as the canvas holds it all: every pixel lost and put back, as when uncovered.
+  dmtest::Capture CanvasCapture() {
+    plat::ui::WindowTree::Invalidate(&View(), nullptr, false, false, true);
     return Capture();
   }
   // A rectangle of explored cells of every terrain, its first row and column at the global row
@@ -70,6 +76,15 @@ class Drawing : public testing::Test {
     auto* caravan = new CCaravan(10, 10, 1, 0);
     caravan->SetPath(path, costs);
     View().GetCaravans().append(caravan);
+  }
+  // Sea off the island becomes grassland: its neighbours get shores.
+  void RaiseLand() {
+    const CCellAddress cell = At(2, 11);  // in the ring of ocean round the island
+    ASSERT_EQ(View().GetCellState(cell) & 0x8F, 0x81);
+    ASSERT_EQ(MapComponents::Send(View(), EncodeCellStates({{6, 6, static_cast<std::uint8_t>(cell.m_c), static_cast<std::uint8_t>(cell.m_d),
+                                                             static_cast<std::uint8_t>(cell.m_c), static_cast<std::uint8_t>(cell.m_d),
+                                                             {0x83}}})),
+              RC_NONE);
   }
   // The colour index the map draws a colour with.
   static int Index(COLORREF colour) { return gfx::ColorToIndex(gfx::ToKitPalette(GetGameLogPalette()), colour); }
@@ -252,15 +267,6 @@ TEST_F(Drawing, EveryChangeTheMapShowsShowsOnTheNextRepaint) {
     cell.m_tag = static_cast<std::uint8_t>(state);
     View().SetCellState(cell);
   };
-  // Sea off the island becomes grassland: its neighbours get shores.
-  auto raiseLand = [&] {
-    const CCellAddress cell = At(2, 11);  // in the ring of ocean round the island
-    ASSERT_EQ(View().GetCellState(cell) & 0x8F, 0x81);
-    ASSERT_EQ(MapComponents::Send(View(), EncodeCellStates({{6, 6, static_cast<std::uint8_t>(cell.m_c), static_cast<std::uint8_t>(cell.m_d),
-                                                             static_cast<std::uint8_t>(cell.m_c), static_cast<std::uint8_t>(cell.m_d),
-                                                             {0x83}}})),
-              RC_NONE);
-  };
   auto makeForeign = [&] {
     CCellAddress cell = At(3, 3);
     cell.m_tag = static_cast<std::uint8_t>(View().GetCellState(cell) | CellManager::STATE_FOREIGN);
@@ -283,7 +289,7 @@ TEST_F(Drawing, EveryChangeTheMapShowsShowsOnTheNextRepaint) {
       {"cell given up", [&] { setState(At(-1, 1), View().GetCellState(At(-1, 1)) & ~CellManager::STATE_CLAIMED); }},
       {"terrain", [&] { setState(At(4, 2), (View().GetCellState(At(4, 2)) & ~0x0F) | (View().GetCellState(At(4, 2)) % 9 + 1)); }},
       {"no longer explored", [&] { setState(At(-3, 2), View().GetCellState(At(-3, 2)) & ~CellManager::STATE_EXPLORED); }},
-      {"land rising with its shores", raiseLand},
+      {"land rising with its shores", [&] { RaiseLand(); }},
   };
   for (const auto& [what, change] : changes) {
     SCOPED_TRACE(what);
@@ -388,7 +394,47 @@ TEST_F(Drawing, EveryScrollShowsWhatAPaintOfTheWholeViewShows) {
     View().Scroll(c.left, c.columns, c.up, c.rows);
     const dmtest::Capture after = Capture();
     EXPECT_NE(after.IndexHash(), before.IndexHash());
+    EXPECT_EQ(CanvasCapture().IndexHash(), after.IndexHash()) << "the canvas";
     EXPECT_EQ(FreshCapture().IndexHash(), after.IndexHash());
+  }
+}
+
+// Terrain that changed while out of sight shows as a paint of the whole view shows it once the
+// view is back; so does the island after a trip far enough that nothing of it was kept.
+TEST_F(Drawing, TerrainThatChangedOutOfSightShowsWhenTheViewComesBack) {
+  components.StartWorld(View(), MapWorld(), 1);
+  DressTheMap();
+  const int columns = View().GetVisibleColumns();
+  auto setState = [&](CCellAddress cell, int state) {
+    cell.m_tag = static_cast<std::uint8_t>(state);
+    View().SetCellState(cell);
+  };
+  auto state = [&](const CCellAddress& cell) { return View().GetCellState(cell); };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int screens;  // how far the view goes
+  };
+  const Case cases[] = {
+      {"terrain", [&] { setState(At(4, 2), (state(At(4, 2)) & ~0x0F) | (state(At(4, 2)) % 9 + 1)); }, 1},
+      {"no longer explored", [&] { setState(At(-3, 2), state(At(-3, 2)) & ~CellManager::STATE_EXPLORED); }, 1},
+      {"explored again", [&] { setState(At(-3, 2), state(At(-3, 2)) | CellManager::STATE_EXPLORED); }, 1},
+      {"land rising with its shores", [&] { RaiseLand(); }, 1},
+      {"the home cell's terrain, far away", [&] { setState(At(0, 0), (state(At(0, 0)) & ~0x0F) | (state(At(0, 0)) % 9 + 1)); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    View().Invalidate(FALSE);
+    const dmtest::Capture before = Capture();
+    View().Scroll(0, c.screens * columns, 0, 0);
+    Capture();
+    c.change();
+    View().Invalidate(FALSE);
+    Capture();
+    View().Scroll(1, c.screens * columns, 0, 0);
+    const dmtest::Capture back = Capture();
+    EXPECT_NE(back.IndexHash(), before.IndexHash());
+    EXPECT_EQ(FreshCapture().IndexHash(), back.IndexHash());
   }
 }
 
@@ -422,6 +468,7 @@ TEST_F(Drawing, ScrollsAtTheWorldsEdgesShowWhatAPaintOfTheWholeViewShows) {
       View().Scroll(c.left, c.columns, c.up, c.rows);
       const dmtest::Capture after = Capture();
       EXPECT_EQ(after.IndexHash() != before.IndexHash(), c.moves);
+      EXPECT_EQ(CanvasCapture().IndexHash(), after.IndexHash()) << "the canvas";
       EXPECT_EQ(FreshCapture().IndexHash(), after.IndexHash());
     }
   };
