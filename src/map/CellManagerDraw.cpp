@@ -167,6 +167,8 @@ void CellManager::OnDraw(CDC* pDC) {
         m_drawnOnWindow.clear();
         if (exposed == client) shown.clear();
         shown.push_back(exposed);
+        // A scroll's moved part, strip and frame go as one block of whole rows.
+        CMapCanvas::Merge(shown, client);
         CGfxContext window(m_windowCanvas);
         window.Lock(true);
         {
