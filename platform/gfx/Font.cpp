@@ -28,10 +28,14 @@ unsigned CodePoint(unsigned char c) {
   return c;
 }
 
+// "MS Sans Serif" takes the condensed face: at 8 points its letters measure 6 x 13 pixels of
+// dialog base units, the measure the game's dialogs and panes were laid out in (the full-width
+// face measures 7 and overflows every template by a sixth).
 std::string FileFor(const FontSpec& spec) {
   const bool serif = ::strcasecmp(spec.face.c_str(), "Times New Roman") == 0;
+  const bool condensed = ::strcasecmp(spec.face.c_str(), "MS Sans Serif") == 0;
   const bool bold = spec.weight >= 600;
-  std::string name = serif ? "DejaVuSerif" : "DejaVuSans";
+  std::string name = serif ? "DejaVuSerif" : condensed ? "DejaVuSansCondensed" : "DejaVuSans";
   if (bold && spec.italic) {
     name += serif ? "-BoldItalic" : "-BoldOblique";
   } else if (bold) {

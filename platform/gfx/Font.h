@@ -17,7 +17,8 @@ constexpr int kBoldWeight = 700;
 constexpr int kLogicalPixelsPerInch = 96;
 
 struct FontSpec {
-  std::string face;  // "MS Sans Serif" and unknown faces: DejaVu Sans; "Times New Roman": DejaVu Serif
+  // "MS Sans Serif": DejaVu Sans Condensed; "Times New Roman": DejaVu Serif; others: DejaVu Sans.
+  std::string face;
   // Pixels: negative for the character (em) height, positive for the cell height (ascent plus
   // descent); 0 gives the default of 8 points.
   int height = 0;

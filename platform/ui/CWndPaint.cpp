@@ -76,6 +76,11 @@ CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint) {
     m_exposed.SetRectEmpty();
     m_erase = false;
     m_beganPaint = true;
+    // What this painting covers is drawn again after it, also where a child was painted
+    // on its own first (an immediate update of the child while this window waited), and
+    // transparent siblings above, which lie over it.
+    WindowTree::InvalidateCovered(this, update, erase, false);
+    WindowTree::InvalidateTransparentAbove(this, update, erase);
     limit = update;
     limit.OffsetRect(WindowTree::ClientOrigin(this));
   }

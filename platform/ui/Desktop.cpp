@@ -78,6 +78,9 @@ void DesktopConfig::SetSize(int w, int h) {
 
 DesktopConfig DesktopConfig::FromEnvironment() {
   DesktopConfig config;
+  // The programs' screens are 640 x 480: the desktop is no larger, so nothing sits beside
+  // them and the backend scales them up to the display.
+  config.SetSize(kProgramWidth, kProgramHeight);
   const char* size = std::getenv("DM_DESKTOP_SIZE");
   int w = 0, h = 0;
   if (size && std::sscanf(size, "%dx%d", &w, &h) == 2 && w >= 320 && h >= 200 && w <= 4096 && h <= 4096) {

@@ -23,8 +23,11 @@ class DesktopSurface;
 // display of 8 bits at 96 logical pixels per inch.
 struct DesktopConfig {
   DesktopConfig();
-  // The defaults, with the size taken from DM_DESKTOP_SIZE ("WIDTHxHEIGHT") when it is set.
+  // The programs' desktop: the defaults at 640 x 480, or the size DM_DESKTOP_SIZE gives
+  // ("WIDTHxHEIGHT").
   static DesktopConfig FromEnvironment();
+  static constexpr int kProgramWidth = 640;
+  static constexpr int kProgramHeight = 480;
   void SetSize(int width, int height);
 
   int width = 800;

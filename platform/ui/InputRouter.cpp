@@ -8,6 +8,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/MenuWindow.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowTree.h"
 
 namespace plat::ui {
@@ -347,6 +348,9 @@ BOOL ReleaseCapture() {
     std::lock_guard<std::recursive_mutex> lock(d->Mutex());
     d->m_capture = nullptr;
   }
+  // The window under the pointer hears of it before the next click, as it would have had the
+  // pointer moved.
+  d->Queue().PointerMovedInPlace();
   if (WindowTree::IsLive(old)) old->SendMessage(WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/InputRouter.h"
@@ -123,14 +124,33 @@ void MessageQueue::RunCalls() {
   }
 }
 
+void MessageQueue::PointerMovedInPlace() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pointerMoved = true;
+    WakeLocked();
+  }
+  m_wake.notify_all();
+}
+
 void MessageQueue::RouteInput() {
   for (;;) {
     Entry front;
+    bool inPlace = false;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      if (m_entries.empty() || !m_entries.front().isInput) return;
-      front = m_entries.front();
-      m_entries.pop_front();
+      inPlace = std::exchange(m_pointerMoved, false);
+      if (!inPlace) {
+        if (m_entries.empty() || !m_entries.front().isInput) return;
+        front = m_entries.front();
+        m_entries.pop_front();
+      }
+    }
+    if (inPlace) {
+      std::lock_guard<std::recursive_mutex> lock(m_desktop.Mutex());
+      front.input.kind = InputEvent::Kind::MouseMove;
+      front.input.x = m_desktop.m_cursorPos.x;
+      front.input.y = m_desktop.m_cursorPos.y;
     }
     MSG routed{};
     if (!InputRouter::Route(m_desktop, front.input, &routed)) continue;

@@ -31,6 +31,10 @@ class MessageQueue {
   void PostCall(std::function<void()> call);
   // Wakes a waiting loop (new paint work).
   void Wake();
+  // The window under the pointer may have changed without the pointer moving (the capture was
+  // given up): before any further input it gets a mouse move at the pointer, so that a click
+  // that follows acts on the window it falls on.
+  void PointerMovedInPlace();
 
   // User-interface thread. Runs waiting calls, then answers the next message in the filter
   // range (min = max = 0: all), removing it with `remove`. FALSE when nothing is waiting.
@@ -80,6 +84,7 @@ class MessageQueue {
   int m_quitCode = 0;
   bool m_shutdown = false;
   bool m_woken = false;
+  bool m_pointerMoved = false;
   // The user-interface thread sleeps in the backend's wait rather than on m_wake.
   bool m_backendWaiting = false;
   std::uint64_t m_sequence = 0;

@@ -10,10 +10,12 @@
 
 #include "platform/ui/WinDefs.h"
 
-inline const LPCTSTR RT_CURSOR = MAKEINTRESOURCE(1);
-inline const LPCTSTR RT_BITMAP = MAKEINTRESOURCE(2);
-inline const LPCTSTR RT_ICON = MAKEINTRESOURCE(3);
-inline const LPCTSTR RT_STRING = MAKEINTRESOURCE(6);
+// Made where they are used: the programs register their resources from a global's constructor,
+// before any variable of this header would have been set (they would all read as type 0).
+#define RT_CURSOR MAKEINTRESOURCE(1)
+#define RT_BITMAP MAKEINTRESOURCE(2)
+#define RT_ICON MAKEINTRESOURCE(3)
+#define RT_STRING MAKEINTRESOURCE(6)
 
 namespace plat::ui {
 

@@ -138,19 +138,44 @@ void WindowTree::Invalidate(CWnd* w, const CRect* rect, bool erase, bool allChil
   if (exposed) w->m_exposed |= area;
   w->m_erase = w->m_erase || erase;
   d->m_paintHint = true;
-  // Children that this window's painting covers: all of them without WS_CLIPCHILDREN, the
-  // transparent ones always.
-  for (CWnd* child : w->m_children) {
-    const bool paintedOver = !(w->m_style & WS_CLIPCHILDREN) || IsTransparent(child);
-    if (!allChildren && !paintedOver) continue;
-    CRect onChild = area & child->m_rect;
-    if (onChild.IsRectEmpty()) continue;
-    onChild.OffsetRect(-child->m_rect.left, -child->m_rect.top);
-    if ((onChild & child->m_client) != onChild) MarkFrame(child);
-    onChild.OffsetRect(-child->m_client.left, -child->m_client.top);
-    Invalidate(child, &onChild, erase, allChildren, exposed || paintedOver);
-  }
+  InvalidateCovered(w, area, erase, allChildren, exposed);
   d->Queue().Wake();
+}
+
+void WindowTree::InvalidateWithin(CWnd* w, CRect onParent, bool erase, bool allChildren, bool exposed) {
+  onParent &= w->m_rect;
+  if (onParent.IsRectEmpty()) return;
+  onParent.OffsetRect(-w->m_rect.left, -w->m_rect.top);
+  if ((onParent & w->m_client) != onParent) MarkFrame(w);
+  onParent.OffsetRect(-w->m_client.left, -w->m_client.top);
+  Invalidate(w, &onParent, erase, allChildren, exposed);
+}
+
+void WindowTree::InvalidateCovered(CWnd* w, const CRect& area, bool erase, bool allChildren, bool exposed) {
+  // Children that this window's painting covers: all of them without WS_CLIPCHILDREN, the
+  // transparent ones always; their pixels there are lost. Without WS_CLIPCHILDREN the painting
+  // covers what lies inside them too, even where a child clips its own children.
+  const bool clips = (w->m_style & WS_CLIPCHILDREN) != 0;
+  for (CWnd* child : w->m_children) {
+    const bool paintedOver = !clips || IsTransparent(child);
+    if (!allChildren && !paintedOver) continue;
+    InvalidateWithin(child, area, erase, allChildren || !clips, exposed || paintedOver);
+  }
+}
+
+void WindowTree::InvalidateTransparentAbove(CWnd* w, const CRect& area, bool erase) {
+  CWnd* parent = w->m_parent;
+  if (!parent) return;
+  CRect onParent = area;
+  onParent.OffsetRect(w->m_rect.left + w->m_client.left, w->m_rect.top + w->m_client.top);
+  bool above = false;
+  for (CWnd* sibling : parent->m_children) {
+    if (sibling == w) {
+      above = true;
+      continue;
+    }
+    if (above && IsTransparent(sibling)) InvalidateWithin(sibling, onParent, erase, true, true);
+  }
 }
 
 void WindowTree::Validate(CWnd* w, const CRect* rect) {

@@ -47,6 +47,13 @@ struct WindowTree {
   // `exposed`: the window's pixels there were lost (shown, moved, uncovered), not just asked to
   // change; so are those of the children their parent paints over.
   static void Invalidate(CWnd* w, const CRect* rect, bool erase, bool allChildren, bool exposed = false);
+  // Adds `area` (client coordinates) to the update areas of the children the window paints over.
+  static void InvalidateCovered(CWnd* w, const CRect& area, bool erase, bool allChildren, bool exposed = false);
+  // Adds `area` (client coordinates) to the update areas of the transparent siblings above the
+  // window, and of everything inside them: the window paints under them, and they show over it.
+  static void InvalidateTransparentAbove(CWnd* w, const CRect& area, bool erase);
+  // Invalidates what `onParent` (the parent's client coordinates) covers of `w`, frame included.
+  static void InvalidateWithin(CWnd* w, CRect onParent, bool erase, bool allChildren, bool exposed = false);
   static void Validate(CWnd* w, const CRect* rect);
   // Repaints whatever lies under `rect` of the parent's client area (a window moved away).
   static void Expose(CWnd* parent, const CRect& rect);

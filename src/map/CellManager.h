@@ -271,6 +271,7 @@ class CellManager : public CView,
   // A claim (or attack) whose request the transport gave up: the points are given back, the
   // busy reason ends and the player is told. Nothing for a claim no longer pending.
   void OnClaimGivenUp(const CCellAddress& cell);
+  // Forgets the pending claims and the cells explored in this game.
   void ClearPendingClaims();
   // Starts the resource search of an own cell that has none yet, or tells how it stands.
   void StartResourceSearch(const CCellAddress& cell);
@@ -449,6 +450,9 @@ class CellManager : public CView,
   void OnCellSpyInfoReply(const void* result);
   // A copy of the cell's report, or null when spies never went there.
   std::unique_ptr<CCellInfo> CopySpyReport(const CCellAddress& cell);
+  // Who owns a cell the nation holds no record of, as the cell panes tell it: the nation, no
+  // nation, or another nation, named when a spy report named it.
+  CString OwnerLine(const CCellAddress& cell, int state);
   // Runs `update` on the nation's record (made empty on first need) under the record lock; the
   // update only moves data in.
   void UpdateNationSpyRecord(const char* name, const std::function<void(CNationSpyRecord&)>& update);
@@ -509,6 +513,8 @@ class CellManager : public CView,
   bool ValidateCellStates(const unsigned char* buffer, int offset, int length, int& result) const;
   void ApplyStateRect(int a, int b, int c1, int d1, int c2, int d2, const unsigned char* bytes, int rowLength);
   void MarkShores(const CCellAddress& cell);
+  // Whether this game has told the world the cell is explored.
+  bool WasExploredHere(const CCellAddress& cell);
   bool IsLand(int terrain) const;
   void LoadPictures();
   // Calls visit(cell, state, shore) for every explored cell of the parts, in drawing order.
@@ -673,6 +679,9 @@ class CellManager : public CView,
   CLock m_pendingLock;
   std::set<std::uint32_t> m_pendingClaims;  // cells whose claim awaits its reply
   std::set<std::uint32_t> m_claimsAnswered;  // pending claims whose busy reason has ended
+  // Cells this game has told the world are explored: an ownership answer asked before may
+  // arrive after, and must not hide them again. Guarded by the pending lock.
+  std::set<std::uint32_t> m_exploredHere;
   COwningList m_lostCells;          // own cells lost to a non-player nation, until given up
   COwningList m_abandonQuestion;    // the cells the open abandon question is about
   int m_abandonSerial = 0;          // tells the answer of the latest question

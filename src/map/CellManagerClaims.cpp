@@ -57,6 +57,7 @@ void CellManager::ClearPendingClaims() {
   CLockScope lock(m_pendingLock);
   m_pendingClaims.clear();
   m_claimsAnswered.clear();
+  m_exploredHere.clear();
 }
 
 // ---- Claiming ----------------------------------------------------------------------------------------
@@ -85,14 +86,17 @@ int CellManager::ClaimCell(const CCellAddress& cell) {
   m_gameScreen->SetStatusText(text, false);
   CCellAddress claimed(cell.m_a, cell.m_b, cell.m_c, cell.m_d);
   claimed.m_tag = static_cast<std::uint8_t>(state);
+  // Pending before the request goes: the world's answer may be handled before the send returns.
+  AddPendingClaim(cell);
+  m_gameScreen->BeginBusy(CGameScreen::BUSY_CLAIMING);
   // An attack is the same request on a foreign cell: the foreign bit stays.
   if (!m_worldLink || m_worldLink->SendCellCommand(&claimed, CWorldLink::NR_CLAIM_CELL, state | STATE_CLAIMED) != 0) {
     // Nothing left: the points are not kept for a claim that never went.
+    RemovePendingClaim(cell);
+    m_gameScreen->EndBusy(CGameScreen::BUSY_CLAIMING);
     m_nation->AddResourcePoints(kClaimCost);
     return 0;
   }
-  AddPendingClaim(cell);
-  m_gameScreen->BeginBusy(CGameScreen::BUSY_CLAIMING);
   return 1;
 }
 

@@ -9,11 +9,13 @@
 #include "map/CellManager.h"
 #include "model/CCaravan.h"
 #include "model/CCell.h"
+#include "model/CCellInfo.h"
 #include "model/CDefinition.h"
 #include "model/CIterator.h"
 #include "model/CNation.h"
 #include "model/CStockRecord.h"
 #include "platform/ui/Desktop.h"
+#include "screen/CCellPaneWnd.h"
 #include "screen/CPopupLabelWnd.h"
 #include "screen/CGameScreen.h"
 
@@ -147,6 +149,8 @@ void CellManager::OnLButtonUp(UINT nFlags, CPoint point) {
       }
       if (!(state & STATE_CLAIMED)) {
         const bool explored = (state & STATE_EXPLORED) != 0;
+        // Run or refused, the explore has told the player in the status line.
+        statusShown = m_nation != nullptr;
         if (ExploreCell(cell, explored)) {
           SelectCell(cell, !control);
           bool grew = GrowTerritoryBounds(cell.GetX(), cell.GetY());
@@ -154,7 +158,6 @@ void CellManager::OnLButtonUp(UINT nFlags, CPoint point) {
             if (grew) m_gameScreen->RefreshLocator();
             m_gameScreen->UpdateLocator(cell.GetX(), cell.GetY(), GetCellState(cell));
           }
-          statusShown = true;
         }
         if (!explored) InvalidateCell(cell, FALSE);
       } else {
@@ -166,6 +169,14 @@ void CellManager::OnLButtonUp(UINT nFlags, CPoint point) {
   const COwningList& list = mode == MODE_NORMAL ? m_selection : m_markedCells;
   const bool selected = FindInList(list, cell) >= 0;
   m_gameScreen->SetStatusText(GetAttackStrengthText(selected ? &cell : nullptr).Text(), false);
+}
+
+CString CellManager::OwnerLine(const CCellAddress& cell, int state) {
+  if (state & STATE_CLAIMED) return CCellPaneWnd::kOwnCellOwner;
+  if (!(state & (STATE_FOREIGN | STATE_TRACKED))) return "Owned by no nation";
+  const std::unique_ptr<CCellInfo> report = CopySpyReport(cell);
+  const CString name = report ? report->GetOwnerName() : CString();
+  return name.IsEmpty() ? CString("Owned by another nation") : "Owned by " + name;
 }
 
 int CellManager::ExploreCell(const CCellAddress& cell, int forced) {
@@ -196,6 +207,10 @@ void CellManager::SendExploredFlag(const CCellAddress& cell) {
   CCellAddress explored = cell;
   const int state = GetCellState(cell) | STATE_EXPLORED;
   if (!m_worldLink || m_worldLink->SendCellCommand(&explored, CWorldLink::NR_CELL_FLAG, state) != 0) return;
+  {
+    CLockScope lock(m_pendingLock);
+    m_exploredHere.insert(cell.hash());
+  }
   explored.m_tag = static_cast<std::uint8_t>(state);
   SetCellState(explored);
 }
@@ -371,6 +386,7 @@ bool CellManager::FillPaneUpdate(int pass, PaneUpdate& update) {
   update.kind = PaneUpdate::SINGLE;
   update.cell = current;
   update.cell.m_tag = static_cast<std::uint8_t>(state);
+  const CString owner = OwnerLine(current, state);
   CLockScope world(WorldLock);
   // The record is looked up afresh: the nation may have replaced or dropped it since.
   CCell* record = m_nation->FindCell(current);
@@ -379,6 +395,8 @@ bool CellManager::FillPaneUpdate(int pass, PaneUpdate& update) {
     update.record->CopyFrom(*record);
   }
   update.subPaneKind = pass == 1 ? SUBPANE_NO_SWITCH : (record ? SUBPANE_STATUS : SUBPANE_TERRAIN);
+  // A cell of the nation is titled by its name; any other by who owns it, as far as known.
+  if (!record) update.title = owner;
   if (record && (record->m_flags & CCell::NAMED)) update.title = m_nation->GetCellName(current);
   if (m_capital.m_c >= 0 && m_capital.isEqual(&current)) update.title += " (Capital)";
   // An attacking cell offers "cease" in place of "name": its key differs, so the pane is rebuilt.

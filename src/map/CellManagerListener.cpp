@@ -134,6 +134,8 @@ void CellManager::OnNoticeReply(int type, void* result) {
         } else {
           ApplyMinerCounts(*answer);
         }
+        // The cell panes show the new counts now, not at the next tick.
+        RedrawCell(1);
       }
       if (m_nation) m_nation->ResumeSimulation();
       if (answer && answer->available > 0 && m_gameScreen) {

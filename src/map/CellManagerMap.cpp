@@ -68,6 +68,11 @@ void CellManager::ClearCellFlags(const CCellAddress& cell) {
   SendExploredFlag(cleared);
 }
 
+bool CellManager::WasExploredHere(const CCellAddress& cell) {
+  CLockScope lock(m_pendingLock);
+  return m_exploredHere.count(cell.hash()) != 0;
+}
+
 bool CellManager::HasNeighbourWithState(const CCellAddress& cell, int mask) {
   for (int direction = 1; direction <= 6; ++direction) {
     CCellAddress next = cell;
@@ -320,7 +325,9 @@ int CellManager::OnCellOwnership(const unsigned char* buffer, int offset, int le
         if (stored == 0) continue;
         CCellStateRow* row = m_stateMap.GetRow(a, b, c);
         for (int j = 0; j < stored; ++j) {
-          const int state = bytes[j] | (row->GetState(d0 + j) & kKeepTerrain);
+          const int old = row->GetState(d0 + j);
+          int state = bytes[j] | (old & kKeepTerrain);
+          if ((old & ~state & STATE_EXPLORED) && WasExploredHere(CCellAddress(a, b, c, d0 + j))) state |= STATE_EXPLORED;
           row->SetState(d0 + j, state);
           if ((state & STATE_TRACKED) && m_claimManager) m_claimManager->OnCellUpdate(CCellAddress(a, b, c, d0 + j));
         }

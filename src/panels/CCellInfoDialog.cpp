@@ -7,20 +7,24 @@
 
 namespace {
 
-DialogItem Place(UINT id, int x) { return LText("", id, x, 10, 18, 8).Not(WS_VISIBLE); }
+// The gauges' row, under the name and owner lines.
+constexpr int kGaugeRow = 19;
+
+DialogItem Place(UINT id, int x) { return LText("", id, x, kGaugeRow, 18, 8).Not(WS_VISIBLE); }
 
 const bool kRegistered = plat::ui::RegisterDialogTemplate(
-    DialogResource(IDD_CELL_TERRAIN, 0, 0, 97, 60, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
+    DialogResource(IDD_CELL_TERRAIN, 0, 0, 97, 53, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
                    {
                        LText("", IDC_TERRAIN_NAME, 0, 0, 95, 8),
-                       LText("F:", IDC_STATIC, 0, 10, 8, 8),
+                       LText("", IDC_TERRAIN_OWNER, 0, 9, 95, 8),
+                       LText("F:", IDC_STATIC, 0, kGaugeRow, 8, 8),
                        Place(IDC_FOOD_GAUGE, 8),
-                       LText("R:", IDC_STATIC, 30, 10, 8, 8),
+                       LText("R:", IDC_STATIC, 30, kGaugeRow, 8, 8),
                        Place(IDC_SCRAP_GAUGE, 38),
-                       LText("S:", IDC_STATIC, 60, 10, 8, 8),
+                       LText("S:", IDC_STATIC, 60, kGaugeRow, 8, 8),
                        Place(IDC_SETTLEMENT_GAUGE, 68),
-                       LText("H", IDC_TERRAIN_POPUP, 88, 10, 9, 8).Not(WS_VISIBLE),
-                       LText("", IDC_TERRAIN_TEXT, 0, 19, 95, 41),
+                       LText("H", IDC_TERRAIN_POPUP, 88, kGaugeRow, 9, 8).Not(WS_VISIBLE),
+                       LText("", IDC_TERRAIN_TEXT, 0, 28, 95, 25),
                    }));
 
 constexpr const char* kHoverTip = "Click on terrain text to see full description";
@@ -35,6 +39,7 @@ void CCellInfoDialog::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_TERRAIN_TEXT, m_descriptionStatic);
   DDX_Text(pDX, IDC_TERRAIN_TEXT, m_description);
   DDX_Text(pDX, IDC_TERRAIN_NAME, m_nameLine);
+  DDX_Text(pDX, IDC_TERRAIN_OWNER, m_ownerLine);
 }
 
 BOOL CCellInfoDialog::OnInitDialog() {

@@ -1,7 +1,7 @@
 #pragma once
-// The cell terrain pane's panel: the terrain's name line, its description and three gauges
-// (food, scrap, settlement cost). The description is clipped to its place; pressing the mouse
-// on it floats the whole text above everything until the button is released.
+// The cell terrain pane's panel: the terrain's name line, who owns the cell, its description and
+// three gauges (food, scrap, settlement cost). The description is clipped to its place; pressing
+// the mouse on it floats the whole text above everything until the button is released.
 #include "panels/CPanelDialog.h"
 #include "platform/ui/CStatic.h"
 #include "screen/CGauge.h"
@@ -28,6 +28,7 @@ class CCellInfoDialog : public CPanelDialog {
   CStatic m_descriptionStatic;
   CString m_description;
   CString m_nameLine;
+  CString m_ownerLine;
   CGauge m_foodGauge;
   CGauge m_scrapGauge;
   CGauge m_settlementGauge;

@@ -6,12 +6,12 @@
 namespace {
 
 const bool kRegistered = plat::ui::RegisterDialogTemplate(
-    DialogResource(IDD_CELL_SUMMARY, 0, 0, 97, 60, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
+    DialogResource(IDD_CELL_SUMMARY, 0, 0, 97, 53, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
                    {
                        LText("", IDC_SUMMARY_TITLE, 0, 0, 96, 8),
-                       LText("", IDC_SUMMARY_ACTIVITY, 0, 8, 96, 24),
-                       LText("", IDC_SUMMARY_ITEMS, 0, 32, 96, 8),
-                       LText("", IDC_SUMMARY_ICONS, 0, 40, 96, 17),
+                       LText("", IDC_SUMMARY_ACTIVITY, 0, 8, 96, 16),
+                       LText("", IDC_SUMMARY_ITEMS, 0, 24, 96, 8),
+                       LText("", IDC_SUMMARY_ICONS, 0, 32, 96, 17),
                    }));
 
 constexpr int kIconColumns = 4;

@@ -37,12 +37,12 @@ std::vector<DialogItem> EconomyItems() {
     items.push_back(
         LText(pictures[i].name, IDC_PANE_PICTURE_FIRST + i, pictures[i].x, pictures[i].y, 10, 10).Not(WS_VISIBLE));
   }
-  items.push_back(LText("", IDC_PANE_BOX, 37, 0, 22, 60, WS_BORDER).Not(WS_VISIBLE));
+  items.push_back(LText("", IDC_PANE_BOX, 37, 0, 22, 59, WS_BORDER).Not(WS_VISIBLE));
   return items;
 }
 
 const bool kRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
-    IDD_ECONOMY_FLOW, 0, 0, 97, 60, WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT, "", EconomyItems()));
+    IDD_ECONOMY_FLOW, 0, 0, 97, 59, WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT, "", EconomyItems()));
 
 }  // namespace
 

@@ -29,7 +29,7 @@ std::vector<DialogItem> LegendItems() {
 }
 
 const bool kRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
-    IDD_GRAPH_LEGEND, 0, 0, 97, 60, WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT, "", LegendItems()));
+    IDD_GRAPH_LEGEND, 0, 0, 97, 59, WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT, "", LegendItems()));
 
 // Hover texts in the order the icons are looked for, by the icon's control.
 constexpr struct {

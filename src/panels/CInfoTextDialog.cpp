@@ -5,10 +5,10 @@
 namespace {
 
 const bool kRegistered = plat::ui::RegisterDialogTemplate(
-    DialogResource(IDD_INFO_TEXT, 0, 0, 285, 76, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
+    DialogResource(IDD_INFO_TEXT, 0, 0, 285, 75, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
                    {
-                       LText("", IDC_INFO_TEXT, 0, 0, 285, 60),
-                       DefPushButton("Done", IDOK, 245, 62, 40, 14),
+                       LText("", IDC_INFO_TEXT, 0, 0, 285, 59),
+                       DefPushButton("Done", IDOK, 245, 61, 40, 14),
                    }));
 
 }  // namespace

@@ -6,16 +6,16 @@
 namespace {
 
 const bool kMessagesRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
-    IDD_MESSAGES, 0, 0, 235, 140, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
+    IDD_MESSAGES, 0, 0, 230, 121, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
     {
         LText("&Messages:", IDC_STATIC, 2, 0, 100, 8),
-        ListBox(IDC_MESSAGE_LIST, 2, 9, 231, 56, WS_VSCROLL | LBS_NOINTEGRALHEIGHT),
-        LText("M&essage to send:", IDC_STATIC, 2, 67, 140, 8),
-        EditText(IDC_MESSAGE_EDIT, 2, 76, 150, 44, ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL),
-        LText("&Players:", IDC_STATIC, 157, 67, 76, 8),
-        ListBox(IDC_PLAYER_LIST, 157, 76, 76, 44, LBS_EXTENDEDSEL | WS_VSCROLL | LBS_NOINTEGRALHEIGHT),
-        DefPushButton("&Send", IDC_SEND, 2, 123, 40, 14),
-        PushButton("Done", IDOK, 193, 123, 40, 14),
+        ListBox(IDC_MESSAGE_LIST, 2, 9, 226, 52, WS_VSCROLL | LBS_NOINTEGRALHEIGHT),
+        LText("M&essage to send:", IDC_STATIC, 2, 63, 140, 8),
+        EditText(IDC_MESSAGE_EDIT, 2, 72, 145, 30, ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL),
+        LText("&Players:", IDC_STATIC, 152, 63, 76, 8),
+        ListBox(IDC_PLAYER_LIST, 152, 72, 76, 30, LBS_EXTENDEDSEL | WS_VSCROLL | LBS_NOINTEGRALHEIGHT),
+        DefPushButton("&Send", IDC_SEND, 2, 105, 40, 14),
+        PushButton("Done", IDOK, 188, 105, 40, 14),
         EditText(IDC_MESSAGE_WRAP, 0, 0, 123, 10, ES_MULTILINE).Not(WS_VISIBLE | WS_TABSTOP),
     }));
 

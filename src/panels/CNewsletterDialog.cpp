@@ -13,8 +13,8 @@ DialogTemplate NewsletterTemplate() {
   for (int i = 0; i < CNewsletterDialog::kLines; ++i) {
     items.push_back(LText("", IDC_NEWSLETTER_LINE + static_cast<UINT>(i), 0, 14 + 12 * i, 285, 10).Not(WS_VISIBLE));
   }
-  items.push_back(DefPushButton("Done", IDOK, 245, 236, 40, 14));
-  return DialogResource(IDD_NEWSLETTER, 0, 0, 285, 250, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
+  items.push_back(DefPushButton("Done", IDOK, 245, 235, 40, 14));
+  return DialogResource(IDD_NEWSLETTER, 0, 0, 285, 249, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
                         std::move(items));
 }
 

@@ -5,12 +5,12 @@
 namespace {
 
 const bool kRegistered = plat::ui::RegisterDialogTemplate(
-    DialogResource(IDD_PAGED_TEXT, 0, 0, 285, 250, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
+    DialogResource(IDD_PAGED_TEXT, 0, 0, 285, 249, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
                    {
-                       PushButton("&<", IDC_PREVIOUS_PAGE, 0, 236, 20, 14),
-                       PushButton("&>", IDC_NEXT_PAGE, 24, 236, 20, 14),
-                       DefPushButton("Done", IDOK, 245, 236, 40, 14),
-                       LText("", IDC_PAGE_AREA, 0, 0, 285, 235).Not(WS_VISIBLE),
+                       PushButton("&<", IDC_PREVIOUS_PAGE, 0, 235, 20, 14),
+                       PushButton("&>", IDC_NEXT_PAGE, 24, 235, 20, 14),
+                       DefPushButton("Done", IDOK, 245, 235, 40, 14),
+                       LText("", IDC_PAGE_AREA, 0, 0, 285, 234).Not(WS_VISIBLE),
                    }));
 
 }  // namespace

@@ -14,16 +14,20 @@ void CPanelDialog::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(
 
 BOOL CPanelDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  // Centred in the pane; a panel larger than its pane overlaps the pane's edges.
-  if (CWnd* parent = GetParent()) {
-    CRect outer;
-    CRect panel;
-    parent->GetClientRect(outer);
-    GetWindowRect(panel);
-    SetWindowPos(nullptr, (outer.Width() - panel.Width()) / 2, (outer.Height() - panel.Height()) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  CentreInPane(this);
   return TRUE;
+}
+
+void CPanelDialog::CentreInPane(CWnd* panel) {
+  // A panel larger than its pane overlaps the pane's edges.
+  CWnd* parent = panel->GetParent();
+  if (!parent) return;
+  CRect outer;
+  CRect placed;
+  parent->GetClientRect(outer);
+  panel->GetWindowRect(placed);
+  panel->SetWindowPos(nullptr, (outer.Width() - placed.Width()) / 2, (outer.Height() - placed.Height()) / 2, 0, 0,
+                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool CPanelDialog::CommandEvent(CWnd* dialog, WPARAM wParam, PanelEvent* event) {

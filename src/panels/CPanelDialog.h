@@ -56,6 +56,8 @@ class CPanelDialog : public CDialog {
   static HBRUSH GameColours(CDC* pDC, UINT nCtlColor, int dialogBrush);
   // The client area of `w` filled black.
   static void FillBlack(CWnd* w, CDC* pDC);
+  // Places a panel or a sheet in the middle of its pane.
+  static void CentreInPane(CWnd* panel);
 
  private:
   // Read only by Open, a template, which clang does not count as a use where it is not instantiated.

@@ -11,7 +11,7 @@ namespace {
 
 // Taller than the pane it is shown in: its last row overhangs the pane's foot.
 const bool kSabotageRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
-    IDD_SABOTAGE, 0, 0, 285, 147, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
+    IDD_SABOTAGE, 0, 0, 285, 146, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
     {
         LText("Sabotaging", IDC_STATIC, 0, 0, 40, 8),
         LText("", IDC_PICK_TARGET, 42, 0, 243, 8),
@@ -27,10 +27,10 @@ const bool kSabotageRegistered = plat::ui::RegisterDialogTemplate(DialogResource
         PushButton("&<-", IDC_PICK_BACK, 120, 58, 45, 14),
         DefPushButton("Done", IDOK, 120, 84, 45, 14),
         PushButton("Cancel", IDCANCEL, 120, 102, 45, 14),
-        LText("&Units:", IDC_PICK_UNITS_LABEL, 0, 135, 30, 8),
-        EditText(IDC_PICK_UNITS, 32, 133, 50, 14, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP),
-        LText("Cost:", IDC_STATIC, 175, 135, 20, 8),
-        LText("0 RP(s)", IDC_SABOTAGE_COST, 197, 135, 88, 8),
+        LText("&Units:", IDC_PICK_UNITS_LABEL, 0, 134, 30, 8),
+        EditText(IDC_PICK_UNITS, 32, 132, 50, 14, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP),
+        LText("Cost:", IDC_STATIC, 175, 134, 20, 8),
+        LText("0 RP(s)", IDC_SABOTAGE_COST, 197, 134, 88, 8),
     }));
 
 }  // namespace

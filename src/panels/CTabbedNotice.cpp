@@ -4,6 +4,7 @@
 
 #include "panels/CDMPropertyPage.h"
 #include "panels/CDMPropertySheet.h"
+#include "panels/CPanelDialog.h"
 
 CTabbedNotice::CTabbedNotice(int initialPage) : m_initialPage(std::max(initialPage, 0)) {}
 
@@ -27,6 +28,8 @@ void CTabbedNotice::CreatePanel(CWnd* pane, CFont* font) {
     if (auto* dmPage = dynamic_cast<CDMPropertyPage*>(page)) dmPage->SetSheet(m_sheet);
   }
   m_sheet->Create(pane, WS_CHILD | WS_VISIBLE | DS_SETFONT, 0);
+  // Centred as every panel is, inside the pane's frame.
+  CPanelDialog::CentreInPane(m_sheet);
   m_sheet->SetActivePage(m_initialPage);
   const CString* names = GetTabNames();
   CTabCtrl* tabs = m_sheet->GetTabControl();

@@ -16,7 +16,15 @@ void CCellPaneWnd::SetCell(const CCellAddress* address, CCell*, const CCollectab
 }
 
 CString CCellPaneWnd::CellTitle(const CCellAddress* address, const CCell* record, const CCollectableString* name) {
-  if (!IsValidAddress(address) || !record) return "No cell selected";
-  if (name && name->Length() > 0) return name->Text();
+  const bool named = name && name->Length() > 0;
+  // A cell the nation holds no record of is titled by who owns it, as the view tells it.
+  if (!IsValidAddress(address) || (!record && !named)) return "No cell selected";
+  if (named) return name->Text();
   return CString("Unnamed ") + address->Format();
+}
+
+CString CCellPaneWnd::OwnerLine(const CCellAddress* address, const CCell* record, const CCollectableString* name) {
+  if (!IsValidAddress(address)) return CString();
+  if (record) return kOwnCellOwner;
+  return name ? CString(name->Text()) : CString();
 }

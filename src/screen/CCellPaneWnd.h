@@ -30,6 +30,10 @@ class CCellPaneWnd : public CGamePanelWnd {
   // "No cell selected" without a valid address or a record; else the name when there is one,
   // or "Unnamed " and the address.
   static CString CellTitle(const CCellAddress* address, const CCell* record, const CCollectableString* name);
+  // Who owns a valid cell: the nation when it holds the cell's record, else the name given, by
+  // which the view titles any other cell ("Owned by ..."); empty without a valid address.
+  static CString OwnerLine(const CCellAddress* address, const CCell* record, const CCollectableString* name);
+  static constexpr const char* kOwnCellOwner = "Owned by your nation";
 
  protected:
   CCellAddress m_address;

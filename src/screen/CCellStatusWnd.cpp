@@ -62,10 +62,12 @@ void CCellStatusWnd::SetCell(const CCellAddress* address, CCell* record, const C
   CCellStatusDialog* dialog = GetDialog();
   if (!dialog) return;
   dialog->m_title = CellTitle(address, record, name);
-  dialog->m_morale = Number(moralePercent, true);
-  dialog->m_food = Number(food);
-  dialog->m_scrap = Number(scrap);
-  dialog->m_protection = Number(fighters);
+  // Another nation's or no nation's cell: its figures are not known, so none are shown.
+  const bool known = shown || !IsValidAddress(address);
+  dialog->m_morale = known ? Number(moralePercent, true) : CString();
+  dialog->m_food = known ? Number(food) : CString();
+  dialog->m_scrap = known ? Number(scrap) : CString();
+  dialog->m_protection = known ? Number(fighters) : CString();
   dialog->UpdateData(FALSE);
   dialog->m_moraleGauge.SetValue(moralePercent);
   dialog->m_foodGauge.SetValue(Percent(food, maxFood));

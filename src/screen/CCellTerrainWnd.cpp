@@ -68,10 +68,15 @@ void CCellTerrainWnd::SetCell(const CCellAddress* address, CCell* record, const 
   const bool stored = IsValidAddress(&m_address);
   if (!valid && !stored) return;
   CCellInfoDialog* dialog = GetDialog();
+  const CString owner = OwnerLine(valid ? address : nullptr, record, name);
   if (valid && stored && address->isEqual(&m_address)) {
-    // The same cell: only a settlement scale that was missing can change.
+    // The same cell: a settlement scale that was missing, and who owns it, can change.
     if (!m_settleScale && EnsureSettleScale() && dialog) {
       dialog->m_settlementGauge.SetValue(SettlementPercent(m_address.m_tag & kTerrainBits));
+    }
+    if (dialog && dialog->m_ownerLine != owner) {
+      dialog->m_ownerLine = owner;
+      dialog->UpdateData(FALSE);
     }
     return;
   }
@@ -93,6 +98,7 @@ void CCellTerrainWnd::SetCell(const CCellAddress* address, CCell* record, const 
   }
   if (dialog) {
     dialog->m_nameLine = nameLine;
+    dialog->m_ownerLine = owner;
     dialog->m_description = description;
     dialog->UpdateData(FALSE);
     dialog->m_foodGauge.SetValue(food);

@@ -323,6 +323,11 @@ class CGameScreen : public CPanelEventSink,
   void StopNoticeMusic(int type);
   void DropNotice(int type, CScreenListener* sink);
   void AnswerDroppedNotices();
+  // The shown notice's handlers for a panel event and its answer (false: none to give).
+  bool TakeNoticeAnswer(CNotice* notice, const PanelEvent* event, bool inDialog, void** result);
+  // After a pane notice's handler: ends it when its end was asked meanwhile and no other of its
+  // handlers runs; true when it ended or is ending.
+  bool LeaveNoticeHandler();
   // The kept messages notice's lists (0 messages, 1 contacts), and the shown nations notice.
   void RefreshMessagesNotice(int kind);
   void RefreshNationsNotice();
@@ -360,6 +365,10 @@ class CGameScreen : public CPanelEventSink,
   // Advanced by each reset: a notice command posted before it (a close, the world-entry panel
   // enabled) carries the older count and reaches no notice of the next game.
   std::atomic<unsigned> m_noticeGeneration{0};
+  // Handlers of the shown pane notice on the stack (a box of its data exchange runs a nested
+  // loop in one), and whether its end was asked meanwhile: it ends when the last returns.
+  int m_noticeHandlers = 0;
+  bool m_noticeEndDue = false;
 
   // Windows of the left column, the dialog pane and the messages window's pane.
   CGamePanelWnd m_topPanel;

@@ -91,8 +91,11 @@ void CGameScreen::LayoutScreen() {
 void CGameScreen::CreateMessagesWindow() {
   const int width = m_baseX * 235 / 4;
   const int height = GetSystemMetrics(SM_CYSMCAPTION) + m_baseY * 125 / 8;
-  const int bottom = GetSystemMetrics(SM_CYSCREEN);
-  const CRect place(0, bottom - height, width, bottom);
+  // At the game screen's bottom-left corner, which is the desktop's when the desktop is the
+  // game's own: on a larger one the window still opens over the game, wholly seen.
+  CRect game;
+  m_parent->GetWindowRect(game);
+  const CRect place(game.left, game.bottom - height, game.left + width, game.bottom);
   if (!m_messagesWnd.Create(nullptr, "Driftmantle Messages", WS_POPUP | WS_CAPTION | MFS_SYNCACTIVE, place,
                             m_parent)) {
     return;
@@ -205,11 +208,12 @@ void CGameScreen::CreateLeftColumn() {
   cellTabPane.SetWindowPos(nullptr, FRAME_BORDER_WIDTH, tabsY, cellTabs.cx, cellTabs.cy, SWP_NOZORDER);
   const int subX = FRAME_BORDER_WIDTH + cellTabs.cx;
   const int subWidth = std::max(0, width - subX - FRAME_BORDER_WIDTH);
-  const int subHeight = std::max(0, cellHeight - 2 * FRAME_BORDER_HEIGHT);
+  // The sub-panes reach over the frame's top and bottom like the buttons: inside it the column
+  // leaves them less than a cell's title, activity and item icons take.
   for (auto& sub : m_cellPanes) {
     sub->SetPanelFont(&m_panelFont);
     sub->CCanvasWnd::Create(&m_cellPanel, false);
-    sub->MovePane(subX, FRAME_BORDER_HEIGHT, subWidth, subHeight);
+    sub->MovePane(subX, 0, subWidth, cellHeight);
     sub->ShowWindow(SW_HIDE);
     sub->CreatePanel(sub.get());
   }

@@ -37,6 +37,21 @@ int Patience(int type) {
 // Pane heights in dialog units become pixels with the frame and a margin.
 constexpr int kPanelMargin = 10;
 
+// The type of the dropped notice whose sink this thread answers (0: none). That notice is gone:
+// a close of its type made in the answer would reach another notice of the type shown by then.
+thread_local int t_droppedType = 0;
+
+class DroppedAnswerScope {
+ public:
+  explicit DroppedAnswerScope(int type) : m_saved(std::exchange(t_droppedType, type)) {}
+  ~DroppedAnswerScope() { t_droppedType = m_saved; }
+  DroppedAnswerScope(const DroppedAnswerScope&) = delete;
+  DroppedAnswerScope& operator=(const DroppedAnswerScope&) = delete;
+
+ private:
+  int m_saved;
+};
+
 }  // namespace
 
 // --- Posting and the queue --------------------------------------------------------------------
@@ -209,7 +224,10 @@ void CGameScreen::AnswerDroppedNotices() {
     CLockScope lock(m_screenLock);
     dropped.swap(m_droppedNotices);
   }
-  for (const auto& [sink, type] : dropped) sink->OnNoticeReply(type, nullptr);
+  for (const auto& [sink, type] : dropped) {
+    const DroppedAnswerScope answering(type);
+    sink->OnNoticeReply(type, nullptr);
+  }
 }
 
 void CGameScreen::ActivateNotice(int type, bool show) {
@@ -217,6 +235,12 @@ void CGameScreen::ActivateNotice(int type, bool show) {
     CLockScope lock(m_screenLock);
     // Ending a notice that is not shown changes nothing, and makes no sound.
     if (!show && !IsShownNotice(type)) return;
+    // Its own handler is on the stack (a box of its data exchange delivered this end): the
+    // notice and its panel go when the handler returns.
+    if (!show && !IsBesideType(type) && m_noticeHandlers > 0) {
+      m_noticeEndDue = true;
+      return;
+    }
   }
   PlaySound(show ? SOUND_WHOOSH_IN : SOUND_WHOOSH_OUT);
   {
@@ -287,13 +311,15 @@ bool CGameScreen::OnPanelEvent(CWnd* pane, const PanelEvent* event, int) {
   CNotice* notice = nullptr;
   CScreenListener* sink = nullptr;
   int type = 0;
+  const bool inDialog = pane == &m_dialogPane;
   {
     CLockScope lock(m_screenLock);
-    if (pane == &m_dialogPane) {
+    if (inDialog) {
       if (!m_currentSink || !m_currentNotice) return false;
       notice = m_currentNotice.get();
       sink = m_currentSink;
       type = m_currentNoticeType;
+      ++m_noticeHandlers;
     } else if (pane == &m_sidePane) {
       if (!m_messagesNotice) return true;
       notice = m_messagesNotice.get();
@@ -303,16 +329,38 @@ bool CGameScreen::OnPanelEvent(CWnd* pane, const PanelEvent* event, int) {
       return true;
     }
   }
+  void* result = nullptr;
+  const bool answered = TakeNoticeAnswer(notice, event, inDialog, &result);
+  // Ended while its handler ran: the end asked for stands and the answer is not given.
+  if (inDialog && LeaveNoticeHandler()) return true;
+  if (!answered || !sink) return true;
+  // The sink may close the notice: neither the notice nor its panel is touched after.
+  const DroppedAnswerScope answering(0);
+  sink->OnNoticeReply(type, result);
+  return true;
+}
+
+bool CGameScreen::TakeNoticeAnswer(CNotice* notice, const PanelEvent* event, bool inDialog, void** result) {
   // The notice's own handlers run without the screen lock: panel data that cannot be taken shows
   // a box, and the posters and the tick go on meanwhile. Only this thread deletes a notice.
   const bool look = notice->OnPanelEvent(event);
-  if (pane == &m_dialogPane && !look) return true;
-  if (!notice->IsAnswered()) return true;
-  void* result = notice->GetResult();
+  if (inDialog && !look) return false;
+  if (!notice->IsAnswered()) return false;
+  *result = notice->GetResult();
   // Panel data that could not be taken keeps the notice open.
-  if (!notice->IsAnswered() || !sink) return true;
-  // The sink may close the notice: neither the notice nor its panel is touched after.
-  sink->OnNoticeReply(type, result);
+  return notice->IsAnswered();
+}
+
+bool CGameScreen::LeaveNoticeHandler() {
+  {
+    CLockScope lock(m_screenLock);
+    --m_noticeHandlers;
+    if (!m_noticeEndDue) return false;
+    if (m_noticeHandlers > 0) return true;
+    m_noticeEndDue = false;
+  }
+  ActivateNotice(GetCurrentNoticeType(), false);
+  AnswerDroppedNotices();
   return true;
 }
 
@@ -321,6 +369,7 @@ void CGameScreen::CloseNotice(int type) {
     WriteLog("Closing notice type %d refused", type);
     return;
   }
+  if (type == t_droppedType) return;
   if (!IsUiThread()) {
     PostToUi(CODE_NOTICE, NoticeGeneration(), type & 0xFFFF);
     return;
@@ -358,7 +407,8 @@ void CGameScreen::ResetNotices() {
   // Each dropped notice, shown or waiting, is answered with a null result later, without the
   // screen lock: its sink undoes what it did for it.
   std::vector<std::pair<CScreenListener*, int>> dropped;
-  if (m_currentNotice && m_currentSink) dropped.emplace_back(m_currentSink, m_currentNoticeType);
+  // A notice already ending (its handler runs) was closed or dropped before: not answered again.
+  if (m_currentNotice && m_currentSink && !m_noticeEndDue) dropped.emplace_back(m_currentSink, m_currentNoticeType);
   for (const NoticeQueueEntry& entry : m_noticeQueue) {
     if (entry.sink) dropped.emplace_back(entry.sink, entry.type);
   }

@@ -433,7 +433,7 @@ void CGameScreen::EndNotices() {
     }
     AnswerDroppedNotices();
     CLockScope lock(m_screenLock);
-    if (!IsNoticeShowing() && m_noticeQueue.empty()) return;
+    if ((!IsNoticeShowing() || m_noticeEndDue) && m_noticeQueue.empty()) return;
   }
 }
 

@@ -105,7 +105,7 @@ TEST_F(CaravanPlayTest, PloughsTravelFromTwoCellsToAThirdAndTheTreasuryFollowsTh
     CellCommand(CellManager::CMD_MOVE);
     WaitForNotice(NT_MOVE_ITEMS);
     ASSERT_EQ(0, CellPloughs(far)) << "still under way";
-    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0x8b9f0f721036f2bcull, "caravans-on-the-road"));
+    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0xe411b16524612618ull, "caravans-on-the-road"));
     dmtest::ControlDriver(ui, &Screen().GetDialogPane()).Click(IDCANCEL);
     ASSERT_TRUE(WaitForNoNotice());
     OnUi([&] {

@@ -144,16 +144,11 @@ TEST_F(MapPlayTest, ProfessionsBuildingNamingMessagesAndGoingToACellThroughTheSc
     std::array<int, CCell::kProfessions> even{};
     for (int p = 0; p < CCell::kProfessions; ++p) even[static_cast<size_t>(p)] = total / 6 + (p < total % 6 ? 1 : 0);
     EXPECT_EQ(even, *People(home));
-    // The held simulation's tick would show the new counts in the cell pane: shown as it does.
-    OnUi([&] {
-      View().RedrawCell(1);
-      return true;
-    });
 
     // The go-to list over the map with the home cell selected.
     Command(CDriftmantleApp::CMD_GO_TO);
     ASSERT_TRUE(ui.WaitOnUiThread([&] { return View().GetGoToList() && View().GetGoToList()->IsWindowVisible(); }, 5000));
-    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0xf903f78a65d282fbull, "cell-actions-go-to"));
+    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0xd9bacbb8d2213b29ull, "cell-actions-go-to"));
     Command(CDriftmantleApp::CMD_GO_TO);
 
     // A forge through the item pick notice.
@@ -165,7 +160,7 @@ TEST_F(MapPlayTest, ProfessionsBuildingNamingMessagesAndGoingToACellThroughTheSc
     const int forgeRow = static_cast<int>(forge - rows.begin());
     pick.SelectRow(IDC_ITEM_LIST, forgeRow);
     ASSERT_TRUE(ui.WaitOnUiThread([&] { return pick.Read(IDC_ITEM_LIST).selected == std::vector<int>{forgeRow}; }, 5000));
-    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0x42ec8cffc028110aull, "cell-actions-pick"));
+    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0x124fd8aecac1a342ull, "cell-actions-pick"));
     pick.Click(IDOK);
     ASSERT_TRUE(WaitForNoNotice()) << StatusText();
     EXPECT_TRUE(StatusShows("Built 1 Forge(s) in 1 cell")) << StatusText();

@@ -11,6 +11,11 @@
 #include "model/CStatisticSource.h"
 #include "map/CellManager.h"
 #include "net/CNetTransport.h"
+#include "net/ResultCodes.h"
+#include "panels/PanelResource.h"
+#include "platform/ui/CStatic.h"
+#include "screen/CFramedLabelWnd.h"
+#include "screen/CGameScreen.h"
 #include "tests/app/ProgramFixture.h"
 #include "tests/world/Protocol.h"
 
@@ -26,7 +31,93 @@ long FirstOf(const std::vector<testworld::RecordedRequest>& entries, std::uint8_
   return -1;
 }
 
+// The status line's text, and how many of its pixels are drawn in `colour`.
+struct StatusShown {
+  std::string text;
+  int pixels = 0;
+};
+
 }  // namespace
+
+class LogInStatus : public ProgramTest {
+ protected:
+  // On the user-interface thread.
+  std::string StatusText() {
+    CString text;
+    app.GetGameScreen()->GetStatusLine().GetLabel().GetWindowText(text);
+    return text.c_str();
+  }
+
+  StatusShown Status(COLORREF colour) {
+    ui.WaitUntilPainted();
+    StatusShown shown;
+    CRect label;
+    OnUi([&] {
+      CStatic& line = app.GetGameScreen()->GetStatusLine().GetLabel();
+      CString text;
+      line.GetWindowText(text);
+      shown.text = text.c_str();
+      line.GetWindowRect(label);
+      return true;
+    });
+    const dmtest::Capture desktop = ui.CaptureDesktop();
+    for (int y = label.top; y < label.bottom; ++y) {
+      for (int x = label.left; x < label.right; ++x) {
+        const gfx::PaletteEntry& e = desktop.palette[static_cast<std::size_t>(desktop.At(x, y))];
+        shown.pixels += RGB(e.red, e.green, e.blue) == (colour & 0xFFFFFF);
+      }
+    }
+    return shown;
+  }
+
+  // Answers the world-entry panel as a player does and waits for the reply's status text.
+  bool Enter(const char* name, const char* password, bool newPlayer, const std::string& expected) {
+    OnUi([&] {
+      ui.FindById(IDC_GAME_NAME)->SetWindowText(name);
+      ui.FindById(IDC_PASSWORD)->SetWindowText(password);
+      return true;
+    });
+    ui.Click(ui.FindById(newPlayer ? IDC_NEW_PLAYER : IDC_CONTINUE));
+    ui.Click(ui.FindById(IDOK, ui.FindById(IDC_GAME_NAME)->GetParent()));
+    return ui.WaitOnUiThread([&] { return StatusText() == expected; }, 10000);
+  }
+};
+
+// Every status on the way in and every refusal, not only the first, is drawn in the status line.
+TEST_F(LogInStatus, EveryStatusAndEveryRefusalOfTheWayInIsDrawn) {
+  // The start-up data stays incomplete: the end of its wait clears the status line, which would
+  // race with looking at the last status.
+  world.SetStartupSkipped(testworld::NR_NATION_NOTE, true);
+  StartWorld();
+  const int code = RunWithPlayer([&] {
+    ASSERT_TRUE(WaitForWorldEntry());
+    const StatusShown found = Status(CGameScreen::kStatusColour);
+    EXPECT_EQ(found.text, "Game server found and connected");
+    EXPECT_GT(found.pixels, 0) << "drawn";
+    const struct {
+      const char* name;
+      const char* password;
+      bool newPlayer;
+      std::string text;
+    } refusals[] = {
+        {"Guest", "wrong", false, std::string("Unable to connect this player! Error: ") + ResultCodeText(RC_INVALID_PASSWORD)},
+        {"Nobody", "nothing", false, std::string("Unable to connect this player! Error: ") + ResultCodeText(RC_NOT_FOUND)},
+        {"Guest", "guest", true, std::string("Unable to create this player! Error: ") + ResultCodeText(RC_DUPLICATE_ENTRY)},
+        {"Guest", "wrong", false, std::string("Unable to connect this player! Error: ") + ResultCodeText(RC_INVALID_PASSWORD)},
+    };
+    for (const auto& refusal : refusals) {
+      SCOPED_TRACE(refusal.text);
+      ASSERT_TRUE(Enter(refusal.name, refusal.password, refusal.newPlayer, refusal.text)) << Status(0).text;
+      EXPECT_GT(Status(CGameScreen::kErrorColour).pixels, 0) << "drawn";
+    }
+    ASSERT_TRUE(Enter("Guest", "guest", false, "Player connected successfully"));
+    const StatusShown connected = Status(CGameScreen::kStatusColour);
+    EXPECT_EQ(connected.text, "Player connected successfully");
+    EXPECT_GT(connected.pixels, 0) << "drawn";
+    CloseMainWindow();
+  });
+  EXPECT_EQ(0, code);
+}
 
 TEST_F(ProgramTest, ASessionLogsInPlaysExitsLogsInAgainAndLogsOffWhenTheWindowCloses) {
   StartWorld();
@@ -109,6 +200,22 @@ TEST_F(ProgramTest, AnInterruptWhileLookingForTheServerEndsTheStartWithoutABox) 
   EXPECT_EQ(1, code);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "long before the wait's 30 s";
   EXPECT_TRUE(ui.MessageBoxes().empty());
+}
+
+// A player's step that comes as the program ends (a check, the window closed once more) is
+// answered, and the run ends.
+TEST_F(ProgramTest, APlayersStepAfterTheProgramEndedIsAnswered) {
+  StartWorld();
+  bool answered = false;
+  const int code = RunWithPlayer([&] {
+    ASSERT_TRUE(WaitForWorldEntry());
+    CloseMainWindow();
+    for (int i = 0; i < 400 && !ProgramEnded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(ProgramEnded());
+    answered = OnUi([] { return true; });
+  });
+  EXPECT_EQ(0, code);
+  EXPECT_TRUE(answered);
 }
 
 }  // namespace apptest

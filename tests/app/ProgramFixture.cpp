@@ -100,17 +100,25 @@ int ProgramTest::Run() {
 
 int ProgramTest::RunWithPlayer(const std::function<void()>& player) {
   StuckWatch watch;
-  std::atomic<bool> ended{false};
+  std::atomic<bool> done{false};
+  m_programEnded = false;
   std::thread playing([&] {
     player();
     // Whatever the player left, the program ends.
-    while (!ended) {
+    while (!m_programEnded) {
       CloseMainWindow();
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    done = true;
   });
   const int code = Run();
-  ended = true;
+  m_programEnded = true;
+  // A step the player began as the program ended waits for this thread: answered until the
+  // player is done, or the join would wait for it for ever.
+  while (!done) {
+    ui.PumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   playing.join();
   return code;
 }

@@ -4,6 +4,7 @@
 // thread acts on the screen while the application's message loop runs on the test's thread.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,9 +30,12 @@ class ProgramTest : public ::testing::Test {
   void StartWorld();
   // Runs the program until it ends while `player` acts from a thread of its own; the main
   // window is closed after the player returns, so a failed step cannot keep it running.
-  // Answers the program's exit status.
+  // Answers the program's exit status. The player's steps on the user-interface thread are
+  // answered until the player is done, also after the program ended.
   int RunWithPlayer(const std::function<void()>& player);
   int Run();
+  // Whether the program of RunWithPlayer has ended.
+  bool ProgramEnded() const { return m_programEnded; }
 
   // Player steps, from the player's thread.
   // Waits for the world-entry panel; false when it does not show.
@@ -51,6 +55,9 @@ class ProgramTest : public ::testing::Test {
   dmtest::UiDriver ui;
   testworld::TestWorld world;
   CDriftmantleApp app;
+
+ private:
+  std::atomic<bool> m_programEnded{false};
 };
 
 }  // namespace apptest

@@ -144,7 +144,7 @@ TEST_F(DMConfig, WithNoSettingsItShowsTheDefaultsAndCancelWritesNothing) {
   EXPECT_EQ(title, kCaption);  // the real window's title
   EXPECT_NE(icon, nullptr);
   EXPECT_EQ(icon, LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME)));
-  EXPECT_TRUE(dmtest::MatchesGolden(look, 0x805064a2cfcfd4b2, "dmconfig-dialog"));
+  EXPECT_TRUE(dmtest::MatchesGolden(look, 0xcc5516ec1238a837, "dmconfig-dialog"));
   const ClientSettings settings = ClientSettings::Read();
   EXPECT_FALSE(settings.hostNameStored);
   EXPECT_FALSE(settings.hostPortStored);
@@ -273,8 +273,8 @@ TEST_F(DMConfig, TheSystemMenuHoldsAboutBelowASeparatorAndChoosingItOpensTheAbou
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(entries, (std::vector<CString>{"&Move", "", "&Close", "", "&About DMConfig..."}));
-  EXPECT_TRUE(dmtest::MatchesGolden(menuLook, 0x631f3b2f4b8da9ed, "dmconfig-system-menu"));
-  EXPECT_TRUE(dmtest::MatchesGolden(aboutLook, 0xde11c011dd224bb8, "dmconfig-about"));
+  EXPECT_TRUE(dmtest::MatchesGolden(menuLook, 0x59dffe58d2b75fe5, "dmconfig-system-menu"));
+  EXPECT_TRUE(dmtest::MatchesGolden(aboutLook, 0x2f11145baa7a929b, "dmconfig-about"));
   EXPECT_FALSE(dialogEnabledUnderAbout);
   EXPECT_TRUE(dialogBackAfterAbout);
   EXPECT_EQ(iconRect.Size(), CSize(32, 32));

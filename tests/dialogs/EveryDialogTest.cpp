@@ -47,6 +47,7 @@
 #include "tests/panels/PanelFixture.h"
 #include "tests/support/DialogWalk.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/ScreenGeometry.h"
 
 namespace {
 
@@ -119,11 +120,12 @@ const std::vector<PageOpening>& Pages() {
   return pages;
 }
 
-// A permanent panel of a side pane, opened as its pane opens it; its pane's size comes from the
-// screen's layout, so it opens in the notice pane here and the screen's tests show it in place.
+// A permanent panel of a side pane, opened as its pane opens it, in a pane of the size the
+// screen's layout gives it (the screen's tests show it in place).
 struct PaneOpening {
   UINT id;
   std::function<CPanelDialog*(paneltest::RecordingServices&, CWnd* pane)> open;
+  CSize pane;
 };
 
 template <class Panel, class... Args>
@@ -133,11 +135,13 @@ CPanelDialog* OpenPane(CWnd* pane, Args... args) {
 
 const std::vector<PaneOpening>& Panes() {
   static const std::vector<PaneOpening> panes = {
-      {IDD_CELL_TERRAIN, [](auto& services, CWnd* pane) { return OpenPane<CCellInfoDialog>(pane, &services); }},
-      {IDD_CELL_STATUS, [](auto&, CWnd* pane) { return OpenPane<CCellStatusDialog>(pane); }},
-      {IDD_CELL_SUMMARY, [](auto&, CWnd* pane) { return OpenPane<CCellSummaryDialog>(pane); }},
-      {IDD_GRAPH_LEGEND, [](auto& services, CWnd* pane) { return OpenPane<CGraphLegendDialog>(pane, &services); }},
-      {IDD_ECONOMY_FLOW, [](auto&, CWnd* pane) { return OpenPane<CEconomyFlowDialog>(pane); }},
+      {IDD_CELL_TERRAIN, [](auto& services, CWnd* pane) { return OpenPane<CCellInfoDialog>(pane, &services); },
+       dmtest::kCellSubPane},
+      {IDD_CELL_STATUS, [](auto&, CWnd* pane) { return OpenPane<CCellStatusDialog>(pane); }, dmtest::kCellSubPane},
+      {IDD_CELL_SUMMARY, [](auto&, CWnd* pane) { return OpenPane<CCellSummaryDialog>(pane); }, dmtest::kCellSubPane},
+      {IDD_GRAPH_LEGEND, [](auto& services, CWnd* pane) { return OpenPane<CGraphLegendDialog>(pane, &services); },
+       dmtest::kTopPanelBeside},
+      {IDD_ECONOMY_FLOW, [](auto&, CWnd* pane) { return OpenPane<CEconomyFlowDialog>(pane); }, dmtest::kTopPanelBeside},
   };
   return panes;
 }
@@ -164,15 +168,34 @@ std::string Lines(const std::vector<std::string>& faults) {
 
 class EveryDialog : public paneltest::PanelTest {
  protected:
+  // The pane takes the size the screen gives it; its panel lies inside its frame.
+  CRect SizePane(CSize size, int frame) {
+    pane.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect inside(0, 0, size.cx, size.cy);
+    inside.DeflateRect(frame, frame);
+    return inside;
+  }
+
+  // The dialog pane of a notice, or the messages window's pane for the messages notice.
+  CRect SizePaneFor(UINT id, CNotice& notice) {
+    if (id == IDD_MESSAGES) return SizePane(CSize(dmtest::kMessagesPaneWidth, dmtest::kMessagesPaneHeight), 0);
+    SIZE panel{0, 0};
+    notice.GetPanelSize(&panel);
+    return SizePane(CSize(dmtest::kViewWidth, dmtest::NoticePaneHeight(panel.cy)), dmtest::kPaneFrame);
+  }
+
   void WalkPanel(const PanelOpening& opening) {
     SCOPED_TRACE(testing::Message() << "template " << opening.id);
     const DialogTemplate* t = plat::ui::FindDialogTemplate(opening.id);
     ASSERT_NE(nullptr, t);
-    noticeHost.Show(opening.notice(services), &pane);
+    CNotice* notice = opening.notice(services);
+    const CRect area = SizePaneFor(opening.id, *notice);
+    noticeHost.Show(notice, &pane);
     ui.PumpUntilIdle();
     auto* panel = dynamic_cast<CDialog*>(Panel());
     ASSERT_NE(nullptr, panel) << "no panel made";
     EXPECT_EQ("", Lines(dmtest::CheckDialog(*t, panel)));
+    EXPECT_EQ("", dmtest::CheckInPane(*t, panel, area));
     EXPECT_TRUE(panel->UpdateData(FALSE)) << "the empty record does not load";
     if (m_sheet) m_sheet->Add(ui.CaptureWindow(panel));
     noticeHost.Close();
@@ -186,12 +209,14 @@ class EveryDialog : public paneltest::PanelTest {
     const DialogTemplate* t = plat::ui::FindDialogTemplate(opening.id);
     ASSERT_NE(nullptr, t);
     CTabbedNotice* notice = opening.notice();
+    const CRect area = SizePaneFor(opening.id, *notice);
     noticeHost.Show(notice, &pane);
     ui.PumpUntilIdle();
     ASSERT_NE(nullptr, notice->GetSheet()) << "no sheet made";
     auto* page = dynamic_cast<CDialog*>(notice->GetSheet()->GetActivePage());
     ASSERT_NE(nullptr, page) << "no page shown";
     EXPECT_EQ("", Lines(dmtest::CheckDialog(*t, page)));
+    EXPECT_EQ("", dmtest::CheckInPane(*t, notice->GetSheet(), area));
     EXPECT_TRUE(page->UpdateData(FALSE)) << "the empty record does not load";
     if (m_sheet) m_sheet->Add(ui.CaptureWindow(page));
     noticeHost.Close();
@@ -204,11 +229,13 @@ class EveryDialog : public paneltest::PanelTest {
     SCOPED_TRACE(testing::Message() << "template " << opening.id);
     const DialogTemplate* t = plat::ui::FindDialogTemplate(opening.id);
     ASSERT_NE(nullptr, t);
+    const CRect area = SizePane(opening.pane, 0);
     CPanelDialog* panel = opening.open(services, &pane);
     ASSERT_NE(nullptr, panel) << "no panel made";
     panel->ShowWindow(SW_SHOW);  // some panes show theirs only once they have something to show
     ui.PumpUntilIdle();
     EXPECT_EQ("", Lines(dmtest::CheckDialog(*t, panel)));
+    EXPECT_EQ("", dmtest::CheckInPane(*t, panel, area));
     EXPECT_TRUE(panel->UpdateData(FALSE)) << "the empty panel does not load";
     if (m_sheet) m_sheet->Add(ui.CaptureWindow(panel));
     CPanelDialog::Close(panel);
@@ -226,7 +253,12 @@ class EveryDialog : public paneltest::PanelTest {
     dmtest::ModalScript script([&] { return ui.FindByText(opening.caption); },
                                [&](CWnd* dialog) {
                                  ui.WaitUntilPainted();
-                                 ui.OnUiThread([&] { faults = dmtest::CheckDialog(*t, dialog); });
+                                 ui.OnUiThread([&] {
+                                   faults = dmtest::CheckDialog(*t, dialog);
+                                   // On the desktop, which is the game's 640 x 480.
+                                   const std::string outside = dmtest::CheckInPane(*t, dialog, CRect(0, 0, 640, 480));
+                                   if (!outside.empty()) faults.push_back(outside);
+                                 });
                                  if (m_sheet) m_sheet->Add(ui.CaptureWindow(dialog));
                                  shown = true;
                                  ui.OnUiThread([&] { dialog->PostMessage(WM_COMMAND, IDCANCEL, 0); });

@@ -49,7 +49,7 @@ TEST_F(BattleMarksDrawing, AnAttackedCellAndTheCellsAttackingUsShowTheirCasualti
   }
   const dmtest::Capture marked = Shot();
   EXPECT_NE(marked.IndexHash(), before.IndexHash());
-  EXPECT_TRUE(dmtest::MatchesGolden(marked, 0x762bfde37fdb71b5ull, "map_battle_marks"));
+  EXPECT_TRUE(dmtest::MatchesGolden(marked, 0x7ee8c603985a8713ull, "map_battle_marks"));
 
   // The marks go with the battle.
   View().DropBattleMark(foreign, false);

@@ -124,6 +124,21 @@ TEST_F(CellCommands, AClaimIsSentOnceAndItsReplyMakesTheCellOwnWithPeopleMovedIn
   EXPECT_EQ("Newfield", std::string(Nation().GetCellName(cell).c_str()));
 }
 
+TEST_F(CellCommands, AGrantHandledBeforeTheClaimsSendReturnsIsKept) {
+  // The request thread may handle a quick world's answer before the claim's send returns.
+  const CCellAddress cell = FreeNeighbour();
+  const int state = View().GetCellState(cell);
+  components.link.onCommand = [&](const CCellAddress& sent, int code) {
+    if (code == CWorldLink::NR_CLAIM_CELL) Reply(code, RC_NONE, sent, "Quickfield");
+  };
+  EXPECT_EQ(1, View().ClaimCell(cell));
+  components.link.onCommand = nullptr;
+  EXPECT_FALSE(View().IsClaimPending(cell));
+  EXPECT_EQ(state | 0x40, View().GetCellState(cell));
+  EXPECT_EQ("Quickfield", std::string(Nation().GetCellName(cell).c_str()));
+  EXPECT_EQ((std::vector<int>{3, -3, 5}), components.screen.Busy()) << "the claim's busy mark ended";
+}
+
 TEST_F(CellCommands, RefusedAndUnsentClaimsLeaveThePointsRight) {
   const CCellAddress cell = FreeNeighbour();
   const int points = Points();
@@ -340,6 +355,20 @@ TEST_F(CellCommands, ProfessionsGoThroughTheAssignNoticeAndItsAnswer) {
   EXPECT_FALSE(Nation().IsSimulationSuspended());
   EXPECT_EQ("Some people have been left unassigned!", components.screen.Errors().back());
   EXPECT_EQ(data->counts[5], Record(At(0, 0))->m_people[0] + Record(At(2, 0))->m_people[0]);
+
+  // One cell: its panes show the new counts at once, not at the next tick.
+  Select({At(0, 0)});
+  View().OnCommand(CellManager::CMD_PROFESSIONS, 0);
+  auto* one = components.screen.Notice<AssignData>(NT_ASSIGN_PROFESSIONS);
+  ASSERT_NE(nullptr, one);
+  AssignResult again;
+  again.counts = one->counts;
+  again.accepted = 1;
+  again.n = 6;
+  const size_t shown = components.screen.SubPanes().size();
+  components.screen.Answer(NT_ASSIGN_PROFESSIONS, again);
+  ASSERT_GT(components.screen.SubPanes().size(), shown) << "the cell panes were shown again";
+  EXPECT_TRUE(components.screen.SubPanes().back().hasRecord);
 }
 
 TEST_F(CellCommands, BuildingGoesRoundTheSelectedCells) {

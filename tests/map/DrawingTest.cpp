@@ -93,10 +93,10 @@ TEST_F(Drawing, TheWorldAroundThePlayersCellsWithSelectedAndMarkedCells) {
   View().SelectCell(At(1, -1), false);
   View().SetViewMode(CellManager::MODE_NORMAL);
   View().Invalidate(FALSE);
-  EXPECT_TRUE(dmtest::MatchesGolden(Capture(), 0x53f211e18398c365, "map_world"));
+  EXPECT_TRUE(dmtest::MatchesGolden(Capture(), 0xfafbb7b59ddfd1e3, "map_world"));
 
   View().Scroll(0, 3, 0, 2);
-  EXPECT_TRUE(dmtest::MatchesGolden(Capture(), 0xe9d36746fba19f3c, "map_scrolled"));
+  EXPECT_TRUE(dmtest::MatchesGolden(Capture(), 0x3f0451527747d84e, "map_scrolled"));
 }
 
 TEST_F(Drawing, NothingButBlackBeforeTheMapHasAnOrigin) {

@@ -126,8 +126,11 @@ TEST_F(Input, ForeignFreeAndMixedSelectionsGetTheirCommandSets) {
   View().SelectCell(At(7, 7), true);  // another nation's
   EXPECT_EQ(Pane(1), (std::vector<int>{24, 12, 23, 22}));
   EXPECT_EQ(components.screen.SubPanes().back().kind, 2);
+  // Without a record the panes are told who owns the cell.
+  EXPECT_EQ(components.screen.SubPanes().back().title, "Owned by another nation");
   View().SelectCell(At(3, 3), true);  // free land
   EXPECT_EQ(Pane(1), std::vector<int>{19});
+  EXPECT_EQ(components.screen.SubPanes().back().title, "Owned by no nation");
   View().SelectCell(At(0, 0), false);
   EXPECT_TRUE(components.screen.Panes()[1].cleared);  // mixed ownership: no commands
   View().SelectCell(At(0, 0), false);
@@ -212,12 +215,46 @@ TEST_F(Input, AClickOnACellThatIsNotThePlayersExploresIt) {
   components.link.Clear();
   Click(At(-4, -4));
   EXPECT_EQ(components.screen.Errors(), std::vector<std::string>{"You can only explore cells next to cells you've already explored!"});
+  EXPECT_EQ(components.screen.StatusLine(), "error: You can only explore cells next to cells you've already explored!")
+      << "the refusal stays in the status line";
   EXPECT_TRUE(components.link.Commands().empty());
   EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(3, 3))});
   Click(At(-2, -4));
   EXPECT_EQ(components.screen.Statuses().back(), "100 resource points were spent exploring the cell, 3350 points left");
   EXPECT_TRUE(View().GetCellState(At(-2, -4)) & CellManager::STATE_EXPLORED);
   EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(-2, -4))});
+
+  // Too poor for unexplored land: refused, and the refusal stays in the status line.
+  components.nation.SubtractResourcePoints(3350);
+  Click(At(-3, -4));
+  EXPECT_EQ(components.screen.StatusLine(), "error: You do not have enough resource points to explore the cell!");
+  EXPECT_FALSE(View().GetCellState(At(-3, -4)) & CellManager::STATE_EXPLORED);
+  EXPECT_EQ(Selection(), std::vector<std::string>{Text(At(-2, -4))});
+}
+
+TEST_F(Input, AnOwnershipAnswerAskedBeforeAnExploreCannotHideTheCellAgain) {
+  // The world hides a strip of land; its next answer, asked before the click, comes after it.
+  std::vector<StateRun> runs;
+  for (int row = -6; row <= -2; ++row)
+    runs.push_back({static_cast<std::uint8_t>(At(row, -6).m_c), static_cast<std::uint8_t>(At(row, -6).m_d), std::vector<std::uint8_t>(5, 0)});
+  const Payload hidden = EncodeCellOwnership({{5, 5, runs}});
+  ASSERT_EQ(MapComponents::Send(View(), hidden), RC_NONE);
+  Click(At(-2, -4));
+  const int explored = View().GetCellState(At(-2, -4));
+  ASSERT_TRUE(explored & CellManager::STATE_EXPLORED);
+  runs.back().states[2] = CellManager::STATE_FOREIGN;  // the cell At(-2, -4) went to another nation meanwhile
+  ASSERT_EQ(MapComponents::Send(View(), EncodeCellOwnership({{5, 5, runs}})), RC_NONE);
+  EXPECT_EQ(View().GetCellState(At(-2, -4)), (explored & CellManager::STATE_TERRAIN) | CellManager::STATE_EXPLORED | CellManager::STATE_FOREIGN)
+      << "explored stays, the ownership is the answer's";
+
+  // The world still hides cells this game never explored, and a new game forgets what the last
+  // one explored.
+  EXPECT_FALSE(View().GetCellState(At(-2, -5)) & CellManager::STATE_EXPLORED);
+  View().ResetWorld();
+  components.StartWorld(View(), MapWorld(), 1);
+  ASSERT_TRUE(View().GetCellState(At(-2, -4)) & CellManager::STATE_EXPLORED);
+  ASSERT_EQ(MapComponents::Send(View(), hidden), RC_NONE);
+  EXPECT_FALSE(View().GetCellState(At(-2, -4)) & CellManager::STATE_EXPLORED);
 }
 
 TEST_F(Input, ShiftShowsAnOwnCellsSummaryAboveItUntilTheButtonIsReleased) {

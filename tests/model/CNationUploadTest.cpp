@@ -131,15 +131,24 @@ TEST_F(CNationUploadTest, AResetWhileTheUploadIsBuiltGivesNoneRatherThanAnEmptyO
       std::this_thread::yield();
     }
   });
-  // The window is narrow: thousands of uploads race the reset, for a few seconds at most.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-  while (built < 20000 && std::chrono::steady_clock::now() < until) {
+  // The window is narrow: thousands of uploads race the reset, for a few seconds, and longer
+  // only on a machine so busy that none was built yet.
+  const auto start = std::chrono::steady_clock::now();
+  const auto racing = [&] {
+    const auto passed = std::chrono::steady_clock::now() - start;
+    return built < 20000 && (passed < std::chrono::seconds(6) || (built == 0 && passed < std::chrono::seconds(60)));
+  };
+  while (racing()) {
     Simulated({CellAt(5, 5)});
+    // The tick may start building here, so that the reset meets it half way.
+    std::this_thread::yield();
     m_nation.ClearCells();
-    std::lock_guard<std::mutex> between(tables);
-    for (int table : {CRulesTables::TABLE_TERRAINS, CRulesTables::TABLE_SCIENCES, CRulesTables::TABLE_RESOURCES,
-                      CRulesTables::TABLE_PROFESSIONS, CRulesTables::TABLE_ITEMS}) {
-      m_nation.OnTableLoaded(table);
+    {
+      std::lock_guard<std::mutex> between(tables);
+      for (int table : {CRulesTables::TABLE_TERRAINS, CRulesTables::TABLE_SCIENCES, CRulesTables::TABLE_RESOURCES,
+                        CRulesTables::TABLE_PROFESSIONS, CRulesTables::TABLE_ITEMS}) {
+        m_nation.OnTableLoaded(table);
+      }
     }
   }
   stop = true;

@@ -92,7 +92,7 @@ TEST_F(AttackNotice, WithoutTalksOnOfferTheBoxIsHiddenAndAnswersNo) {
 
 TEST_F(AttackNotice, LooksAsDrawn) {
   Open(NT_CELL_ATTACKED, 1);
-  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xeb1ed92be1a73ef3ull, "attack-notice"));
+  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x768a06738dd5907cull, "attack-notice"));
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(EconomyPagesTest, TheProductionReportListsEveryRowUnderItsColumnsWithTheA
                                                                               {"Gems", "4", "", "", ""}}));
   EXPECT_EQ(page.Read(IDC_PRODUCTION_ADVICE).text.str().rfind("Scrap mining exceeds scrap conversion by 150%!", 0), 0u);
   EXPECT_EQ(static_cast<CProductionPage*>(m_page)->m_adviceColour, PALETTERGB(255, 0, 0));
-  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x19059025d153e627ull, "production-page"));
+  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x311dc71ca0549a6bull, "production-page"));
 }
 
 TEST_F(EconomyPagesTest, AReportWithoutRowsHasNoAdvice) {
@@ -174,7 +174,7 @@ TEST_F(TechnologyPageTest, EachSideShowsItsFirstTechnologyWithDescriptionAndCost
   // Without an extra text the description has its full height.
   EXPECT_FALSE(ControlDriver(ui, m_page).Read(IDC_TECH_EXTRA_TEXT).visible);
   EXPECT_EQ(Height(IDC_TECH_USED_TEXT), static_cast<CTechnologyPage*>(m_page)->GetFullTextHeight());
-  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x358b58cd147e3e4dull, "technology-page"));
+  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x11f0069d068691c7ull, "technology-page"));
 }
 
 TEST_F(TechnologyPageTest, MovingTechnologiesCarriesTheirCostsAndTheExtraTextHalvesTheDescription) {

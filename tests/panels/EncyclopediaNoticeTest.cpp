@@ -148,7 +148,7 @@ TEST_F(EncyclopediaNotice, OpensOnTheRecordsFirstPageAndLooksAsItShould) {
   dmtest::ControlDriver(ui, &pane).SwitchTab(notice->GetSheet(), TERRAIN);
   SIZE size;
   EXPECT_EQ(notice->GetPanelSize(&size)->cy, 185);
-  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xefa8b9225483625full, "encyclopedia-terrain"));
+  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x53c0503c818e7555ull, "encyclopedia-terrain"));
 }
 
 // ---- The newsletter ----
@@ -203,7 +203,7 @@ TEST_F(NewsletterNotice, ShowsTheFirstSevenItemsWithTextsHeadlinesInBold) {
   EXPECT_EQ(PlaceOf(dialog, 2).top, PlaceOf(dialog, 1).bottom + 5);
   SIZE size;
   EXPECT_EQ(noticeHost.Notice()->GetPanelSize(&size)->cy, CNotice::kWholeView);
-  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x0045a76dc48a067aull, "newsletter"));
+  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xca70c511abe0d027ull, "newsletter"));
   dmtest::ControlDriver(ui, dialog).Click(IDOK);
   EXPECT_EQ(noticeHost.calls.back(), "answer");
 }

@@ -156,7 +156,7 @@ TEST_F(MarketNoticeTest, EachPageProposesUnitsAndPricesAndMakesOrdersOfWhatIsTyp
     EXPECT_EQ(Text(IDC_TRADE_UNITS), "0");
     EXPECT_TRUE(m_status.errors.empty()) << m_status.errors.front();
     if (c.tab == 0) {
-      EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xb8f47569aab972c1ull, "market-buy"));
+      EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x716ebd8af23304cbull, "market-buy"));
     }
     noticeHost.Close();
   }
@@ -170,6 +170,20 @@ TEST_F(MarketNoticeTest, TheOrdersLabelNamesThePage) {
                 .Read(IDC_TRADE_ORDERS_LABEL)
                 .text,
             "&Buying:");
+}
+
+TEST_F(MarketNoticeTest, LeavingAnEditByTabLeavesThePageDrawnWhole) {
+  Open(Page({}), Page({Entry(m_rules.GetResource(kIron), 9)}), Page({}), 1);
+  Driver().SelectRow(IDC_TRADE_AVAILABLE, 0);
+  for (const int edit : {IDC_TRADE_UNITS, IDC_TRADE_OFFER, IDC_TRADE_LIMIT}) {
+    SCOPED_TRACE(edit);
+    Driver().TypeInto(edit, "7");
+    Driver().Keystroke(VK_TAB);
+    const dmtest::Capture shown = ui.CaptureClient(m_page);
+    m_page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const dmtest::Capture whole = ui.CaptureClient(m_page);
+    EXPECT_TRUE(dmtest::MatchesGolden(shown, whole.IndexHash(), "market-sell-after-tab"));
+  }
 }
 
 TEST_F(MarketNoticeTest, EveryRefusalLeavesTheEntryAndTheOrdersAsTheyWere) {

@@ -82,7 +82,7 @@ TEST_F(MessagesNotice, ALongMessageIsWrappedUnderItsSendersName) {
   // The newest message's sender is chosen for the reply.
   EXPECT_EQ(std::vector<int>{0}, panel.Read(IDC_PLAYER_LIST).selected);
   ui.PumpUntilIdle();
-  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xb52afafed42471b8ull, "messages"));
+  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xf9e1763dec21574cull, "messages"));
 }
 
 TEST_F(MessagesNotice, EveryShowingListsEachMessageOnceAndOwnMessagesAtOnce) {

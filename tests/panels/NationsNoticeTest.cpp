@@ -83,7 +83,7 @@ TEST_F(NationsNotice, ThePreselectedNationOrElseTheFirstIsChosenAndShown) {
   ASSERT_EQ(1u, panel.Read(IDC_NATION_RESOURCES).rows.size());
   EXPECT_EQ("Iron [25]", panel.Read(IDC_NATION_RESOURCES).rows[0].texts.at(0));
   ui.PumpUntilIdle();
-  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xf05cfb3f22ecfc07ull, "nations"));
+  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x31d0f34e95abe070ull, "nations"));
 
   // Hovering the item names it; leaving the list empties the status line.
   auto* notice = static_cast<CNationsNotice*>(noticeHost.Notice());

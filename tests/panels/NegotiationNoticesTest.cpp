@@ -95,7 +95,7 @@ TEST_F(NegotiationNoticeTest, AnOfferMovesNoMoreThanIsHeldAndADemandAnyNumber) {
   ASSERT_EQ(ui.MessageBoxes().size(), 1u);
   EXPECT_EQ(ui.MessageBoxes()[0].text, "Please enter an integer between 0 and 100000000.");
   ui.PumpUntilIdle();
-  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xc3b4f59f9cbe38faull, "negotiation_demand"));
+  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x5992d29ff17995d4ull, "negotiation_demand"));
   panel.Click(IDOK);
   ASSERT_EQ(m_answers.size(), 1u);
   const auto* answer = static_cast<NegotiationResult*>(m_answers[0]);

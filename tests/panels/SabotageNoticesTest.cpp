@@ -184,7 +184,7 @@ TEST_F(GoodsNoticeTest, GoodsToStealArePricedAtHalfTheirWorthAndEachRefusalMoves
   cut.Tick(IDC_SABOTAGE_RIOT);
   Pick(cut, 1, "10", IDC_SABOTAGE_PICK);
   ui.PumpUntilIdle();
-  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x733af9805c026f3aull, "sabotage"));
+  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x6d8612c86eeb00b5ull, "sabotage"));
 }
 
 TEST_F(GoodsNoticeTest, HugeCountsCostNoMoreThanThePointsCanHold) {
@@ -218,7 +218,7 @@ TEST_F(GoodsNoticeTest, OfferingMovesWhatIsHeldAndKeepsTheMessage) {
   EXPECT_EQ(LastError(), "You cannot offer sciences you know nothing about!");
   EXPECT_EQ(Rows(panel, IDC_OFFER_OFFERED).size(), 2u);
   ui.PumpUntilIdle();
-  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xa0eba064fbdf884aull, "offer_goods"));
+  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x6069cad38ed9e2c8ull, "offer_goods"));
 
   panel.Click(IDOK);
   ASSERT_EQ(m_answers.size(), 1u);
@@ -269,7 +269,7 @@ TEST_F(GoodsNoticeTest, AGiftTakesTheAnswerAndAnAnswerShowsOnlyItsGoods) {
     EXPECT_EQ(panel.Read(IDCANCEL).text, gift ? "&Reject" : "Done");
     if (gift && c.accepted == 0) {
       ui.PumpUntilIdle();
-      EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xe3f8a5c39869441cull, "gift_offer"));
+      EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x5bd4bbafe2f40f8aull, "gift_offer"));
     }
       panel.Click(IDCANCEL);
     ASSERT_EQ(m_answers.size(), 1u);

@@ -58,7 +58,7 @@ TEST_F(GoalsNotice, TextsConditionsAndAtMostFivePictures) {
     EXPECT_NE(nullptr, static_cast<CGoalsNotice*>(noticeHost.Notice())->GetPictureWnd(i).GetPicture());
   }
   ui.PumpUntilIdle();
-  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xf4871226622b6cd0ull, "goals"));
+  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xe544983fbf38892cull, "goals"));
   panel.Click(IDOK);
   EXPECT_EQ(std::vector<std::string>({"true", "answer"}), noticeHost.calls);
 }
@@ -114,7 +114,7 @@ TEST_F(CellSpyInfoNotice, FiguresHistoryAndMoraleInPercent) {
     EXPECT_EQ(0, notice->GetStatistic(2));
     if (morale == 255) {
       ui.PumpUntilIdle();
-      EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xb6cfbea6a3df07ccull, "cell-spy-info"));
+      EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xe584a23f1edafc3full, "cell-spy-info"));
     }
     noticeHost.Close();
   }

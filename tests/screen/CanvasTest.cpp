@@ -175,7 +175,7 @@ TEST_F(Canvas, FramedLabelShowsItsLineInsideTheFrame) {
   label.ScreenToClient(inner);
   EXPECT_EQ(CRect(5, 5, 295, 20), inner);
   EXPECT_EQ(1, label.GetLabel().GetDlgCtrlID());
-  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(&label), 0x822213739f1b04b3ull, "framed_label"));
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(&label), 0xe5fdd4cf410a1a04ull, "framed_label"));
 
   label.SetSize(200, 30);
   label.GetLabel().GetWindowRect(inner);

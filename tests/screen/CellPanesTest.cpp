@@ -17,6 +17,7 @@
 #include "panels/CCellInfoDialog.h"
 #include "panels/CCellStatusDialog.h"
 #include "panels/CCellSummaryDialog.h"
+#include "panels/PanelResource.h"
 #include "screen/CCellStatusWnd.h"
 #include "screen/CCellSummaryWnd.h"
 #include "screen/CCellTerrainWnd.h"
@@ -95,7 +96,7 @@ TEST_F(CellPanes, TheStatusPaneShowsMoraleAsAShareAndTheRestAsTheCellsOwnNumbers
   dialog->m_moraleGauge.GetClientRect(gauge);
   EXPECT_EQ(screentest::IndexOf(RGB(255, 128, 0)), PixelAt(&dialog->m_moraleGauge, 2, gauge.Height() / 2))
       << "half morale is orange";
-  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0x20be7d4ae1cd2044ull, "cell_status"));
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0x7c3bbfaefcd4c8b8ull, "cell_status"));
 
   const CCollectableString name("Northwatch");
   source.Set(CStatisticSource::STAT_MAX_SCRAP, 0);
@@ -112,6 +113,13 @@ TEST_F(CellPanes, TheStatusPaneShowsMoraleAsAShareAndTheRestAsTheCellsOwnNumbers
   }
   pane.SetCell(&address, nullptr, nullptr);
   EXPECT_EQ("No cell selected", Text(dialog->m_title)) << "an address without a record";
+  // Another nation's cell: titled by its owner as the view names it, no figures.
+  const CCollectableString owner("Owned by Arvenia");
+  pane.SetCell(&address, nullptr, &owner);
+  EXPECT_EQ("Owned by Arvenia", Text(dialog->m_title));
+  EXPECT_EQ("", Text(dialog->m_morale));
+  EXPECT_EQ("", Text(dialog->m_protection));
+  EXPECT_EQ(0, dialog->m_moraleGauge.GetValue());
 }
 
 TEST_F(CellPanes, TheTerrainPaneScalesItsGaugesByTheTerrainTable) {
@@ -126,7 +134,7 @@ TEST_F(CellPanes, TheTerrainPaneScalesItsGaugesByTheTerrainTable) {
   EXPECT_EQ(50, dialog->m_foodGauge.GetValue());
   EXPECT_EQ(100, dialog->m_scrapGauge.GetValue());
   EXPECT_EQ(50, dialog->m_settlementGauge.GetValue());
-  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0xabec61bf301a73cdull, "cell_terrain"));
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0xa582ed07b25b9ce3ull, "cell_terrain"));
 
   CCellAddress marsh(5, 5, 1, 1);
   marsh.m_tag = 0x80 | 3;
@@ -144,6 +152,44 @@ TEST_F(CellPanes, TheTerrainPaneScalesItsGaugesByTheTerrainTable) {
   EXPECT_EQ("", Text(dialog->m_description));
   EXPECT_EQ(0, dialog->m_foodGauge.GetValue());
   EXPECT_EQ(0, dialog->m_settlementGauge.GetValue());
+}
+
+TEST_F(CellPanes, TheTerrainPaneTellsWhoOwnsTheCell) {
+  CCellTerrainWnd pane(nullptr, &status, &rules, &nation);
+  Open(pane);
+  CCellInfoDialog* dialog = pane.GetDialog();
+  ASSERT_NE(nullptr, dialog);
+  // The view titles a cell the nation holds no record of by its owner, and hands that title on.
+  const CCollectableString arvenia("Owned by Arvenia"), free("Owned by no nation"), named("Northwatch");
+  const struct {
+    int column;
+    CCell* record;
+    const CCollectableString* name;
+    const char* owner;
+  } cases[] = {
+      {20, &cell, &named, "Owned by your nation"}, {21, &cell, nullptr, "Owned by your nation"},
+      {22, nullptr, &arvenia, "Owned by Arvenia"},  {23, nullptr, &free, "Owned by no nation"},
+      {24, nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.owner);
+    CCellAddress address(3, 4, 10, c.column);
+    address.m_tag = 0x80 | 2;
+    pane.SetCell(&address, c.record, c.name);
+    EXPECT_EQ(c.owner, Text(dialog->m_ownerLine));
+    EXPECT_EQ("Hills [3,4,10," + std::to_string(c.column) + "]", Text(dialog->m_nameLine));
+  }
+  // The same cell changing hands while it stays selected.
+  CCellAddress claimed(3, 4, 10, 24);
+  claimed.m_tag = 0x80 | 0x40 | 2;
+  pane.SetCell(&claimed, &cell, nullptr);
+  EXPECT_EQ("Owned by your nation", Text(dialog->m_ownerLine));
+  CString shown;
+  dialog->GetDlgItem(IDC_TERRAIN_OWNER)->GetWindowText(shown);
+  EXPECT_EQ("Owned by your nation", Text(shown));
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0xc465e26019d59204ull, "cell_terrain_owner"));
+  pane.SetCell(nullptr, nullptr, nullptr);
+  EXPECT_EQ("", Text(dialog->m_ownerLine));
 }
 
 TEST_F(CellPanes, TheSettlementScaleWaitsForTheTerrainTable) {
@@ -271,7 +317,7 @@ TEST_F(CellPanes, TheSummaryTellsWhatGoesOnAndShowsTheUnusedItemsWithTheirCounts
   pane.OnCommandHover(7);
   EXPECT_EQ((std::vector<std::string>{"Statue", ""}), local.m_texts);
   ui.PumpUntilIdle();
-  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0x1f86a1ca430ee5f6ull, "cell_summary"));
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0x57951fefbee5e5deull, "cell_summary"));
 
   cell.m_scrapMined = 0;
   cell.DepositAt(2)->m_workers = 0;

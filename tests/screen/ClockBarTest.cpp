@@ -146,7 +146,7 @@ TEST_F(ClockBar, AResetEmptiesTheLinesAndTheNextClockShowsTheButtonAgain) {
   bar.SetClock("Age: 4", "Year: 10", 1);
   EXPECT_EQ(CClockBarWnd::BUTTON_RESUME, bar.GetButtonState());
   bar.Invalidate();
-  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(&bar), 0xbdca0db06ca82038ull, "clock_bar_paused"));
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(&bar), 0x845ff8561562ccfbull, "clock_bar_paused"));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(EconomyFlow, SevenValuesInTheirFormsAndColoursTheStocksOnLightGrey) {
   for (int i = 0; i < CEconomyFlowPane::kPictures; ++i) {
     EXPECT_NE(nullptr, pane.GetPicture(i).GetPicture()) << "picture " << i;
   }
-  EXPECT_TRUE(dmtest::MatchesGolden(picture, 0x463ceef9a5d54fc3ull, "economy_flow"));
+  EXPECT_TRUE(dmtest::MatchesGolden(picture, 0xc9508dbaa5c1726aull, "economy_flow"));
 
   pane.Clear();
   for (int i = 0; i < CEconomyFlowPane::kValues; ++i) EXPECT_EQ("", Value(i));

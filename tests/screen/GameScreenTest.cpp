@@ -8,6 +8,7 @@
 
 #include "app/CComponentWiring.h"
 #include "link/CWorldLink.h"
+#include "panels/CGraphLegendDialog.h"
 #include "panels/NoticeRecords.h"
 #include "model/CStatisticSource.h"
 #include "platform/ui/CStatic.h"
@@ -17,9 +18,11 @@
 #include "screen/CCellPaneWnd.h"
 #include "screen/CCellStatusWnd.h"
 #include "screen/CLocatorMapWnd.h"
+#include "screen/CStatusGraphWnd.h"
 #include "screen/CImage.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/screen/fixture/GameScreenFixture.h"
+#include "tests/support/ScreenGeometry.h"
 
 namespace {
 
@@ -90,6 +93,39 @@ TEST_F(GameScreen, FrameIsABorderless640By480WindowInTheGamePaletteWithTheViewBe
   EXPECT_EQ(frame->GetMinimizeRect().right + 2, frame->GetCloseRect().left);
 }
 
+// The every-dialog walk fits each panel into a pane of these sizes.
+TEST_F(GameScreen, PanesHaveTheSizesThePanelsAreFittedTo) {
+  EXPECT_EQ(screen().GetDialogBaseX(), dmtest::kBaseUnitX);
+  EXPECT_EQ(screen().GetDialogBaseY(), dmtest::kBaseUnitY);
+  EXPECT_EQ(screen().GetLeftColumnWidth(), dmtest::kLeftColumnWidth);
+  EXPECT_EQ(screen().GetViewRect(), CRect(dmtest::kLeftColumnWidth, dmtest::kCaptionHeight, 640,
+                                          dmtest::kCaptionHeight + dmtest::kViewHeight));
+  for (int which = 0; which < 3; ++which) {
+    EXPECT_EQ(PlaceOf(*screen().GetCellSubPane(which)).Size(), dmtest::kCellSubPane) << "cell sub-pane " << which;
+  }
+  CRect legend, top;
+  screen().GetGraphPanel()->GetLegendDialog()->GetWindowRect(legend);
+  screen().GetTopPanel().ScreenToClient(legend);
+  screen().GetTopPanel().GetClientRect(top);
+  EXPECT_EQ(CRect(legend.TopLeft(), dmtest::kTopPanelBeside), CRect(legend.left, FRAME_BORDER_HEIGHT,
+                                                                     top.right - FRAME_BORDER_WIDTH,
+                                                                     top.bottom - FRAME_BORDER_HEIGHT));
+  CRect side;
+  screen().GetSidePane().GetClientRect(side);
+  EXPECT_EQ(side.Size(), CSize(dmtest::kMessagesPaneWidth, dmtest::kMessagesPaneHeight));
+}
+
+// The floating messages window opens over the game's bottom-left corner, wholly inside the game
+// whatever the desktop's size (this desktop is larger than the game).
+TEST_F(GameScreen, MessagesWindowOpensInsideTheGameScreen) {
+  CRect game, messages;
+  f.Frame()->GetWindowRect(game);
+  screen().GetMessagesWindow().GetWindowRect(messages);
+  EXPECT_EQ(messages.left, game.left);
+  EXPECT_EQ(messages.bottom, game.bottom);
+  EXPECT_EQ(messages & game, messages);
+}
+
 TEST_F(GameScreen, LeftColumnStacksItsItemsDownToTheStatusRow) {
   const int left = screen().GetLeftColumnWidth();
   const int row = screen().GetTextHeight() + 2 * FRAME_BORDER_HEIGHT;
@@ -150,7 +186,7 @@ TEST_F(GameScreen, WholeScreenAfterLayoutMatchesItsGolden) {
   screen().SetStatusText("Game server found and connected", false);
   screen().SetMessageCountText("No messages");
   f.Pump();
-  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(f.Frame()), 0x8302572b52394970u, "game_screen"));
+  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(f.Frame()), 0xe189adb2f986bedau, "game_screen"));
 }
 
 }  // namespace

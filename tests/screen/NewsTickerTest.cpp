@@ -113,12 +113,20 @@ TEST_F(NewsTicker, ClickingAMessageHandsItsRecordBackAndNeverReleasesIt) {
   Add("Plague in the east", -1, 1);
   Add("Rumours of war", -1, 2, false);
   Steps(58);
-  const auto runs = Runs();
-  const int bStart = runs[0].second + runs[1].second + runs[2].second;
-  ui.Click(&ticker, CPoint(bStart + 2, 11));  // no sink: not clickable
+  // The first message's run; the second, which has no sink, follows twenty pixels after it.
+  int start = 0, x = 0, width = 0;
+  for (const auto& [message, run] : Runs()) {
+    if (message == 0 && width == 0) {
+      start = x;
+      width = run;
+    }
+    x += run;
+  }
+  ASSERT_GT(width, 0);
+  ui.Click(&ticker, CPoint(start + width + 20 + 2, 11));  // no sink: not clickable
   ui.PumpUntilIdle();
   EXPECT_EQ(ticker.MessageCount(), 2);
-  ui.Click(&ticker, CPoint(runs[0].second + 2, 11));
+  ui.Click(&ticker, CPoint(start + 2, 11));
   ui.PumpUntilIdle();
   EXPECT_EQ(sink.Take(), std::vector<std::string>{"event 1"});
   EXPECT_EQ(ticker.MessageCount(), 1);

@@ -11,6 +11,7 @@
 #include "panels/PanelResource.h"
 #include "platform/sys/HeldLocks.h"
 #include "platform/ui/CButton.h"
+#include "platform/ui/MessageBox.h"
 #include "screen/CBusyIndicator.h"
 #include "screen/CSoundClip.h"
 #include "screen/FramePictures.h"
@@ -79,6 +80,14 @@ class NoticeQueue : public ::testing::Test {
   int PaneHeight(int units) { return units * screen().GetDialogBaseY() / 8 + 2 * FRAME_BORDER_HEIGHT + 10; }
   static MessageBoxData* Box(int mode, int purpose = 0, int parameter = 0) {
     return new MessageBoxData{"Trade with the river folk?", purpose, parameter, mode};
+  }
+  static ItemPickData* Pick() {
+    auto* pick = new ItemPickData;
+    pick->itemIds = {3};
+    pick->names = {"Plough"};
+    pick->descriptions = {"Turns the soil."};
+    pick->costs = {"Iron: 2"};
+    return pick;
   }
   bool BusyWithPictures() {
     CBusyIndicator* busy = screen().GetBusyIndicator();
@@ -298,12 +307,7 @@ TEST_F(NoticeQueue, APostWhileANoticeIsBuiltWaitsBehindIt) {
 // A box of the notice's own (panel data that cannot be taken) is shown without the screen lock:
 // a worker's post goes through while it is up, and the notice stays open unanswered.
 TEST_F(NoticeQueue, ABoxOfTheNoticesDataExchangeLeavesTheScreenToTheOtherThreads) {
-  auto* pick = new ItemPickData;
-  pick->itemIds = {3};
-  pick->names = {"Plough"};
-  pick->descriptions = {"Turns the soil."};
-  pick->costs = {"Iron: 2"};
-  screen().PostNotice(NT_ITEM_PICK, pick, &sink);
+  screen().PostNotice(NT_ITEM_PICK, Pick(), &sink);
   ASSERT_EQ(NT_ITEM_PICK, screen().GetCurrentNoticeType());
   Panel().TypeInto(IDC_ITEM_QUANTITY, "many");
   std::future<void> post;
@@ -326,6 +330,63 @@ TEST_F(NoticeQueue, ABoxOfTheNoticesDataExchangeLeavesTheScreenToTheOtherThreads
   EXPECT_EQ(NT_ITEM_PICK, screen().GetCurrentNoticeType());
   EXPECT_TRUE(screen().IsNoticeQueued(NT_MESSAGE_BOX));
   EXPECT_EQ(std::vector<std::string>{"opening 6"}, sink.Take()) << "no answer while the data is wrong";
+}
+
+// That box runs a nested loop inside the notice's handler. An end of the notice the loop delivers
+// (a close posted from another thread, an Exit's reset) waits until the handler returns: then the
+// notice ends as asked, its answer not given, and a dropped one's sink hears null once.
+TEST_F(NoticeQueue, ANoticeEndedWhileItsOwnBoxIsUpGoesOnlyWhenItsHandlerReturns) {
+  struct Case {
+    const char* name;
+    std::function<void()> end;  // from a worker while the box is up
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"close posted from a worker", [&] { screen().CloseNotice(NT_ITEM_PICK); }, {"opening 6"}},
+      {"reset", [&] { f.ui.OnUiThread([&] { screen().ResetScreen(); }); }, {"opening 6", "reply 6 unanswered"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen().PostNotice(NT_ITEM_PICK, Pick(), &sink);
+    ASSERT_EQ(NT_ITEM_PICK, screen().GetCurrentNoticeType());
+    Panel().TypeInto(IDC_ITEM_QUANTITY, "many");
+    f.ui.SetMessageBoxAnswer([](const plat::ui::MessageBoxCall&) { return 0; });
+    std::thread worker([&] {
+      CWnd* box = nullptr;
+      while (!(box = f.ui.FindByClass(plat::ui::kMessageBoxClass))) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      c.end();
+      // Queued behind the end: the box's loop delivers the end first.
+      f.ui.Click(f.ui.FindByText("OK", box));
+    });
+    Panel().Click(IDOK);
+    worker.join();
+    f.Pump();
+    EXPECT_EQ(0, screen().GetCurrentNoticeType());
+    EXPECT_FALSE(pane().IsWindowVisible());
+    EXPECT_EQ(c.calls, sink.Take());
+
+    // The screen goes on as before: the next notice shows and is answered.
+    screen().PostNotice(NT_MESSAGE_BOX, Box(MBM_DONE), &sink);
+    Panel().Click(IDOK);
+    EXPECT_EQ((std::vector<std::string>{"opening 34", "reply 34"}), sink.Take());
+    EXPECT_EQ(0, screen().GetCurrentNoticeType());
+  }
+}
+
+// A dropped notice is gone: the close its sink makes as it is answered (as the world link closes
+// every answered type) reaches no other notice of its type, here one the sink posted anew.
+TEST_F(NoticeQueue, TheCloseOfADroppedNoticeReachesNoOtherNoticeOfItsType) {
+  int reposts = 0;
+  sink.onReply = [&](int type, void* result) {
+    if (!result && reposts++ == 0) screen().PostNotice(type, Box(MBM_DONE), &sink);
+    return true;
+  };
+  screen().PostNotice(NT_MESSAGE_BOX, Box(MBM_DONE), &sink);
+  sink.Take();
+  screen().ResetScreen();
+  EXPECT_EQ((std::vector<std::string>{"reply 34 unanswered", "opening 34", "reply 34 unanswered"}), sink.Take())
+      << "the notice posted anew was closed unanswered";
+  EXPECT_EQ(0, screen().GetCurrentNoticeType());
 }
 
 TEST_F(NoticeQueue, ResetAnswersTheShownAndEveryWaitingNoticeWithNullAndForgetsRefusals) {
@@ -397,11 +458,11 @@ TEST_F(NoticeQueue, ANoticeCommandPostedBeforeAResetReachesNoNoticeAfterIt) {
 TEST_F(NoticeQueue, WorldEntryAndAMessageBoxInTheScreenMatchTheirGoldens) {
   screen().PostNotice(NT_WORLD_ENTRY, new LoginData{"Merrow", {"Islands", "Steppe", "Delta"}, {11, 12, 13}}, &sink);
   f.Pump();
-  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(&pane()), 0xab7a5a98ee621f59u, "notice_world_entry"));
+  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(&pane()), 0xd253c4dd9a7e81fdu, "notice_world_entry"));
   screen().CloseNotice(NT_WORLD_ENTRY);
   screen().PostNotice(NT_MESSAGE_BOX, Box(MBM_YES_NO), &sink);
   f.Pump();
-  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(&pane()), 0x78a0e2aab05d7457u, "notice_message_box"));
+  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(&pane()), 0xec00a3b6e71b9849u, "notice_message_box"));
 }
 
 }  // namespace

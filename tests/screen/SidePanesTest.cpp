@@ -95,7 +95,7 @@ TEST_F(SidePanes, WholeScreenWithThePanesFilledMatchesItsGolden) {
   screen().SetLocatorMarker(CCellAddress(1000, 2000), CCellAddress(1011, 2015));
   screen().SetStatusText("Game server found and connected", false);
   f.Pump();
-  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(f.Frame()), 0x62f894d62d937f12ull, "side_panes"));
+  EXPECT_TRUE(dmtest::MatchesGolden(f.CaptureClient(f.Frame()), 0x04c6b9bebd949a2dull, "side_panes"));
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(StatusGraph, TheLegendShowsEveryValueInItsLinesColourDiplomacyWithoutALin
     graph.TakeSample();
   }
   graph.UpdateLegend();
-  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(Legend()), 0x057229e744fb6890ull, "graph_legend"));
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(Legend()), 0x43073447111f3a82ull, "graph_legend"));
 
   graph.Reset();
   for (int i = 0; i < 5; ++i) EXPECT_EQ("", Value(i));

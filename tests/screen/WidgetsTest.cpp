@@ -65,7 +65,7 @@ TEST_F(Widgets, APopupLabelWrapsItsTextToTheWidthAsked) {
   CRect place;
   label.GetWindowRect(place);
   EXPECT_EQ(CPoint(30, 30), place.TopLeft()) << "sized where it stands";
-  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(&label), 0x5117fa9a8c4ea441ull, "popup_label"));
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(&label), 0xba45d553506d3cd8ull, "popup_label"));
 }
 
 TEST_F(Widgets, ATransientLabelGoesOnReleaseOrCancelAndItsParentPaintsWhereItWas) {

@@ -144,6 +144,20 @@ std::vector<std::string> CheckDialog(const DialogTemplate& dialogTemplate, CWnd*
   return faults;
 }
 
+std::string CheckInPane(const DialogTemplate& dialogTemplate, CWnd* dialog, const CRect& area) {
+  CRect placed;
+  dialog->GetWindowRect(placed);
+  if (CWnd* parent = dialog->GetParent()) parent->ScreenToClient(placed);
+  CRect common;
+  common.IntersectRect(placed, area);
+  if (common == placed) return "";
+  char line[160];
+  std::snprintf(line, sizeof line, "template %u: (%d, %d, %d, %d) does not fit its pane (%d, %d, %d, %d)",
+                dialogTemplate.id, placed.left, placed.top, placed.right, placed.bottom, area.left, area.top,
+                area.right, area.bottom);
+  return line;
+}
+
 std::vector<UINT> UnwalkedTemplates(const std::set<UINT>& walked, const std::map<UINT, const char*>& omitted) {
   std::vector<UINT> left;
   for (UINT id : plat::ui::RegisteredDialogTemplates()) {

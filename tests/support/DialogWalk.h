@@ -2,6 +2,7 @@
 // The walk over every registered dialog template: a made dialog checked against its template
 // (every control there with its id and class, inside the client area, no two visible controls of
 // one group overlapping, every label's text fitting its rectangle in the dialog's font), the
+// dialog inside the pane that shows it, the
 // templates a walk left out, and a contact sheet of the dialogs drawn.
 #include <map>
 #include <set>
@@ -19,6 +20,10 @@ namespace dmtest {
 // on the user-interface thread.
 std::vector<std::string> CheckDialog(const DialogTemplate& dialogTemplate, CWnd* dialog,
                                      const std::set<UINT>& overhangs = {});
+
+// A fault line when the dialog's window does not lie wholly inside `area` (client coordinates
+// of the dialog's parent, the pane it is shown in); empty when it does.
+std::string CheckInPane(const DialogTemplate& dialogTemplate, CWnd* dialog, const CRect& area);
 
 // The registered templates that are neither walked nor omitted.
 std::vector<UINT> UnwalkedTemplates(const std::set<UINT>& walked, const std::map<UINT, const char*>& omitted);

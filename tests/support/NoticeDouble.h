@@ -8,7 +8,8 @@
 // - an answer is given on the user-interface thread with no lock held, and its result belongs to
 //   the notice, not to the test;
 // - a notice that ends unanswered (dropped, or reset) is deleted and its sink told with null; a
-//   close posted before a reset is dropped with it;
+//   close posted before a reset is dropped with it, and a close of its type the sink makes while
+//   told reaches no other notice;
 // - nothing posts or closes a notice while holding a lock the owner forbids (the view, nation,
 //   world, trend-monitor, claim-manager and advisor locks), in builds that record held locks.
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ class NoticeDouble {
   // CloseNotice: the oldest open notice of the type goes, its results with it.
   void Close(int type) {
     CheckLocks("closed", type);
+    if (IsUiThread() && type == m_droppedType) return;
     if (!IsUiThread()) {
       std::lock_guard<std::mutex> guard(m_mutex);
       m_postedCloses.push_back(type);
@@ -80,7 +82,7 @@ class NoticeDouble {
       gone = Take(type);
     }
     if (!gone) return false;
-    Reply(gone->sink, type, nullptr);
+    ReplyDropped(gone->sink, type);
     return true;
   }
 
@@ -93,7 +95,7 @@ class NoticeDouble {
       gone.swap(m_open);
       m_postedCloses.clear();
     }
-    for (const auto& notice : gone) Reply(notice->sink, notice->type, nullptr);
+    for (const auto& notice : gone) ReplyDropped(notice->sink, notice->type);
   }
 
   // Runs the closes asked for on other threads.
@@ -170,6 +172,12 @@ class NoticeDouble {
     if (plat::HeldLockCount() != 0) ADD_FAILURE() << "the sink of notice " << type << " kept a lock";
   }
 
+  void ReplyDropped(CScreenListener* sink, int type) {
+    const int saved = std::exchange(m_droppedType, type);
+    Reply(sink, type, nullptr);
+    m_droppedType = saved;
+  }
+
   Notice* Find(int type) {
     for (const auto& notice : m_open) {
       if (notice->type == type) return notice.get();
@@ -191,6 +199,7 @@ class NoticeDouble {
   mutable std::mutex m_mutex;
   std::vector<std::unique_ptr<Notice>> m_open;
   std::vector<int> m_postedCloses;
+  int m_droppedType = 0;  // of the dropped notice whose sink is told, on the user-interface thread
   std::vector<std::pair<const void*, std::string>> m_forbidden;
 };
 

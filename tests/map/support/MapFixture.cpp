@@ -57,6 +57,12 @@ void RecordingScreen::ShowResultCode(int code) { SetStatusText(ResultCodeText(co
 void RecordingScreen::SetStatusText(const char* text, bool isError) {
   std::lock_guard<std::mutex> lock(m_mutex);
   (isError ? m_errors : m_statuses).push_back(text ? text : "(null)");
+  m_statusLine = std::string(isError ? "error: " : "") + (text ? text : "");
+}
+
+std::string RecordingScreen::StatusLine() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_statusLine;
 }
 
 void RecordingScreen::LoadImages(CImage* out[], const char* const names[], int count) {
@@ -226,9 +232,13 @@ void RecordingScreen::Clear() {
 // ---- World link --------------------------------------------------------------------------------------
 
 int RecordingWorldLink::SendCellCommand(CCellAddress* cell, int code, int argument) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_commands.push_back({Text(*cell), code, argument});
-  return refuseCommands ? 1 : 0;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_commands.push_back({Text(*cell), code, argument});
+  }
+  if (refuseCommands) return 1;
+  if (onCommand) onCommand(*cell, code);
+  return 0;
 }
 
 int RecordingWorldLink::SendCellText(const CCellAddress* cell, const char* name, int flag) {

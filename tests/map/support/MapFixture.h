@@ -113,6 +113,8 @@ class RecordingScreen : public CGameScreen {
   // Records, read and cleared under the lock.
   std::vector<std::string> Statuses();
   std::vector<std::string> Errors();
+  // What the status line shows now: the last text of either kind, errors marked "error: ".
+  std::string StatusLine();
   std::vector<int> Busy();  // +reason for a begin, -reason for an end
   std::vector<int> Sounds();
   std::map<int, Pane> Panes();
@@ -150,6 +152,7 @@ class RecordingScreen : public CGameScreen {
   std::map<std::string, std::unique_ptr<CImage>> m_images;
   std::vector<std::string> m_missing;
   std::vector<std::string> m_statuses, m_errors, m_locator;
+  std::string m_statusLine;
   std::vector<int> m_busy, m_sounds;
   std::map<int, Pane> m_panes;
   std::vector<SubPane> m_subPanes;
@@ -187,6 +190,9 @@ class RecordingWorldLink : public CWorldLink {
 
   // Cell commands answer "not queued" while set.
   std::atomic<bool> refuseCommands{false};
+  // Called with each cell command sent, before the send returns, as a quick world's answer may
+  // be handled.
+  std::function<void(const CCellAddress& cell, int code)> onCommand;
   // Cell texts sent and message notices asked for: "[a,b,c,d] name flag", "message [a,b,c,d]".
   std::vector<std::string> Texts();
 

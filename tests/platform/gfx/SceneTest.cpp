@@ -113,7 +113,7 @@ TEST(Scene, ComposedSceneMatchesItsGolden) {
   gfx::DrawText(ctx.get(), *sans, "Claiming the cell to the north...", -1, box, DT_WORDBREAK | DT_CENTER,
                 gfx::TextStyle{white});
 
-  EXPECT_TRUE(dmtest::MatchesGolden(dmtest::CaptureContext(*ctx), 0x0c5a2eb618e98e45ull, "scene"));
+  EXPECT_TRUE(dmtest::MatchesGolden(dmtest::CaptureContext(*ctx), 0x3a4236e082e9895dull, "scene"));
 }
 
 TEST(Scene, MismatchWritesThePictureBesideTheTest) {

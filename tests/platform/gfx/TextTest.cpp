@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "platform/gfx/Context.h"
@@ -34,10 +33,10 @@ TEST(Font, FacesWeightsAndSlantsMapToTheirFiles) {
     bool italic;
     const char* file;
   } cases[] = {
-      {"MS Sans Serif", 400, false, "DejaVuSans.ttf"},
-      {"ms sans serif", 700, false, "DejaVuSans-Bold.ttf"},
-      {"MS Sans Serif", 400, true, "DejaVuSans-Oblique.ttf"},
-      {"MS Sans Serif", 700, true, "DejaVuSans-BoldOblique.ttf"},
+      {"MS Sans Serif", 400, false, "DejaVuSansCondensed.ttf"},
+      {"ms sans serif", 700, false, "DejaVuSansCondensed-Bold.ttf"},
+      {"MS Sans Serif", 400, true, "DejaVuSansCondensed-Oblique.ttf"},
+      {"MS Sans Serif", 700, true, "DejaVuSansCondensed-BoldOblique.ttf"},
       {"Times New Roman", 400, false, "DejaVuSerif.ttf"},
       {"Times New Roman", 700, false, "DejaVuSerif-Bold.ttf"},
       {"Times New Roman", 400, true, "DejaVuSerif-Italic.ttf"},
@@ -227,21 +226,15 @@ TEST(DrawText, WrappedLinesAreDrawnOneBelowTheOtherAndPrefixesUnderline) {
 
 namespace {
 
-// Dialog base units as the game screen measures them: the extent of the 52 letters.
-TEST(Font, DialogBaseUnitsOfTheDialogFontAreStable) {
+// Dialog base units as the game screen measures them: the extent of the 52 letters. The game's
+// templates and panes were laid out for 6 x 13.
+TEST(Font, DialogFontMeasuresTheBaseUnitsTheLayoutsWereMadeFor) {
   auto font = SansPoints(8);
   ASSERT_TRUE(font);
   const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   const gfx::Size extent = font->TextExtent(letters, 52);
-  const int x = (extent.cx / 26 + 1) / 2;
-  const int y = extent.cy;
-  std::printf("Dialog base units of \"MS Sans Serif\" 8: x = %d, y = %d (letters %d x %d)\n", x, y, extent.cx,
-              extent.cy);
-  RecordProperty("baseUnitX", x);
-  RecordProperty("baseUnitY", y);
-  EXPECT_EQ(7, x);
-  EXPECT_EQ(13, y);
-  EXPECT_EQ(352, extent.cx);
+  EXPECT_EQ(6, (extent.cx / 26 + 1) / 2) << "letters " << extent.cx << " wide";
+  EXPECT_EQ(13, extent.cy);
   // The same again from a font made anew.
   EXPECT_EQ(extent, SansPoints(8)->TextExtent(letters, 52));
 }

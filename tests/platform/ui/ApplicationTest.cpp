@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/gfx/Bitmap.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "tests/support/ProfileFolder.h"
@@ -244,6 +247,26 @@ TEST_F(Application, AShownBoxIsModalToItsOwnerAndAWorkerWaitsForTheAnswer) {
   app.m_pMainWnd = nullptr;
 }
 
+TEST(ProgramDesktop, IsTheGamesOwn640By480UnlessTheEnvironmentSaysOtherwise) {
+  const char* before = std::getenv("DM_DESKTOP_SIZE");
+  const std::string kept = before ? before : "";
+  ::unsetenv("DM_DESKTOP_SIZE");
+  plat::ui::DesktopConfig config = plat::ui::DesktopConfig::FromEnvironment();
+  EXPECT_EQ(config.width, 640);
+  EXPECT_EQ(config.height, 480);
+  EXPECT_EQ(config.metrics[SM_CXSCREEN], 640);
+  EXPECT_EQ(config.metrics[SM_CYSCREEN], 480);
+  ::setenv("DM_DESKTOP_SIZE", "1024x768", 1);
+  config = plat::ui::DesktopConfig::FromEnvironment();
+  EXPECT_EQ(config.width, 1024);
+  EXPECT_EQ(config.metrics[SM_CYSCREEN], 768);
+  if (before) {
+    ::setenv("DM_DESKTOP_SIZE", kept.c_str(), 1);
+  } else {
+    ::unsetenv("DM_DESKTOP_SIZE");
+  }
+}
+
 TEST_F(Application, AMiniFrameHasASmallCaptionActiveWithItsOwnerAndDeletesItself) {
   CWnd owner;
   ASSERT_TRUE(owner.CreateEx(0, nullptr, "Owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
@@ -269,10 +292,10 @@ TEST_F(Application, AMiniFrameHasASmallCaptionActiveWithItsOwnerAndDeletesItself
   mini->ShowWindow(SW_SHOWNA);
   owner.SetActiveWindow();
   ui.PumpUntilIdle();
-  EXPECT_EQ(ui.CaptureWindow(mini).At(frame + 20, frame + 2), 4);  // drawn active with its owner
+  EXPECT_EQ(ui.CaptureWindow(mini).At(frame + 150, frame + 2), 4);  // drawn active with its owner
   ui.ActivateApp(false);
   ui.PumpUntilIdle();
-  EXPECT_EQ(ui.CaptureWindow(mini).At(frame + 20, frame + 2), 248);  // inactive grey
+  EXPECT_EQ(ui.CaptureWindow(mini).At(frame + 150, frame + 2), 248);  // inactive grey
   mini->SendMessage(WM_CLOSE);
   EXPECT_TRUE(deleted);
 }

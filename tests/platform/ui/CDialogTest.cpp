@@ -278,7 +278,7 @@ TEST_F(Dialogs, ItemHelpersReachTheControls) {
   EXPECT_EQ(dialog.IsDlgButtonChecked(kCheck), BST_CHECKED);
   CRect units(4, 8, 8, 16);
   dialog.MapDialogRect(units);
-  EXPECT_EQ(units, CRect(7, 13, 14, 26));
+  EXPECT_EQ(units, CRect(6, 13, 12, 26));
 }
 
 }  // namespace dialogtest

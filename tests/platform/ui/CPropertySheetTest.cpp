@@ -88,7 +88,7 @@ TEST_F(PropertySheets, TheFirstPageShownIsMadeAndActivatedAlone) {
   // The page lies on the tab control's display area, which the largest page fills; the sheet
   // is as large as its tab control.
   EXPECT_EQ(PlaceOf(&second), DisplayArea());
-  EXPECT_EQ(DisplayArea().Size(), CSize(481, 203));  // 275 x 125 units
+  EXPECT_EQ(DisplayArea().Size(), CSize(413, 203));  // 275 x 125 units
   CRect sheetClient, tabWindow;
   sheet.GetClientRect(sheetClient);
   sheet.GetTabControl()->GetWindowRect(tabWindow);

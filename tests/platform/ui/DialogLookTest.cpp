@@ -131,14 +131,14 @@ TEST_F(DialogLook, EveryControlInTheGameColours) {
   CGameLookDialog dialog(kLookDialog, Frame());
   ASSERT_TRUE(dialog.Create(kLookDialog, Frame()));
   Fill(dialog, true);
-  EXPECT_TRUE(dmtest::MatchesGolden(Shoot(dialog), 0x1975281ca1e5a92aull, "look-game"));
+  EXPECT_TRUE(dmtest::MatchesGolden(Shoot(dialog), 0x02423602e7eae09eull, "look-game"));
 }
 
 TEST_F(DialogLook, EveryControlInTheDefaultColours) {
   uitest::CRecordingDialog dialog(kLookDialog, Frame());
   ASSERT_TRUE(dialog.Create(kLookDialog, Frame()));
   Fill(dialog, false);
-  EXPECT_TRUE(dmtest::MatchesGolden(Shoot(dialog), 0x00dfd6c18343b5acull, "look-default"));
+  EXPECT_TRUE(dmtest::MatchesGolden(Shoot(dialog), 0x9bbc4d93398f3abeull, "look-default"));
 }
 
 }  // namespace

@@ -31,14 +31,14 @@ const bool kRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
 
 using DialogTemplates = uitest::DialogTest;
 
-TEST_F(DialogTemplates, MsSansSerifEightMeasuresSevenByThirteen) {
+TEST_F(DialogTemplates, MsSansSerifEightMeasuresSixByThirteen) {
   const DialogTemplate* t = plat::ui::FindDialogTemplate(kLayoutDialog);
   ASSERT_NE(t, nullptr);
   const CSize base = plat::ui::DialogBaseUnits(plat::ui::TemplateFont(*t));
-  EXPECT_EQ(base.cx, 7);
+  EXPECT_EQ(base.cx, 6);
   EXPECT_EQ(base.cy, 13);
   // Rounded to the nearest pixel, each coordinate on its own.
-  EXPECT_EQ(plat::ui::DialogUnitsToPixels(CRect(5, 15, 5 + 130, 15 + 10), base), CRect(9, 24, 9 + 228, 24 + 16));
+  EXPECT_EQ(plat::ui::DialogUnitsToPixels(CRect(5, 15, 5 + 130, 15 + 10), base), CRect(8, 24, 8 + 195, 24 + 16));
 }
 
 TEST_F(DialogTemplates, ControlsTakeThePixelsTheirDialogUnitsGive) {
@@ -48,16 +48,16 @@ TEST_F(DialogTemplates, ControlsTakeThePixelsTheirDialogUnitsGive) {
   CRect rect;
   dialog.GetWindowRect(rect);
   Frame()->ScreenToClient(rect);
-  EXPECT_EQ(rect, CRect(18, 33, 18 + 499, 33 + 163));
+  EXPECT_EQ(rect, CRect(15, 33, 15 + 428, 33 + 163));
   struct Expected {
     int id;
     CRect pixels;
   };
   const Expected table[] = {
-      {1001, CRect(88, 0, 88 + 124, 23)},   // 50, 0, 71 x 14
-      {1003, CRect(9, 24, 9 + 228, 24 + 16)},  // 5, 15, 130 x 10
-      {1005, CRect(26, 57, 26 + 455, 57 + 76)},  // 15, 35, 260 x 47: no integral height
-      {IDOK, CRect(207, 138, 207 + 112, 138 + 23)},  // 118, 85, 64 x 14
+      {1001, CRect(75, 0, 75 + 107, 23)},   // 50, 0, 71 x 14
+      {1003, CRect(8, 24, 8 + 195, 24 + 16)},  // 5, 15, 130 x 10
+      {1005, CRect(23, 57, 23 + 390, 57 + 76)},  // 15, 35, 260 x 47: no integral height
+      {IDOK, CRect(177, 138, 177 + 96, 138 + 23)},  // 118, 85, 64 x 14
   };
   for (const Expected& e : table) {
     CWnd* control = dialog.GetDlgItem(e.id);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "platform/ui/InputRouter.h"
 #include "platform/ui/NonClient.h"
@@ -91,6 +92,40 @@ TEST_F(Input, CaptureTakesTheMouseOutsideTheWindowUntilReleased) {
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 
+// Holds the mouse while shown and hides at a press outside it, as a pop-up list does.
+class CPopupHolder : public CProbe {
+ public:
+  using CProbe::CProbe;
+  void OnLButtonDown(UINT flags, CPoint p) override {
+    CProbe::OnLButtonDown(flags, p);
+    CRect client;
+    GetClientRect(client);
+    if (client.PtInRect(p)) return;
+    ReleaseCapture();
+    ShowWindow(SW_HIDE);
+  }
+};
+
+TEST_F(Input, AfterTheCaptureEndsTheWindowUnderThePointerHearsOfItBeforeTheNextButton) {
+  CPopupHolder popup(&log, "popup");
+  ASSERT_TRUE(popup.MakePopup(CRect(400, 100, 450, 150)));
+  popup.SetCapture();
+  ui.MoveTo(115, 115);  // over the child, taken by the pop-up
+  ui.PumpUntilIdle();
+  log.clear();
+  ui.Press();  // ends the pop-up
+  ui.Release();
+  ui.PumpUntilIdle();
+  // The child learns the pointer is over it before the release, with no movement of the pointer:
+  // a control that acts on a release over the place it last saw the pointer acts on this click.
+  Log child;
+  std::copy_if(log.begin(), log.end(), std::back_inserter(child),
+               [](const std::string& line) { return line.rfind("child:", 0) == 0; });
+  ASSERT_GE(child.size(), 2u) << ::testing::PrintToString(log);
+  EXPECT_EQ(child[0], "child:move 5,5");
+  EXPECT_EQ(child[1], "child:lup 5,5");
+}
+
 TEST_F(Input, LosingTheCaptureToDisablingOrDeactivationCancelsTheMode) {
   struct Case {
     const char* name;
@@ -177,6 +212,12 @@ TEST_F(CaptionButtons, CloseActsOnlyWhenReleasedOverTheButton) {
   EXPECT_EQ(ui.CaptureWindow(&box).IndexHash(), before.IndexHash());
   EXPECT_TRUE(Only(log, "sys").empty());
   EXPECT_TRUE(IsWindow(&box));
+  // The press given up, the box under the pointer hears where it is.
+  CPoint off(on.x - 60, on.y + 60);
+  box.ScreenToClient(&off);
+  const std::string heard = "box:move " + std::to_string(off.x) + "," + std::to_string(off.y);
+  EXPECT_EQ(Only(log, "move"), Log{heard});
+  std::erase(log, heard);
 
   ui.MoveTo(on.x, on.y);
   ui.Press();

@@ -57,6 +57,37 @@ TEST_F(Paint, OverlappingChildrenShowInZOrderAndClipEachOther) {
   EXPECT_EQ(At(225, 105), 1);
 }
 
+TEST_F(Paint, AChildUpdatedAtOnceWhileItsParentWaitsIsDrawnAgainOverTheParent) {
+  CProbe label(nullptr, "label");
+  label.m_fill = 1;
+  ASSERT_TRUE(label.MakeChild(&frame, CRect(10, 10, 60, 30)));
+  ui.PumpUntilIdle();
+  // The parent waits to paint (a resize, say); the child is updated at once, as a status line
+  // updates its text, and the parent's painting comes after.
+  frame.Invalidate();
+  label.m_fill = 2;
+  label.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(At(120, 120), 2);
+  ui.PumpUntilIdle();
+  EXPECT_EQ(At(120, 120), 2) << "the parent painted over the child";
+  EXPECT_EQ(At(250, 250), 3);
+}
+
+TEST_F(Paint, ATransparentWindowIsDrawnAgainOverASiblingBeneathItThatPaints) {
+  // A sheet's page over its tab control: the control repaints its whole face (its focus, say).
+  CProbe under(nullptr, "under"), page(nullptr, "page");
+  under.m_fill = 1;
+  page.m_fill = 6;
+  ASSERT_TRUE(under.MakeChild(&frame, CRect(0, 0, 100, 100), 0, WS_VISIBLE | WS_CLIPSIBLINGS));
+  ASSERT_TRUE(page.MakeChild(&frame, CRect(20, 20, 80, 80), 0, WS_VISIBLE, WS_EX_TRANSPARENT));
+  ui.PumpUntilIdle();
+  EXPECT_EQ(At(150, 150), 6);
+  under.Invalidate();
+  ui.PumpUntilIdle();
+  EXPECT_EQ(At(150, 150), 6) << "the window beneath painted over the transparent one above it";
+  EXPECT_EQ(At(105, 105), 1);
+}
+
 TEST_F(Paint, ClipChildrenKeepsTheParentOffItsChildrenExceptTransparentOnes) {
   CProbe plain(nullptr, "plain"), glass(nullptr, "glass");
   plain.m_fill = 4;
@@ -83,23 +114,29 @@ TEST_F(Paint, ClipChildrenKeepsTheParentOffItsChildrenExceptTransparentOnes) {
   EXPECT_EQ(At(160, 160), 5);                 // glass paints nothing of its own
 }
 
-TEST_F(Paint, AnOpaqueWindowInsideATransparentOneKeepsTheParentOffIt) {
-  // A transparent panel that clips its children, holding an opaque picture.
-  CProbe glass(nullptr, "glass"), picture(nullptr, "picture");
-  picture.m_fill = 7;
-  frame.ModifyStyle(0, WS_CLIPCHILDREN);
-  ASSERT_TRUE(glass.MakeChild(&frame, CRect(40, 40, 120, 120), 0, WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_TRANSPARENT));
-  ASSERT_TRUE(picture.MakeChild(&glass, CRect(10, 10, 30, 30)));
-  ui.PumpUntilIdle();
-  // The picture paints at once while the frame's own repaint is still to come.
-  frame.m_fill = 5;
-  frame.Invalidate();
-  picture.UpdateWindow();
-  picture.Invalidate();
-  picture.UpdateWindow();
-  ui.PumpUntilIdle();
-  EXPECT_EQ(At(155, 155), 7) << "the frame's painting left the picture alone";
-  EXPECT_EQ(At(145, 145), 5) << "and shows through the transparent panel";
+TEST_F(Paint, AnOpaqueWindowInsideATransparentOneEndsUpOverTheParent) {
+  // A transparent panel that clips its children, holding an opaque picture, in a frame that
+  // clips its children (it leaves the picture alone) or not (it paints over the picture, which
+  // must be drawn again after it): a notice's picture in its pane.
+  for (const DWORD frameStyle : {DWORD{WS_CLIPCHILDREN}, DWORD{0}}) {
+    SCOPED_TRACE(frameStyle ? "frame clips its children" : "frame paints over its children");
+    CProbe glass(nullptr, "glass"), picture(nullptr, "picture");
+    picture.m_fill = 7;
+    frame.m_fill = 3;
+    frame.ModifyStyle(WS_CLIPCHILDREN, frameStyle);
+    ASSERT_TRUE(glass.MakeChild(&frame, CRect(40, 40, 120, 120), 0, WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_TRANSPARENT));
+    ASSERT_TRUE(picture.MakeChild(&glass, CRect(10, 10, 30, 30)));
+    ui.PumpUntilIdle();
+    // The picture paints at once while the frame's own repaint is still to come.
+    frame.m_fill = 5;
+    frame.Invalidate();
+    picture.UpdateWindow();
+    picture.Invalidate();
+    picture.UpdateWindow();
+    ui.PumpUntilIdle();
+    EXPECT_EQ(At(155, 155), 7) << "the picture is over the frame's painting";
+    EXPECT_EQ(At(145, 145), 5) << "and the frame shows through the transparent panel";
+  }
 }
 
 TEST_F(Paint, BeginPaintDrawsOnlyTheInvalidatedArea) {
