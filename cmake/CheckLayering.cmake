@@ -1,8 +1,12 @@
 # The layering of the two programs, checked on every build (cmake -DROOT=<source folder> -P):
 # - only platform/ includes SDL, FreeType, socket or POSIX headers: src/ reaches them through
 #   platform/;
-# - platform/ never includes a header of src/.
+# - platform/ never includes a header of src/;
+# - each folder of src/ includes headers of its own folder and of the floors below it only, by
+#   their folder ("model/CNation.h"); folders on one floor stay apart, config stands alone.
 # tests/, bench/ and assets/ include what they need and are not checked.
+
+cmake_minimum_required(VERSION 3.25)
 
 # Headers that belong to SDL, FreeType, the sockets and the POSIX system interfaces.
 set(system_headers
@@ -34,11 +38,54 @@ function(include_targets file system_out own_out)
   set(${own_out} "${own}" PARENT_SCOPE)
 endfunction()
 
+# The floors of src/, bottom to top. A higher floor reaches a lower one by including it; a lower
+# one reaches a higher one only through a port it declares itself.
+set(floor_runtime 0)
+set(floor_net 1)
+set(floor_model 2)
+set(floor_link 3)
+set(floor_widgets 3)
+set(floor_panels 4)
+set(floor_screen 5)
+set(floor_map 6)
+set(floor_app 7)
+
 set(faults)
 file(GLOB_RECURSE src_files "${ROOT}/src/*.h" "${ROOT}/src/*.cpp")
 foreach(file IN LISTS src_files)
+  file(RELATIVE_PATH where "${ROOT}" "${file}")
+  string(REGEX REPLACE "^src/([^/]+)/.*" "\\1" from "${where}")
+  if(NOT DEFINED floor_${from} AND NOT from STREQUAL "config")
+    list(APPEND faults "${where}: src/${from} has no floor in cmake/CheckLayering.cmake")
+  endif()
   include_targets("${file}" targets own)
+  foreach(target IN LISTS own)
+    if(NOT target MATCHES "^([^/]+)/")
+      continue()
+    endif()
+    set(to "${CMAKE_MATCH_1}")
+    if(NOT IS_DIRECTORY "${ROOT}/src/${to}")
+      continue()  # platform/, assets/
+    endif()
+    if(to STREQUAL from)
+      continue()
+    endif()
+    if(DEFINED floor_${from} AND DEFINED floor_${to} AND floor_${to} LESS floor_${from})
+      continue()
+    endif()
+    if(from STREQUAL "config" OR to STREQUAL "config")
+      list(APPEND faults "${where} includes ${target}: config stands apart from the floors")
+    else()
+      list(APPEND faults "${where} includes ${target}: ${from} includes only the floors below it")
+    endif()
+  endforeach()
   foreach(target IN LISTS targets)
+    # A quoted include that the folder-less lookup misses but the including folder holds
+    # would slip past the floors.
+    get_filename_component(dir "${file}" DIRECTORY)
+    if(target MATCHES "\\.\\." OR (NOT target MATCHES "/" AND EXISTS "${dir}/${target}"))
+      list(APPEND faults "${where} includes ${target}: name src/ headers by their folder")
+    endif()
     foreach(pattern IN LISTS system_headers)
       if(target MATCHES "${pattern}")
         file(RELATIVE_PATH where "${ROOT}" "${file}")

@@ -67,8 +67,9 @@ function(dm_link_whole target library)
   target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${library}>" "LINKER:--no-whole-archive")
 endfunction()
 
-# Checks on every build that only platform/ includes SDL, FreeType, socket and POSIX headers and
-# that platform/ never includes src/ (cmake/CheckLayering.cmake); a slip fails the build.
+# Checks on every build that only platform/ includes SDL, FreeType, socket and POSIX headers, that
+# platform/ never includes src/ and that each folder of src/ includes only the floors below it
+# (cmake/CheckLayering.cmake); a slip fails the build.
 function(dm_check_layering)
   file(GLOB_RECURSE layered CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/src/*.h" "${PROJECT_SOURCE_DIR}/src/*.cpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "model/CCaravan.h"
 #include "model/CCell.h"
 #include "model/CCellEventKind.h"

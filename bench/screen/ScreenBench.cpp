@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "model/CCollectableString.h"
-#include "screen/CBusyIndicator.h"
-#include "screen/CNewsTickerWnd.h"
+#include "widgets/CBusyIndicator.h"
+#include "widgets/CNewsTickerWnd.h"
 #include "tests/screen/fixture/GameScreenFixture.h"
 
 namespace {

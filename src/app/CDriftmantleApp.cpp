@@ -4,7 +4,8 @@
 #include <new>
 #include <optional>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
+#include "app/FillPorts.h"
 #include "app/Resource.h"
 #include "assets/generator/Resources.h"
 #include "link/CWorldLink.h"
@@ -30,7 +31,7 @@
 #include "screen/CFileCache.h"
 #include "screen/CGameScreen.h"
 #include "screen/CMainFrame.h"
-#include "screen/Graphics.h"
+#include "widgets/Graphics.h"
 
 namespace {
 
@@ -215,6 +216,9 @@ void CDriftmantleApp::WireComponents() {
   wiring.claimManager = m_claimManager.get();
   wiring.advisor = m_advisor.get();
   wiring.trendMonitor = m_trendMonitor.get();
+  FillPorts(wiring);
+  wiring.app = this;
+  if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) frame->SetWiring(wiring);
   m_gameScreen->LoadSkin(wiring);
   m_cellManager->SetWiring(wiring);
   m_worldLink->SetWiring(wiring);

@@ -17,7 +17,8 @@
 #include "platform/sys/CString.h"
 #include "platform/ui/CWinApp.h"
 #include "runtime/CLock.h"
-#include "screen/CScreenListener.h"
+#include "model/CAppPort.h"
+#include "model/CScreenListener.h"
 
 class CAdvisor;
 class CCellClaimManager;
@@ -37,19 +38,9 @@ namespace plat {
 class TerminationWatch;
 }
 
-class CDriftmantleApp : public CWinApp, public CScreenListener {
+class CDriftmantleApp : public CWinApp, public CScreenListener, public CAppPort {
  public:
-  // Commands of the command panes that the application carries out.
-  enum Command {
-    CMD_GO_TO = 0, CMD_SCROLL_UP = 1, CMD_SCROLL_DOWN, CMD_SCROLL_LEFT, CMD_SCROLL_RIGHT,
-    CMD_SCROLL_LEFT_UP, CMD_SCROLL_RIGHT_UP, CMD_SCROLL_LEFT_DOWN, CMD_SCROLL_RIGHT_DOWN,
-    CMD_MARKET = 9, CMD_MESSAGES = 16, CMD_ECONOMY = 17, CMD_EXIT = 18, CMD_OBJECTIVES = 25,
-    CMD_NATIONS = 26, CMD_ENCYCLOPEDIA = 28, CMD_OPTIONS = 29, CMD_LOCATOR = 30,
-    CMD_PRODUCTION = 31, CMD_GRAPHS = 32, CMD_CELL_STATUS = 33, CMD_CELL_ACTIVITIES = 34,
-    CMD_CELL_TERRAIN = 35
-  };
-  // The argument of a scroll command: the modifier held.
-  enum Modifier { MOD_SHIFT = 1, MOD_CONTROL = 2 };
+  // The commands (CMD_*) and modifiers (MOD_*) are CAppPort's.
   // Thread messages of the user-interface thread: the screen's, the view's, and a command
   // carried out later (from another thread, or Exit, which must not run inside a notice's
   // answer).
@@ -79,7 +70,7 @@ class CDriftmantleApp : public CWinApp, public CScreenListener {
   BOOL InitInstance() override;
   int ExitInstance() override;
   // Logs off, stops the threads and empties the components; runs once.
-  virtual void Shutdown();
+  void Shutdown() override;
   void ResetComponents(int withTransport);
   BOOL PreTranslateMessage(MSG* pMsg) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
@@ -109,17 +100,17 @@ class CDriftmantleApp : public CWinApp, public CScreenListener {
   void LoadOptions();
   void SaveOption(int index, int value);
   // Writes a value of the application's settings; nonzero when it was written.
-  virtual int WriteProfileString(const char* section, const char* entry, const char* value);
+  int WriteProfileString(const char* section, const char* entry, const char* value) override;
   // The sound switches, 1 on and 0 off: index 0 the effects, 1 the music.
-  virtual int GetOption(int index);
+  int GetOption(int index) override;
   const CString& GetRootFolder() const { return m_rootFolder; }
 
   // ---- The server flag set ----
   // Reads the 64 server flags from the 8 bytes at buffer + offset; answers the bytes read (8).
-  virtual int ReadServerFlags(const unsigned char* buffer, int offset);
+  int ReadServerFlags(const unsigned char* buffer, int offset) override;
   // Writes the flags as two big-endian words, flags 0-31 first, into ServerFlagsSize() bytes.
-  virtual void WriteServerFlags(unsigned char* buffer, int offset);
-  int ServerFlagsSize() const { return 8; }
+  void WriteServerFlags(unsigned char* buffer, int offset) override;
+  int ServerFlagsSize() const override { return 8; }
   int TestServerFlag(int bit);
   std::uint64_t* CopyServerFlags();
   void SetServerFlags(std::uint64_t flags);

@@ -16,7 +16,7 @@
 #include "model/CNation.h"
 #include "model/COwningList.h"
 #include "panels/CAboutDialog.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/coll/RWCollectable.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/Desktop.h"

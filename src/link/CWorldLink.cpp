@@ -6,9 +6,9 @@
 #include <new>
 #include <string>
 
-#include "app/CComponentWiring.h"
-#include "app/CDriftmantleApp.h"
-#include "map/CellManager.h"
+#include "model/CComponentWiring.h"
+#include "model/CAppPort.h"
+#include "link/CViewRequests.h"
 #include "model/CCellClaimManager.h"
 #include "model/CNation.h"
 #include "model/CRulesTables.h"
@@ -17,9 +17,9 @@
 #include "net/CRequestProcessor.h"
 #include "net/CWireReader.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGameScreen.h"
+#include "model/CScreenPort.h"
 
 CWorldLink::CWorldLink() = default;
 
@@ -27,8 +27,9 @@ CWorldLink::~CWorldLink() { ResetMessages(); }
 
 void CWorldLink::SetWiring(const CComponentWiring& wiring) {
   m_requestProcessor = wiring.requestProcessor;
-  m_gameScreen = wiring.gameScreen;
-  m_cellManager = wiring.cellManager;
+  m_gameScreen = wiring.screen;
+  m_cellManager = wiring.viewRequests;
+  m_app = wiring.app;
   m_rules = wiring.rulesTables;
   m_transport = wiring.transport;
   if (m_transport) m_transport->SetListener(this);
@@ -314,7 +315,7 @@ void CWorldLink::OnNoticeReply(int type, void* result) {
 
 void CWorldLink::OnMessageBoxAnswer(int purpose) {
   if (purpose != BOX_NATION_DESTROYED && purpose != BOX_GAME_OVER) return;
-  if (CDriftmantleApp* app = CDriftmantleApp::Get()) app->OnCommand(CDriftmantleApp::CMD_EXIT, 0);
+  if (CAppPort* app = m_app) app->OnCommand(CAppPort::CMD_EXIT, 0);
 }
 
 bool CWorldLink::OnEvent(void* record) {

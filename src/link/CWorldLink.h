@@ -20,28 +20,31 @@
 #include "link/COutstandingActions.h"
 #include "model/CCollectableString.h"
 #include "model/COwningList.h"
+#include "model/CWorldPort.h"
 #include "net/CRequestHandler.h"
 #include "net/CTransportListener.h"
+#include "net/RequestCodes.h"
 #include "platform/gfx/Color.h"
 #include "platform/sys/Clock.h"
 #include "runtime/CLock.h"
 #include "runtime/CTickListener.h"
-#include "screen/CEventSink.h"
-#include "screen/CScreenListener.h"
+#include "model/CEventSink.h"
+#include "model/CScreenListener.h"
 
 class CAdvisor;
 class CCell;
 class CCellAddress;
 class CCellClaimManager;
 class CDefinition;
-class CGameScreen;
+class CScreenPort;
 class CNation;
 class CNetTransport;
 class CRequestProcessor;
 class CRulesTables;
 class CWireReader;
 class CCountedBuffer;
-class CellManager;
+class CViewRequests;
+class CAppPort;
 class RWOrdered;
 struct CComponentWiring;
 struct LoginResult;
@@ -54,71 +57,9 @@ class CWorldLink : public CTickListener,
                    public CScreenListener,
                    public CEventSink,
                    public CRequestHandler,
-                   public CTransportListener {
+                   public CTransportListener,
+                   public CWorldPort {
  public:
-  // Request codes; 0..7 are the transport's packet types.
-  enum RequestCode : unsigned char {
-    NR_CREATE_PLAYER = 0x0B,
-    NR_CONNECT_PLAYER = 0x0C,
-    NR_TEXT = 0x0D,
-    NR_TEXT_FLAGGED = 0x0E,
-    NR_REPLY = 0x0F,
-    NR_REGION = 0x13,
-    NR_PLAYER_LOGOFF = 0x14,
-    NR_MARKET_ORDER_1 = 0x15,
-    NR_MARKET_ORDER_2 = 0x16,
-    NR_MARKET = 0x17,
-    NR_MARKET_1 = 0x18,
-    NR_MARKET_2 = 0x19,
-    NR_NOP = 0x1A,
-    NR_ATTACK_ORDER = 0x1B,
-    NR_CLAIM_NOTICE = 0x1C,
-    NR_BATTLE = 0x1E,
-    NR_NATION_UPDATE = 0x1F,
-    NR_CELLS = 0x20,
-    NR_TILE_REQUEST = 0x21,
-    NR_CELL_STATES = 0x22,
-    NR_NATION_STATUS = 0x23,
-    NR_RULES_1 = 0x24,
-    NR_RULES_2 = 0x25,
-    NR_RULES_3 = 0x26,
-    NR_RULES_4 = 0x27,
-    NR_RULES_ITEMS = 0x28,
-    NR_CELL_FLAG = 0x29,
-    NR_CLAIM_CELL = 0x2A,
-    NR_EXPLORE_CELL = 0x2B,
-    NR_ABANDON_CELL = 0x2C,
-    NR_MAIL = 0x2D,
-    NR_CONTACTS = 0x2E,
-    NR_CELL_MESSAGE = 0x2F,
-    NR_NATION_DATA = 0x30,
-    NR_SPY_CELL = 0x31,
-    NR_SPY_OUTCOME = 0x32,
-    NR_NEGOTIATE = 0x33,
-    NR_NEGOTIATE_REPLY = 0x34,
-    NR_SHOW_EVENT = 0x35,
-    NR_MARKET_3 = 0x36,
-    NR_MARKET_ORDER_3 = 0x37,
-    NR_NATION_DESTROYED = 0x38,
-    NR_SPY_NATION = 0x39,
-    NR_SPY_REPORT = 0x3A,
-    NR_SABOTAGE = 0x3B,
-    NR_SABOTAGE_RESULT = 0x3C,
-    NR_OFFER = 0x3D,
-    NR_OFFER_REPLY = 0x3E,
-    NR_WORLD_TIME = 0x3F,
-    NR_CLAIM = 0x40,
-    NR_CELL_LIST = 0x41,
-    NR_HISTORY_REPORT = 0x42,
-    NR_HISTORY = 0x43,
-    NR_CLAIM_RESULT = 0x44,
-    NR_CELL_TEXT = 0x45,
-    NR_NATION_NOTE = 0x46,
-    NR_NEWS = 0x47,
-    NR_WORLD_BLOCKS = 0x48,
-  };
-  // Kinds of ReportDiscovery.
-  enum Discovery { DISCOVERY_ITEM = 1, DISCOVERY_RESOURCE = 2, DISCOVERY_SCIENCE = 4 };
   // Kinds of world-history records.
   enum HistoryKind { HK_NONE, HK_BUSINESS, HK_BATTLES, HK_ARMISTICES, HK_ESPIONAGE, HK_ACHIEVEMENTS,
                      HK_SCIENCE, HK_LOCAL, HK_COUNT };
@@ -191,7 +132,7 @@ class CWorldLink : public CTickListener,
   int IsLoggingOff();
   int OnServerLogOff(const unsigned char* data, int offset, int length);
   // 1 when the last log-in asked to create a new player, else 0.
-  virtual int GetNewPlayerFlag() { return m_newPlayer; }
+  int GetNewPlayerFlag() override { return m_newPlayer; }
   CCollectableString GetPlayerName();
   // The nation's status, uploaded as a critical or an unreliable request; 0 when queued.
   int SendNationStatus(int critical);
@@ -199,7 +140,7 @@ class CWorldLink : public CTickListener,
   // ---- World time and history ----
   int ProcessWorldTimeInfo(const unsigned char* data, int offset, int length);
   // The world's time in seconds; any thread.
-  virtual int GetWorldClock() { return m_worldClock; }
+  int GetWorldClock() override { return m_worldClock; }
   int GetLastReportedTime() const { return m_lastReported; }
   int IsClockRunning() const { return m_clockRunning; }
   int RequestHistory();
@@ -221,22 +162,22 @@ class CWorldLink : public CTickListener,
   // Tells the world's history that the nation reached its objectives; 0 when queued.
   virtual int ReportAchievement(const char* text);
   // Tells the world's history that the nation found something; 0 when queued.
-  virtual int ReportDiscovery(int kind, CDefinition* definition);
+  int ReportDiscovery(int kind, CDefinition* definition) override;
   // Reports a cell event (by its model-event code) to the world's history now and then.
-  virtual void MaybeReportCellEvent(int code);
+  void MaybeReportCellEvent(int code) override;
   void ReportCellEvent(int event);
   // One length-prefixed text as the payload; 0 when queued.
   int SendTextReport(int kind, const char* text);
 
   // ---- Cell, region and nation requests ----
   // Each answers 0 when the request was queued, 1 when it was not.
-  virtual int SendCellCommand(CCellAddress* cell, int code, int argument);
+  int SendCellCommand(CCellAddress* cell, int code, int argument) override;
   // The ownership of the cells from first to last, not critical.
   virtual int SendRegionRequest(const CCellAddress& first, const CCellAddress& last);
   // The state bytes of the cells from first to last, critical.
   virtual int SendTileRequest(const CCellAddress& first, const CCellAddress& last);
   virtual int SendCellText(const CCellAddress* cell, const char* name, int flag);
-  virtual int SendCellList(const CCellAddress* cell, const RWOrdered& cells);
+  int SendCellList(const CCellAddress* cell, const RWOrdered& cells) override;
   // Answers 1 when queued and 0 when not, the reverse of the other builders: its callers look
   // at the answer that way round.
   int SendSpyOutcome(const CCellAddress* cell, int value16, int value8, const unsigned char* block,
@@ -408,12 +349,23 @@ class CWorldLink : public CTickListener,
   // ---- Claims of the non-player side ----
   // The cell claimed with the record (0x40, critical); nonzero when queued, the reverse of the
   // other builders, as the claim manager reads it.
-  virtual int SendCellClaim(const CCellAddress& cell, CCell& record);
+  int SendCellClaim(const CCellAddress& cell, CCell& record) override;
 
-  // The received player messages, one entry at the same index of each list, under the message
-  // lock; the contact list (nation ids and names) under the contact-list lock. The messages
-  // notice, the nations chooser and the name lookup read them under their lock. Neither lock is
-  // taken with the world-link lock held.
+  // ---- The received messages and the contact list, as copies ----
+  // Each copy replaces what the lists held and is taken in one hold of the list's leaf lock:
+  // ids as RWCollectableInt, names and texts as CCollectableString, one entry at the same index
+  // of each list.
+  void CopyContacts(COwningList& ids, COwningList& names);
+  void CopyMessages(COwningList& ids, COwningList& names, COwningList& texts);
+  // Keeps the player's own message among the received ones under the sender id and name given,
+  // and copies the lists as they then stand, so that the copy already holds it.
+  void StoreOwnMessage(const CCollectableString& text, int senderId, const char* senderName, COwningList& ids,
+                       COwningList& names, COwningList& texts);
+
+ private:
+  // The received player messages under the message lock; the contact list (nation ids and
+  // names) under the contact-list lock. Both are leaves, never taken with the world-link lock
+  // held; other components read copies.
   CLock m_messageLock;
   COwningList m_senderIds{16};     // RWCollectableInt
   COwningList m_senderNames{16};   // CCollectableString
@@ -422,7 +374,6 @@ class CWorldLink : public CTickListener,
   COwningList m_contactIds{16};    // RWCollectableInt
   COwningList m_contactNames{16};  // CCollectableString
 
- private:
   int Dispatch(unsigned char code, const unsigned char* data, int length);
   int OnStatusText(const unsigned char* data, int length, bool isError);
   void OnLoginReply(int code, int result);
@@ -474,8 +425,9 @@ class CWorldLink : public CTickListener,
 
   CLock m_lock;
   CRequestProcessor* m_requestProcessor = nullptr;
-  CGameScreen* m_gameScreen = nullptr;
-  CellManager* m_cellManager = nullptr;
+  CScreenPort* m_gameScreen = nullptr;
+  CViewRequests* m_cellManager = nullptr;
+  CAppPort* m_app = nullptr;
   CRulesTables* m_rules = nullptr;
   CNetTransport* m_transport = nullptr;
   CNation* m_nation = nullptr;

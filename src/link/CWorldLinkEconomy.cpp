@@ -3,15 +3,16 @@
 #include <string>
 
 #include "link/CWorldLink.h"
-#include "map/CellManager.h"
+#include "link/CViewRequests.h"
 #include "model/CCellAddress.h"
 #include "model/CDefinition.h"
 #include "model/CNation.h"
 #include "model/CNationData.h"
 #include "model/CStatisticSource.h"
 #include "model/CStockRecord.h"
-#include "panels/NoticeRecords.h"
-#include "screen/CGameScreen.h"
+#include "model/NoticeRecords.h"
+#include "model/SoundNumbers.h"
+#include "model/CScreenPort.h"
 
 namespace {
 
@@ -129,6 +130,6 @@ void CWorldLink::ApplyEconomyAnswer(const TabbedResult* result) {
   unsettleable.clearAndDestroy();
   if (m_gameScreen) {
     m_gameScreen->ShowError("Some cells have been abandoned because their terrains are no longer settleable!");
-    m_gameScreen->PlaySound(CGameScreen::SOUND_WARNING);
+    m_gameScreen->PlaySound(SOUND_WARNING);
   }
 }

@@ -24,10 +24,10 @@
 #include "net/CWireReader.h"
 #include "net/ResultCodes.h"
 #include "net/WireCodec.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/sys/Random.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGameScreen.h"
+#include "model/CScreenPort.h"
 
 namespace {
 

@@ -4,19 +4,19 @@
 #include <cstring>
 #include <string>
 
-#include "app/CDriftmantleApp.h"
+#include "model/CAppPort.h"
 #include "link/CWorldLink.h"
-#include "map/CellManager.h"
+#include "link/CViewRequests.h"
 #include "model/CNation.h"
 #include "net/CNetTransport.h"
 #include "net/CRequestProcessor.h"
 #include "net/CWireReader.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageBox.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGameScreen.h"
+#include "model/CScreenPort.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ int CWorldLink::IsLoggingOff() {
 }
 
 void CWorldLink::OnWorldEntry(LoginResult* result) {
-  CGameScreen* screen = m_gameScreen;
+  CScreenPort* screen = m_gameScreen;
   if (IsLoggingOff()) {
     if (screen) screen->ShowError("Please wait for the logoff sequence to finish!");
   } else if (result->gameName.empty() || result->password.empty()) {
@@ -61,13 +61,13 @@ void CWorldLink::OnWorldEntry(LoginResult* result) {
     SetPlayerName(result->gameName);
     m_newPlayer = result->newPlayer ? 1 : 0;
     // Busy before the request goes, so a quick reply ends it.
-    if (screen) screen->BeginBusy(CGameScreen::BUSY_ENTERING_WORLD);
+    if (screen) screen->BeginBusy(CScreenPort::BUSY_ENTERING_WORLD);
     const int code = result->newPlayer
                          ? CreatePlayer(result->gameName, result->password,
                                         static_cast<unsigned char>(result->scenario), result->reset)
                          : ConnectPlayer(result->gameName, result->password);
     if (code != RC_NONE && screen) {
-      screen->EndBusy(CGameScreen::BUSY_ENTERING_WORLD);
+      screen->EndBusy(CScreenPort::BUSY_ENTERING_WORLD);
       screen->ShowErrorWithCode("Unable to start! ", code);
     }
   }
@@ -151,15 +151,15 @@ void CWorldLink::OnLoginReply(int code, int result) {
     WriteLog("Reply to log-in request %d with none of ours outstanding. Ignored.", code);
     return;
   }
-  CGameScreen* screen = m_gameScreen;
-  if (screen) screen->EndBusy(CGameScreen::BUSY_ENTERING_WORLD);
+  CScreenPort* screen = m_gameScreen;
+  if (screen) screen->EndBusy(CScreenPort::BUSY_ENTERING_WORLD);
   const bool create = code == NR_CREATE_PLAYER;
   if (result == RC_NONE) {
     const std::string text =
         std::string("Player ") + (create ? "created" : "connected") + " successfully";
     if (screen) screen->CloseNotice(NT_WORLD_ENTRY);
     StartDataWait();
-    if (CDriftmantleApp* app = CDriftmantleApp::Get()) {
+    if (CAppPort* app = m_app) {
       app->WriteProfileString("Init", "GameName", GetPlayerName().Text());
     }
     if (screen) screen->SetStatusText(text.c_str(), false);
@@ -197,7 +197,7 @@ void CWorldLink::ShowGameNameNotFound() {
 void CWorldLink::StartDataWait() {
   if (m_gameScreen) {
     m_gameScreen->EnableCommandPanes(false);
-    m_gameScreen->BeginBusy(CGameScreen::BUSY_GETTING_STATUS);
+    m_gameScreen->BeginBusy(CScreenPort::BUSY_GETTING_STATUS);
   }
   m_dataWaitStart = plat::TickCount();
   m_dataWait = true;
@@ -208,7 +208,7 @@ void CWorldLink::StopDataWait() { EndDataWait(); }
 bool CWorldLink::EndDataWait() {
   if (!m_dataWait.exchange(false)) return false;
   if (m_gameScreen) {
-    m_gameScreen->EndBusy(CGameScreen::BUSY_GETTING_STATUS);
+    m_gameScreen->EndBusy(CScreenPort::BUSY_GETTING_STATUS);
     m_gameScreen->EnableCommandPanes(true);
   }
   return true;
@@ -236,7 +236,7 @@ void CWorldLink::CheckDataWait() {
 // ---- Log-off ----
 
 int CWorldLink::LogOff() {
-  CGameScreen* screen = m_gameScreen;
+  CScreenPort* screen = m_gameScreen;
   if (screen && screen->GetCurrentNoticeType() == NT_WORLD_ENTRY) return RC_NONE;
   if (!m_transport || m_transport->IsLost()) return RC_DISCONNECTED;
   if (!AreAwaitedCodesReceived()) return RC_INIT_FAILED;

@@ -3,6 +3,7 @@
 // and the contact list each have a leaf lock of their own, never taken with the world-link
 // lock held.
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -12,20 +13,20 @@
 #include "model/CCellAddress.h"
 #include "model/CCellClaimManager.h"
 #include "model/CNation.h"
+#include "model/SoundNumbers.h"
 #include "net/CRequestProcessor.h"
 #include "net/CWireReader.h"
 #include "net/CWireWriter.h"
 #include "net/IOQEntry.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGameScreen.h"
-#include "screen/CNewsTickerWnd.h"
+#include "model/CScreenPort.h"
+#include "model/CNewsTicker.h"
 
 namespace {
 
 constexpr int kMaxText = 255;  // a one-byte length counts no more
-constexpr int kNewsSound = 14;
 constexpr int kNewsFlashSeconds = 15;
 const COLORREF kTickerGreen = PALETTERGB(0, 255, 0);
 
@@ -38,6 +39,20 @@ std::string ShortText(const CCollectableString* text) {
 
 void AppendOwned(COwningList& list, RWCollectable* member) {
   if (member) list.append(member);
+}
+
+// A deep copy of a list of RWCollectableInt or CCollectableString members.
+void CopyMembers(const COwningList& from, COwningList& to) {
+  to.clearAndDestroy();
+  for (RWCollectable* member : from) {
+    RWCollectable* copy = nullptr;
+    if (auto* text = dynamic_cast<CCollectableString*>(member)) {
+      copy = new (std::nothrow) CCollectableString(*text);
+    } else if (auto* number = dynamic_cast<RWCollectableInt*>(member)) {
+      copy = new (std::nothrow) RWCollectableInt(number->value());
+    }
+    if (copy) to.append(copy);
+  }
 }
 
 }  // namespace
@@ -89,6 +104,33 @@ int CWorldLink::SendMessageToPlayers(const CCollectableString* text) {
   CLockScope scope(m_contactLock);
   for (RWCollectable* id : m_contactIds) everyone.append(id);
   return SendPlayerMessage(text, everyone);
+}
+
+void CWorldLink::CopyContacts(COwningList& ids, COwningList& names) {
+  CLockScope scope(m_contactLock);
+  CopyMembers(m_contactIds, ids);
+  CopyMembers(m_contactNames, names);
+}
+
+void CWorldLink::CopyMessages(COwningList& ids, COwningList& names, COwningList& texts) {
+  CLockScope scope(m_messageLock);
+  CopyMembers(m_senderIds, ids);
+  CopyMembers(m_senderNames, names);
+  CopyMembers(m_messageTexts, texts);
+}
+
+void CWorldLink::StoreOwnMessage(const CCollectableString& text, int senderId, const char* senderName,
+                                 COwningList& ids, COwningList& names, COwningList& texts) {
+  CLockScope scope(m_messageLock);
+  auto stored = std::make_unique<CCollectableString>(text);
+  auto id = std::make_unique<RWCollectableInt>(senderId);
+  auto name = std::make_unique<CCollectableString>(senderName);
+  m_messageTexts.append(stored.release());
+  m_senderIds.append(id.release());
+  m_senderNames.append(name.release());
+  CopyMembers(m_senderIds, ids);
+  CopyMembers(m_senderNames, names);
+  CopyMembers(m_messageTexts, texts);
 }
 
 int CWorldLink::GetUnreadCount() {
@@ -181,12 +223,12 @@ int CWorldLink::OnNews(const unsigned char* data, int offset, int length) {
 }
 
 void CWorldLink::AnnounceNews(const CCollectableString& text, int seconds, TickerEvent* record) {
-  CNewsTickerWnd* ticker = m_gameScreen ? m_gameScreen->GetNewsTicker() : nullptr;
+  CNewsTicker* ticker = m_gameScreen ? m_gameScreen->GetNewsTicker() : nullptr;
   if (!ticker) {
     delete record;
     return;
   }
-  m_gameScreen->PlaySound(kNewsSound);
+  m_gameScreen->PlaySound(SOUND_TELETYPE);
   ticker->AddMessage(&text, kTickerGreen, seconds, record ? this : nullptr, record);
 }
 

@@ -21,9 +21,9 @@
 #include "net/CWireReader.h"
 #include "net/CWireWriter.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGameScreen.h"
+#include "model/CScreenPort.h"
 
 namespace {
 
@@ -55,9 +55,9 @@ int KindOf(const CStockEntry* entry) {
 
 const char* OrderName(int code) {
   switch (code) {
-    case CWorldLink::NR_MARKET_ORDER_1:
+    case NR_MARKET_ORDER_1:
       return "Sales offer";
-    case CWorldLink::NR_MARKET_ORDER_3:
+    case NR_MARKET_ORDER_3:
       return "Recall order";
     default:
       return "Purchase offer";
@@ -79,7 +79,7 @@ int CWorldLink::SendMarketRequest() {
   const unsigned char request = NR_MARKET;
   if (SendBytes(&request, 1, 1) != 0) return 1;
   if (m_gameScreen) {
-    m_gameScreen->BeginBusy(CGameScreen::BUSY_CONTACTING_MARKET);
+    m_gameScreen->BeginBusy(CScreenPort::BUSY_CONTACTING_MARKET);
     m_gameScreen->SetStatusText("Contacting global market...", false);
   }
   return 0;
@@ -88,7 +88,7 @@ int CWorldLink::SendMarketRequest() {
 int CWorldLink::OnMarketData(const unsigned char* data, int offset, int length) {
   // Until the notice's answer has been handled, so that its pages see the nation as it stands.
   if (m_nation) m_nation->SuspendSimulation();
-  if (m_gameScreen) m_gameScreen->EndBusy(CGameScreen::BUSY_CONTACTING_MARKET);
+  if (m_gameScreen) m_gameScreen->EndBusy(CScreenPort::BUSY_CONTACTING_MARKET);
   COwningList* parsed = ParseMarketList(NR_MARKET, data, offset, length);
   const size_t room = parsed ? parsed->entries() : 1;
   auto* market = new (std::nothrow) MarketData;
@@ -368,7 +368,7 @@ int CWorldLink::SubmitMarketOrders(const TabbedResult* answer) {
     }
     size_t queued = 0;
     if (SendMarketOrder(purchase, NR_MARKET_ORDER_2, &queued) == 0) {
-      if (m_gameScreen) m_gameScreen->BeginBusy(CGameScreen::BUSY_CONTACTING_MARKET);
+      if (m_gameScreen) m_gameScreen->BeginBusy(CScreenPort::BUSY_CONTACTING_MARKET);
     } else {
       // What did not go out is paid back.
       RWOrdered unsent;
@@ -400,7 +400,7 @@ int CWorldLink::OnTradeResults(int code, const unsigned char* data, int offset, 
   const int diplomacyPoints = header.I32();
   OwnedList list(header.Ok() ? ParseMarketList(code, data, offset, length) : nullptr);
   // The market has answered, whatever it says.
-  if (m_gameScreen) m_gameScreen->EndBusy(CGameScreen::BUSY_CONTACTING_MARKET);
+  if (m_gameScreen) m_gameScreen->EndBusy(CScreenPort::BUSY_CONTACTING_MARKET);
   if (!header.Ok()) {
     WriteLog("Trade result %d of %d bytes carries no header", code, length);
     return RC_MISSING_INFO;

@@ -13,7 +13,7 @@
 #include "link/CSuspendedSimulation.h"
 #include "link/CWorldLink.h"
 #include "link/DescribeGoodsList.h"
-#include "map/CellManager.h"
+#include "link/CViewRequests.h"
 #include "model/CFoodDef.h"
 #include "model/CDefinition.h"
 #include "model/CGoodsInfo.h"
@@ -24,10 +24,10 @@
 #include "net/CWireReader.h"
 #include "net/CWireWriter.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/sys/Random.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGameScreen.h"
+#include "model/CScreenPort.h"
 
 namespace {
 

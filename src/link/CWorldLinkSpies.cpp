@@ -12,7 +12,7 @@
 
 #include "link/CWorldLink.h"
 #include "link/DescribeGoodsList.h"
-#include "map/CellManager.h"
+#include "link/CViewRequests.h"
 #include "model/CCellAddress.h"
 #include "model/CItemDef.h"
 #include "model/CNation.h"
@@ -21,21 +21,20 @@
 #include "model/CRulesTables.h"
 #include "model/CScienceDef.h"
 #include "model/CStockRecord.h"
+#include "model/SoundNumbers.h"
 #include "net/CWireReader.h"
 #include "net/CWireWriter.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/sys/Random.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGameScreen.h"
-#include "screen/CNewsTickerWnd.h"
+#include "model/CScreenPort.h"
+#include "model/CNewsTicker.h"
 
 namespace {
 
 constexpr int kSpyResourceCost = 1000;
 constexpr int kSpyDiplomacyCost = 100;
-constexpr int kSpySound = 22;
-constexpr int kReportSound = 14;
 constexpr int kReportSeconds = 30;
 constexpr int kMaxReportLevel = 7;
 const char* const kCategoryWords[] = {"statistics", "sciences", "resources", "treasury items"};
@@ -128,7 +127,7 @@ int CWorldLink::SendSpyToCell(const CCellAddress& cell, int rating) {
   }
   if (m_gameScreen) {
     m_gameScreen->SetStatusText((std::string("Sent spy into cell ") + cell.Format().c_str()).c_str(), false);
-    m_gameScreen->PlaySound(kSpySound);
+    m_gameScreen->PlaySound(SOUND_SPY);
   }
   return 0;
 }
@@ -305,12 +304,12 @@ int CWorldLink::OnSpyReport(const unsigned char* data, int offset, int length) {
 }
 
 void CWorldLink::AnnounceSpyReport(const std::string& text, COLORREF colour, TickerEvent* record) {
-  CNewsTickerWnd* ticker = m_gameScreen ? m_gameScreen->GetNewsTicker() : nullptr;
+  CNewsTicker* ticker = m_gameScreen ? m_gameScreen->GetNewsTicker() : nullptr;
   if (!ticker) {
     delete record;
     return;
   }
-  m_gameScreen->PlaySound(kReportSound);
+  m_gameScreen->PlaySound(SOUND_TELETYPE);
   const CCollectableString line(text.c_str());
   ticker->AddMessage(&line, colour, kReportSeconds, record ? this : nullptr, record);
 }

@@ -4,15 +4,17 @@
 #include <new>
 
 #include "link/CWorldLink.h"
-#include "map/CellManager.h"
+#include "link/CViewRequests.h"
 #include "model/CCellAddress.h"
 #include "model/CNation.h"
 #include "model/CStatisticSource.h"
+#include "model/SoundNumbers.h"
 #include "net/CNetTransport.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/gfx/Color.h"
-#include "screen/CGameScreen.h"
+#include "model/CNewsTicker.h"
+#include "model/CScreenPort.h"
 
 namespace {
 
@@ -85,7 +87,7 @@ void CWorldLink::ShowServerLost() {
       "continue playing but none of your game info will "
       "be updated. We suggest you exit the game and try "
       "again in a few minutes.  We apologize for any inconvenience.";
-  data->sound = CGameScreen::SOUND_ERROR;
+  data->sound = SOUND_ERROR;
   m_gameScreen->PostNotice(NT_INFO_TEXT, data, &m_serverLostSink);
 }
 
@@ -96,8 +98,8 @@ void CWorldLink::ServerLostSink::OnNoticeReply(int type, void*) {
 
 void CWorldLink::ShowCycleEnd() {
   if (!m_gameScreen) return;
-  m_gameScreen->PlaySound(CGameScreen::SOUND_TELETYPE);
-  CNewsTickerWnd* ticker = m_gameScreen->GetNewsTicker();
+  m_gameScreen->PlaySound(SOUND_TELETYPE);
+  CNewsTicker* ticker = m_gameScreen->GetNewsTicker();
   if (!ticker) return;
   auto* record = new (std::nothrow) TickerEvent{TE_CYCLE_END, 0, {}};
   const CCollectableString text("End of economic cycle. Click here to view and adjust economy settings.");
@@ -106,8 +108,8 @@ void CWorldLink::ShowCycleEnd() {
 
 void CWorldLink::ShowServerBusy() {
   if (!m_gameScreen) return;
-  m_gameScreen->PlaySound(CGameScreen::SOUND_WARNING);
-  CNewsTickerWnd* ticker = m_gameScreen->GetNewsTicker();
+  m_gameScreen->PlaySound(SOUND_WARNING);
+  CNewsTicker* ticker = m_gameScreen->GetNewsTicker();
   if (!ticker) return;
   const CCollectableString text(
       "The game server is not responding. We recommend "

@@ -9,10 +9,10 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/KitError.h"
 #include "platform/gfx/LineWalk.h"
-#include "screen/CCanvasWnd.h"
-#include "screen/CGfxContext.h"
-#include "screen/CImage.h"
-#include "screen/FramePictures.h"
+#include "widgets/CCanvasWnd.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CImage.h"
+#include "widgets/FramePictures.h"
 
 namespace {
 

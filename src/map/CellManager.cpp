@@ -1,14 +1,15 @@
 #include "map/CellManager.h"
+#include "model/SoundNumbers.h"
 
 #include <algorithm>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "model/CCell.h"
 #include "model/CNation.h"
 #include "net/CWireReader.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/audio/Audio.h"
 #include "platform/sys/Random.h"
 #include "platform/ui/Cursors.h"
@@ -16,8 +17,8 @@
 #include "platform/ui/WindowClass.h"
 #include "runtime/LogWriter.h"
 #include "screen/CGameScreen.h"
-#include "screen/CGfxContext.h"
-#include "screen/CPopupListCtrl.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CPopupListCtrl.h"
 
 IMPLEMENT_DYNCREATE(CellManager, CView)
 
@@ -25,9 +26,6 @@ namespace {
 
 constexpr int kBlockSize = CCellAddress::kBlockSize;
 constexpr int kLeftColumnWidth = 150;
-constexpr int kSoundError = 2;
-constexpr int kSoundCellAttacked = 7;
-constexpr int kSoundGoalReached = 30;
 
 // The middle of two positions given as block and cell: the first position's block when the
 // middle falls before the second's block, else the second's.
@@ -293,7 +291,7 @@ void CellManager::Tick() {
     CLockScope lock(m_battleMarksLock);
     battles = !m_battleMarks.empty();
   }
-  if (battles && plat::Rand() > 16383 && m_gameScreen) m_gameScreen->PlaySound(kSoundCellAttacked);
+  if (battles && plat::Rand() > 16383 && m_gameScreen) m_gameScreen->PlaySound(SOUND_CELL_ATTACKED);
 }
 
 void CellManager::CheckGoals() {
@@ -309,11 +307,11 @@ void CellManager::CheckGoals() {
       goal = m_nation->m_firstGoalText.Text();
     }
     if (m_worldLink) m_worldLink->ReportAchievement(goal);
-    sound = kSoundGoalReached;
+    sound = SOUND_GOAL_REACHED;
   } else if (!m_nation->HasGoals()) {
     text = "You have exceeded time limit for this scenario! You can continue playing but your score will not "
            "change. You can also try this scenario again or attempt another one.";
-    sound = kSoundError;
+    sound = SOUND_ERROR;
     m_goalsCheck = 0;
   } else {
     return;

@@ -31,15 +31,18 @@
 #include "model/CCollectableString.h"
 #include "model/CDefinitionsListener.h"
 #include "model/COwningList.h"
+#include "link/CViewRequests.h"
+#include "model/CMapPort.h"
 #include "model/CStatisticSource.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/DrawnArea.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CView.h"
 #include "runtime/CLock.h"
 #include "runtime/CTickListener.h"
-#include "screen/CScreenListener.h"
+#include "screen/CViewPlacement.h"
+#include "model/CScreenListener.h"
 
 class CCaravan;
 class CCell;
@@ -75,18 +78,14 @@ class CellManager : public CView,
                     public CStatisticSource,
                     public CTickListener,
                     public CRouteGraph,
-                    public CDefinitionsListener {
+                    public CDefinitionsListener,
+                    public CMapPort,
+                    public CViewRequests,
+                    public CViewPlacement {
   DECLARE_DYNCREATE(CellManager)
 
  public:
-  // Bits of the cell state byte.
-  enum : int {
-    STATE_TERRAIN = 0x0F,
-    STATE_TRACKED = 0x10,   // held by a non-player nation the claim manager tracks
-    STATE_FOREIGN = 0x20,   // owned by another nation
-    STATE_CLAIMED = 0x40,   // owned by the player
-    STATE_EXPLORED = 0x80,  // only explored cells are drawn
-  };
+  // The bits of the cell state byte are CMapPort's STATE_*.
   // Selection modes of the view.
   enum ViewMode {
     MODE_NOTICE = -1,  // a notice is open that needs no choosing on the map
@@ -130,21 +129,21 @@ class CellManager : public CView,
   // ---- What the nation and the world link call (virtual so that their tests can record
   // them) ----
   // The cell's state byte; a cell never received reads 0 (its row is made on the way). No lock.
-  virtual int GetCellState(const CCellAddress& cell);
+  int GetCellState(const CCellAddress& cell) override;
   // Makes the cell the current cell (the home cell once the nation's data arrived).
-  virtual void SetCurrentCell(const CCellAddress& cell);
+  void SetCurrentCell(const CCellAddress& cell) override;
   // Invalidates the whole window (erasing) and, on the user-interface thread, repaints it now.
-  virtual void RepaintNow();
+  void RepaintNow() override;
 
   // ---- Wiring, placement and geometry ----
   // Keeps the components it calls and loads the map's pictures through the screen.
   void SetWiring(const CComponentWiring& wiring);
   // Moves the window (Z order kept) and records the place the screen gave it.
-  virtual void PlaceView(int x, int y, int width, int height);
-  CRect GetPlacement() const { return m_placement; }
+  void PlaceView(int x, int y, int width, int height) override;
+  CRect GetPlacement() const override { return m_placement; }
   CSize GetClientSize();
   // Request 19 from the byte after its code: two addresses whose middle becomes the centre.
-  virtual int OnCentreView(const unsigned char* buffer, int offset, int length);
+  int OnCentreView(const unsigned char* buffer, int offset, int length) override;
   // Recomputes the visible area; with sendRegion asks the server for its ownership. 11 while no
   // origin is set.
   int UpdateVisibleRegion(int sendRegion);
@@ -165,31 +164,31 @@ class CellManager : public CView,
   // ---- The state map ----
   CCellStateRow* FindStateRow(int a, int b, int c) const { return m_stateMap.FindRow(a, b, c); }
   // A row's 248 state bytes, or null (for the locator map).
-  virtual const std::atomic<std::uint8_t>* FindStateBytes(int a, int b, int c) const;
+  const std::atomic<std::uint8_t>* FindStateBytes(int a, int b, int c) const override;
   CCellStateRow* GetStateRow(const CCellAddress& cell) { return m_stateMap.GetRow(cell.m_a, cell.m_b, cell.m_c); }
   // Writes the address's state byte (m_tag) into the map; the current cell follows it.
   virtual void SetCellState(const CCellAddress& cell);
   bool HasNeighbourWithState(const CCellAddress& cell, int mask);
   // Appends new copies of up to n neighbours, in direction order, that are own (wantOwn) or not,
   // settleable when asked, and not being claimed; answers how many.
-  virtual int FindFreeNeighbours(const CCellAddress& cell, int n, int wantOwn, RWOrdered& list,
-                                 int settleableOnly);
+  int FindFreeNeighbours(const CCellAddress& cell, int n, int wantOwn, RWOrdered& list,
+                         int settleableOnly) override;
   // A cell the claim manager forgets: no longer held by another nation, drawn again and its state
   // sent again.
-  virtual void ClearCellFlags(const CCellAddress& cell);
+  void ClearCellFlags(const CCellAddress& cell) override;
   // First and last cell of the nation's known territory; false while it is not two cells wide
   // and high.
-  virtual bool GetTerritoryBounds(CCellAddress& first, CCellAddress& last);
-  virtual bool AreBlocksReceived();
+  bool GetTerritoryBounds(CCellAddress& first, CCellAddress& last) override;
+  bool AreBlocksReceived() override;
   bool IsMapReady() const { return m_mapReady.load(); }
   void OnTableLoaded(int tableId) override;
   // Requests 32 to 35 and 72, the code first.
-  virtual int OnCellData(const unsigned char* buffer, int offset, int length);
+  int OnCellData(const unsigned char* buffer, int offset, int length) override;
   // The server's answer to a cell command (0x29..0x2C), its data beginning with the cell's
   // address: claims and give-ups act on it.
-  virtual void OnCellCommandReply(int code, int result, const unsigned char* data, int offset, int length);
+  void OnCellCommandReply(int code, int result, const unsigned char* data, int offset, int length) override;
   // Ends every caravan under way (before the world link logs off).
-  virtual void DisbandAllCaravans();
+  void DisbandAllCaravans() override;
   int OnCellStates(const unsigned char* buffer, int offset, int length);
   int OnCellOwnership(const unsigned char* buffer, int offset, int length);
   int OnWorldBlocks(const unsigned char* buffer, int offset, int length);
@@ -202,7 +201,7 @@ class CellManager : public CView,
   bool IsTileRequested(int tileColumn, int tileRow);
   static void ComputeViewRange(CCellAddress& start, CCellAddress& end, int columns, int rows);
   // Gives up every own cell that the nation holds no record of.
-  virtual void ScanUnknownCells();
+  void ScanUnknownCells() override;
 
   // ---- Drawing ----
   void OnPaint() override;
@@ -217,7 +216,7 @@ class CellManager : public CView,
   // null) or into the canvas (the memory canvas when context is null).
   void DrawCellOutlines(CGfxContext* context, CDC* dc, const RWOrdered& cells, COLORREF colour, bool onWindow);
   // Marks the cell for repainting; from any thread.
-  virtual void InvalidateCell(const CCellAddress& cell, BOOL erase);
+  void InvalidateCell(const CCellAddress& cell, BOOL erase) override;
   void InvalidateCells(const RWOrdered& cells, BOOL erase);
   static int RouteCode(int entry, int exit) { return entry * 8 + exit; }
   // The picture of a route code, or null when no piece exists for it.
@@ -238,7 +237,7 @@ class CellManager : public CView,
   void Scroll(int left, int columns, int up, int rows);
   // Brings the cell to the middle of the view (as near as the world's edges allow), selecting it
   // alone when asked.
-  virtual void GoToCell(const CCellAddress& cell, bool select);
+  void GoToCell(const CCellAddress& cell, bool select) override;
   // Explores a cell that is not the player's: 1 when it ran, 0 when refused. Forced (the cell
   // was explored before) it needs no explored neighbour and costs half.
   int ExploreCell(const CCellAddress& cell, int forced);
@@ -270,7 +269,7 @@ class CellManager : public CView,
   bool RemovePendingClaim(const CCellAddress& cell);
   // A claim (or attack) whose request the transport gave up: the points are given back, the
   // busy reason ends and the player is told. Nothing for a claim no longer pending.
-  void OnClaimGivenUp(const CCellAddress& cell);
+  void OnClaimGivenUp(const CCellAddress& cell) override;
   // Forgets the pending claims and the cells explored in this game.
   void ClearPendingClaims();
   // Starts the resource search of an own cell that has none yet, or tells how it stands.
@@ -284,7 +283,7 @@ class CellManager : public CView,
   // ---- Cell commands ----
   // Asks whether to abandon the cells; the answer abandons the cells asked about.
   void ConfirmAbandon(const RWOrdered* cells);
-  virtual void AbandonCells(const RWOrdered& cells, bool lost);
+  void AbandonCells(const RWOrdered& cells, bool lost) override;
   // Gives the cell up: its people flee to own neighbours and, unless it was lost in battle,
   // its movable items go with them.
   virtual void AbandonCell(const CCellAddress& cell, bool lost);
@@ -321,12 +320,12 @@ class CellManager : public CView,
     BF_NON_PLAYER = 0x40,
   };
   // Request 0x1B in: a round of an attack on one of the player's cells.
-  virtual int OnAttackOrder(const unsigned char* buffer, int offset, int length);
+  int OnAttackOrder(const unsigned char* buffer, int offset, int length) override;
   // Request 0x1C in: a cell we tried to claim belongs to another nation; asks whether to attack.
-  virtual int OnClaimNotice(const unsigned char* buffer, int offset, int length);
+  int OnClaimNotice(const unsigned char* buffer, int offset, int length) override;
   // Request 0x1E in: the outcome of a round of ours. Applied only while that round is
   // outstanding, only to the cells it sent and at most one casualty per fighter each sent.
-  virtual int OnBattleMessage(const unsigned char* buffer, int offset, int length);
+  int OnBattleMessage(const unsigned char* buffer, int offset, int length) override;
   // Sends one round of an attack on the target from the sources, which enter the battle;
   // `released` cells leave it. Takes the view lock.
   void LaunchAttack(const CCellAddress& target, const RWOrdered& sources, const RWOrdered* released, int opponentId,
@@ -369,8 +368,8 @@ class CellManager : public CView,
                  int counterpartId);
   // What the other side answered or proposed (kind 1 proposes, 2 refuses, 3 accepts, 4 leader
   // absent, 5 cell abandoned): an accepted deal is applied and the outcome told.
-  virtual void OnNegotiationResult(int playerGives, int vacate, int kind, const CCellAddress& cell, OwnedList goods,
-                                   int counterpartId, const std::string& counterpartName);
+  void OnNegotiationResult(int playerGives, int vacate, int kind, const CCellAddress& cell, OwnedList goods,
+                           int counterpartId, const std::string& counterpartName) override;
   // An attack order kept (a copy) while the player negotiates instead of fighting it.
   void RememberAttackOrder(const CAttackOrder& order);
   // Settles the first kept order of the cell: 1 keeps it, 2 fights the round now, 3 tells the
@@ -441,9 +440,9 @@ class CellManager : public CView,
   // Command 23: the report of the current cell when there is one, else a new spy into it.
   void SpyOnCurrentCell();
   // Request 0x31 in: another nation's spy arrives in one of the player's cells.
-  virtual int OnForeignSpy(const unsigned char* buffer, int offset, int length);
+  int OnForeignSpy(const unsigned char* buffer, int offset, int length) override;
   // Request 0x32 in: the outcome of a spy of ours, applied only while one is outstanding there.
-  virtual int OnSpyResult(const unsigned char* buffer, int offset, int length);
+  int OnSpyResult(const unsigned char* buffer, int offset, int length) override;
   // Posts the spy information notice with a copy of the report.
   void ShowCellSpyReport(const CCellInfo& report);
   // The answer of the spy information notice: "Spy again" sends another spy into its cell.
@@ -455,11 +454,11 @@ class CellManager : public CView,
   CString OwnerLine(const CCellAddress& cell, int state);
   // Runs `update` on the nation's record (made empty on first need) under the record lock; the
   // update only moves data in.
-  void UpdateNationSpyRecord(const char* name, const std::function<void(CNationSpyRecord&)>& update);
+  void UpdateNationSpyRecord(const char* name, const std::function<void(CNationSpyRecord&)>& update) override;
   // Copies of the records of the named nations (CCollectableString), in their order, made empty
   // for a name seen the first time; `out` owns the copies.
-  void GetNationSpyRecords(const RWOrdered& names, RWOrdered& out);
-  std::unique_ptr<CNationSpyRecord> CopyNationSpyRecord(const char* name);
+  void GetNationSpyRecords(const RWOrdered& names, RWOrdered& out) override;
+  std::unique_ptr<CNationSpyRecord> CopyNationSpyRecord(const char* name) override;
 
   // ---- Window ----
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;

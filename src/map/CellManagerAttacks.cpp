@@ -20,7 +20,7 @@
 #include "model/CNation.h"
 #include "net/CWireReader.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "runtime/LogWriter.h"
 #include "screen/CGameScreen.h"
 

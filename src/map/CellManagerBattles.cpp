@@ -16,7 +16,7 @@
 #include "model/SimMath.h"
 #include "net/CWireReader.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "runtime/LogWriter.h"
 #include "screen/CGameScreen.h"
 

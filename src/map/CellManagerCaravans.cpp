@@ -16,13 +16,13 @@
 #include "model/CRulesTables.h"
 #include "model/CStockRecord.h"
 #include "model/CTerrainDef.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
+#include "model/SoundNumbers.h"
 #include "screen/CGameScreen.h"
 
 namespace {
 
 constexpr std::uint32_t kMovableItem = 2;
-constexpr int kSoundCaravanEnded = 12;
 
 bool IsMovable(const CItemDef* item) { return item && (item->m_flags & kMovableItem); }
 
@@ -396,7 +396,7 @@ void CellManager::Tell(const CaravanNews& news) {
   if (!m_gameScreen) return;
   for (const std::string& error : news.errors) m_gameScreen->ShowError(error.c_str());
   if (!news.status.empty()) m_gameScreen->SetStatusText(news.status.c_str(), false);
-  if (news.sound) m_gameScreen->PlaySound(kSoundCaravanEnded);
+  if (news.sound) m_gameScreen->PlaySound(SOUND_CARAVAN_STOP);
 }
 
 // ---- Disbanding --------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "model/CItemDef.h"
 #include "model/CNation.h"
 #include "model/CStockRecord.h"
+#include "model/SoundNumbers.h"
 #include "net/ResultCodes.h"
 #include "runtime/LogWriter.h"
 #include "screen/CGameScreen.h"
@@ -21,8 +22,6 @@
 namespace {
 
 constexpr int kClaimCost = 200;
-constexpr int kSoundFoundResources = 4;
-constexpr int kSoundCellClaimed = 6;
 
 std::uint32_t ClaimKey(const CCellAddress& cell) { return cell.hash(); }
 
@@ -90,7 +89,7 @@ int CellManager::ClaimCell(const CCellAddress& cell) {
   AddPendingClaim(cell);
   m_gameScreen->BeginBusy(CGameScreen::BUSY_CLAIMING);
   // An attack is the same request on a foreign cell: the foreign bit stays.
-  if (!m_worldLink || m_worldLink->SendCellCommand(&claimed, CWorldLink::NR_CLAIM_CELL, state | STATE_CLAIMED) != 0) {
+  if (!m_worldLink || m_worldLink->SendCellCommand(&claimed, NR_CLAIM_CELL, state | STATE_CLAIMED) != 0) {
     // Nothing left: the points are not kept for a claim that never went.
     RemovePendingClaim(cell);
     m_gameScreen->EndBusy(CGameScreen::BUSY_CLAIMING);
@@ -103,7 +102,7 @@ int CellManager::ClaimCell(const CCellAddress& cell) {
 void CellManager::OnCellCommandReply(int code, int result, const unsigned char* data, int offset, int length) {
   const CCellAddress cell = ReplyAddress(data, offset, length);
   switch (code) {
-    case CWorldLink::NR_CLAIM_CELL:
+    case NR_CLAIM_CELL:
       if (m_gameScreen) m_gameScreen->EndBusy(CGameScreen::BUSY_CLAIMING);
       if (result == RC_NONE) {
         OnCellClaimed(data, offset, length);
@@ -112,7 +111,7 @@ void CellManager::OnCellCommandReply(int code, int result, const unsigned char* 
       if (cell.IsInWorld()) RemovePendingClaim(cell);
       if (m_gameScreen) m_gameScreen->ShowErrorWithCode("Unable to claim cell!", result);
       return;
-    case CWorldLink::NR_ABANDON_CELL: {
+    case NR_ABANDON_CELL: {
       if (!cell.IsInWorld()) return;
       bool lost = false;
       {
@@ -174,7 +173,7 @@ int CellManager::OnCellClaimed(const unsigned char* data, int offset, int length
   InvalidateCell(claimed, FALSE);
   if (m_gameScreen) {
     m_gameScreen->UpdateLocator(claimed.GetX(), claimed.GetY(), state);
-    m_gameScreen->PlaySound(kSoundCellClaimed);
+    m_gameScreen->PlaySound(SOUND_CELL_CLAIMED);
     m_gameScreen->SetStatusText("Cell claimed", false);
   }
   return 1;
@@ -208,7 +207,7 @@ void CellManager::StartResourceSearch(const CCellAddress& cell) {
   m_gameScreen->SetStatusText("Looking for resources...", false);
   if (!(flags & CCell::NOT_EXPLORED)) return;
   CCellAddress searched = cell;
-  if (!m_worldLink || m_worldLink->SendCellCommand(&searched, CWorldLink::NR_EXPLORE_CELL, 0) != 0) return;
+  if (!m_worldLink || m_worldLink->SendCellCommand(&searched, NR_EXPLORE_CELL, 0) != 0) return;
   {
     CLockScope world(WorldLock);
     if (CCell* record = m_nation->FindCell(cell)) record->m_flags = (record->m_flags & ~CCell::NOT_EXPLORED) | CCell::EXPLORATION_REQUESTED;
@@ -232,7 +231,7 @@ int CellManager::OnExploreResult(const unsigned char* buffer, int offset, int le
   if (!m_gameScreen) return RC_NONE;
   const CString text = CString(found ? "Found resources in cell " : "No resources found in cell ") + cell.Format();
   m_gameScreen->SetStatusText(text, false);
-  if (found) m_gameScreen->PlaySound(kSoundFoundResources);
+  if (found) m_gameScreen->PlaySound(SOUND_FOUND_RESOURCES);
   return RC_NONE;
 }
 

@@ -16,9 +16,9 @@
 #include "model/CRulesTables.h"
 #include "model/CStockRecord.h"
 #include "model/CTerrainDef.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "screen/CGameScreen.h"
-#include "screen/CPopupListCtrl.h"
+#include "widgets/CPopupListCtrl.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ void CellManager::AbandonCell(const CCellAddress& cell, bool lost) {
     m_gameScreen->SetStatusText("Cell abandoned", false);
   }
   m_nation->ResumeSimulation();
-  if (m_worldLink) m_worldLink->SendCellCommand(&target, CWorldLink::NR_ABANDON_CELL, state);
+  if (m_worldLink) m_worldLink->SendCellCommand(&target, NR_ABANDON_CELL, state);
 }
 
 void CellManager::FleeToNeighbours(const CCellAddress& cell, const std::vector<CCellAddress>& neighbours) {

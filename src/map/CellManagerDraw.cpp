@@ -10,13 +10,13 @@
 #include "model/CCell.h"
 #include "model/CNation.h"
 #include "platform/gfx/KitError.h"
-#include "screen/CCanvasWnd.h"
+#include "widgets/CCanvasWnd.h"
 #include "screen/CGameScreen.h"
-#include "screen/CGfxContext.h"
-#include "screen/CGraphicsLock.h"
-#include "screen/CImage.h"
-#include "screen/FramePictures.h"
-#include "screen/GamePalette.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CGraphicsLock.h"
+#include "widgets/CImage.h"
+#include "widgets/FramePictures.h"
+#include "widgets/GamePalette.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include "model/CIterator.h"
 #include "model/CNation.h"
 #include "model/CStockRecord.h"
+#include "model/SoundNumbers.h"
 #include "platform/ui/Desktop.h"
 #include "screen/CCellPaneWnd.h"
-#include "screen/CPopupLabelWnd.h"
+#include "widgets/CPopupLabelWnd.h"
 #include "screen/CGameScreen.h"
 
 namespace {
 
 constexpr int kBlockSize = CCellAddress::kBlockSize;
-constexpr int kSoundExplore = 1;
 constexpr int kExploreCost = 100;
 constexpr int kReexploreCost = 50;
 constexpr int kLabelId = 100;
@@ -185,7 +185,7 @@ int CellManager::ExploreCell(const CCellAddress& cell, int forced) {
     m_gameScreen->ShowError("You can only explore cells next to cells you've already explored!");
     return 0;
   }
-  m_gameScreen->PlaySound(kSoundExplore);
+  m_gameScreen->PlaySound(SOUND_EXPLORE);
   const int cost = forced ? kReexploreCost : kExploreCost;
   CString text;
   if (m_nation->TrySpendResourcePoints(cost)) {
@@ -206,7 +206,7 @@ int CellManager::ExploreCell(const CCellAddress& cell, int forced) {
 void CellManager::SendExploredFlag(const CCellAddress& cell) {
   CCellAddress explored = cell;
   const int state = GetCellState(cell) | STATE_EXPLORED;
-  if (!m_worldLink || m_worldLink->SendCellCommand(&explored, CWorldLink::NR_CELL_FLAG, state) != 0) return;
+  if (!m_worldLink || m_worldLink->SendCellCommand(&explored, NR_CELL_FLAG, state) != 0) return;
   {
     CLockScope lock(m_pendingLock);
     m_exploredHere.insert(cell.hash());

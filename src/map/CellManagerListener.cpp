@@ -6,14 +6,12 @@
 #include "map/CellManager.h"
 #include "model/CCaravan.h"
 #include "model/CNation.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
+#include "model/SoundNumbers.h"
 #include "screen/CGameScreen.h"
 
 namespace {
 
-constexpr int kSoundItemsBuilt = 11;
-constexpr int kSoundReportAttack = 23;
-constexpr int kSoundCaravanFormed = 25;
 constexpr COLORREF kOutlineErase = PALETTERGB(0, 0, 0);
 
 // A copy of every address of the list, for a notice to take over.
@@ -157,7 +155,7 @@ void CellManager::OnNoticeReply(int type, void* result) {
       } else {
         close = false;  // the player may build fewer or pick another item
       }
-      if (built > 0) sound = kSoundItemsBuilt;
+      if (built > 0) sound = SOUND_BUILT_ITEM;
       break;
     }
     case NT_MESSAGE_BOX: {
@@ -217,7 +215,7 @@ void CellManager::OnMoveItemsReply(const MoveItemsResult* answer, bool& close, i
     if (answer->items) {
       const int slots = std::min(answer->entryCount, static_cast<int>(answer->destinationCounts.size()));
       FormCaravans(answer->destinationCounts.data(), slots, *answer->items, m_destinations, CCaravan::CARAVAN_PLAYER);
-      sound = kSoundCaravanFormed;
+      sound = SOUND_CARAVAN_START;
     }
   }
   ClearHeldCells();
@@ -227,7 +225,7 @@ void CellManager::OnMoveItemsReply(const MoveItemsResult* answer, bool& close, i
 void CellManager::OnTreasuryReply(const CellTreasuryResult* answer, int& sound) {
   if (answer && answer->accepted && answer->cellRows && answer->treasuryRows) {
     TransferWithTreasury(answer->cell, *answer->cellRows, *answer->treasuryRows);
-    sound = kSoundCaravanFormed;
+    sound = SOUND_CARAVAN_START;
   }
   if (m_nation) m_nation->ResumeSimulation();
 }
@@ -258,7 +256,7 @@ void CellManager::EndNoticeMode() {
 // ---- Battle reports ----------------------------------------------------------------------------------------
 
 void CellManager::PostCellReport(const char* text, const RWOrdered& cells) {
-  if (m_gameScreen) m_gameScreen->PostNotice(NT_INFO_TEXT, new InfoTextData{text, CopyCells(cells), kSoundReportAttack}, this);
+  if (m_gameScreen) m_gameScreen->PostNotice(NT_INFO_TEXT, new InfoTextData{text, CopyCells(cells), SOUND_REPORT_ATTACK}, this);
 }
 
 void CellManager::ReportDefeatedCells(const RWOrdered& cells, bool defeated) {

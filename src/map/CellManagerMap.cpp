@@ -458,6 +458,6 @@ void CellManager::ScanUnknownCells() {
   });
   // The world link is called with no lock of the map or the nation held.
   for (CCellAddress& cell : unknown) {
-    if (m_worldLink) m_worldLink->SendCellCommand(&cell, CWorldLink::NR_ABANDON_CELL, cell.m_tag);
+    if (m_worldLink) m_worldLink->SendCellCommand(&cell, NR_ABANDON_CELL, cell.m_tag);
   }
 }

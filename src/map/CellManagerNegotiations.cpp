@@ -18,11 +18,11 @@
 #include "model/CNation.h"
 #include "model/COwningList.h"
 #include "model/CStockRecord.h"
+#include "model/SoundNumbers.h"
 #include "screen/CGameScreen.h"
 
 namespace {
 
-constexpr int kSoundNegotiation = 5;
 constexpr int kMaxNegotiatedLevel = 255;
 
 bool IsSameCell(const CCellAddress& a, const CCellAddress& b) {
@@ -105,7 +105,7 @@ void CellManager::OnNegotiationResult(int playerGives, int vacate, int kind, con
                                       int counterpartId, const std::string& counterpartName) {
   if (m_gameScreen) {
     m_gameScreen->EndBusy(CGameScreen::BUSY_NEGOTIATING);
-    m_gameScreen->PlaySound(kSoundNegotiation);
+    m_gameScreen->PlaySound(SOUND_TRADE_RESULT);
   }
   if (!vacate && playerGives) ResolveRememberedAttack(cell, kind);
   if (!goods) goods.reset(new COwningList(1));

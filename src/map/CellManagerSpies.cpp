@@ -24,7 +24,7 @@
 #include "model/CTerrainDef.h"
 #include "net/CWireReader.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/sys/Random.h"
 #include "runtime/LogWriter.h"
 #include "screen/CGameScreen.h"

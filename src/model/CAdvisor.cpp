@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "model/CGoodsInfo.h"
 #include "model/CModelEvent.h"
 #include "model/CNation.h"
@@ -13,10 +13,9 @@
 #include "model/CStockRecord.h"
 #include "model/CTrendMonitor.h"
 #include "model/SimMath.h"
-#include "panels/NoticeRecords.h"
-#include "screen/CGameScreen.h"
-#include "screen/CImage.h"
-#include "screen/CNewsTickerWnd.h"
+#include "model/NoticeRecords.h"
+#include "model/CScreenPort.h"
+#include "model/CNewsTicker.h"
 
 namespace {
 
@@ -34,10 +33,9 @@ int* NewArray(const int (&values)[n]) {
 }
 
 // A picture that is there can be drawn once its bitmap is loaded; no picture waits for nothing.
-bool IsPictureLoaded(const CImage* picture) { return !picture || picture->GetBitmap(); }
-
-bool ArePicturesLoaded(const std::vector<CImage*>& pictures) {
-  return std::all_of(pictures.begin(), pictures.end(), IsPictureLoaded);
+bool ArePicturesLoaded(CScreenPort& screen, const std::vector<CImage*>& pictures) {
+  return std::all_of(pictures.begin(), pictures.end(),
+                     [&screen](const CImage* picture) { return screen.IsPictureLoaded(picture); });
 }
 
 }  // namespace
@@ -46,10 +44,10 @@ CAdvisor::CAdvisor() = default;
 CAdvisor::~CAdvisor() = default;
 
 void CAdvisor::SetWiring(const CComponentWiring& wiring) {
-  m_screen = wiring.gameScreen;
+  m_screen = wiring.screen;
   m_rules = wiring.rulesTables;
   m_nation = wiring.nation;
-  m_cellManager = wiring.cellManager;
+  m_cellManager = wiring.map;
   CTrendMonitor* monitor = wiring.trendMonitor;
   if (!monitor) return;
   // Rises and drops of resource points, food and population in per cent over a period.
@@ -138,7 +136,7 @@ void CAdvisor::AnnounceAdvice(const CAdviceEntry& entry, int key, COLORREF colou
                               int seconds) {
   // Announcements while the player is busy with something else are lost.
   if (!m_screen || (m_nation && m_nation->IsSimulationSuspended())) return;
-  CNewsTickerWnd* ticker = m_screen->GetNewsTicker();
+  CNewsTicker* ticker = m_screen->GetNewsTicker();
   if (ticker) {
     const CCollectableString text(tickerText);
     ticker->AddMessage(&text, colour, seconds, this, new CAdviceTickerRecord{entry, key});
@@ -170,14 +168,15 @@ void CAdvisor::OnNoticeReply(int type, void* result) {
 }
 
 bool CAdvisor::IsReadyForNotice(int type, void* data) {
-  if (!data) return true;
-  if (type == NT_ADVICE) return IsPictureLoaded(static_cast<AdviceData*>(data)->picture);
+  // Notices are posted through the screen only: without one there is nothing to wait for.
+  if (!data || !m_screen) return true;
+  if (type == NT_ADVICE) return m_screen->IsPictureLoaded(static_cast<AdviceData*>(data)->picture);
   if (type != NT_ENCYCLOPEDIA) return true;
   const auto* encyclopedia = static_cast<EncyclopediaData*>(data);
   for (const auto& page : encyclopedia->infoPages) {
-    if (page && !ArePicturesLoaded(page->pictures)) return false;
+    if (page && !ArePicturesLoaded(*m_screen, page->pictures)) return false;
   }
-  return !encyclopedia->helpTopics || ArePicturesLoaded(encyclopedia->helpTopics->pictures);
+  return !encyclopedia->helpTopics || ArePicturesLoaded(*m_screen, encyclopedia->helpTopics->pictures);
 }
 
 int CAdvisor::GetQueuedCount() {

@@ -11,21 +11,23 @@
 #include <vector>
 
 #include "model/CAdviceEntry.h"
+#include "model/SoundNumbers.h"
 #include "platform/coll/RWOrdered.h"
 #include "platform/gfx/Color.h"
 #include "runtime/CLock.h"
 #include "runtime/CTickListener.h"
-#include "screen/CEventSink.h"
-#include "screen/CScreenListener.h"
+#include "model/CEventSink.h"
+#include "model/CScreenListener.h"
 
 class CDefinition;
-class CGameScreen;
+class CImage;
 class CItemDef;
+class CMapPort;
 class CNation;
 class CRulesTables;
 class CScienceDef;
+class CScreenPort;
 class CTerrainDef;
-class CellManager;
 struct CComponentWiring;
 struct HelpTopicsData;
 struct InfoPageData;
@@ -36,8 +38,6 @@ class CAdvisor : public CTickListener, public CScreenListener, public CEventSink
   static constexpr COLORREF kRed = PALETTERGB(255, 0, 0);
   static constexpr COLORREF kOrange = PALETTERGB(255, 128, 0);
   static constexpr COLORREF kGreen = PALETTERGB(0, 255, 0);
-  // Sounds of the screen's table.
-  enum Sound { SOUND_DISCOVERY = 8, SOUND_WARNING = 9, SOUND_PRAISE = 10 };
   // Kinds of FormatDefinitionList.
   enum ListKind { LIST_SCIENCES = 0, LIST_RESOURCES = 1, LIST_ITEMS = 2 };
   // Advice that is never merged with other advice.
@@ -186,8 +186,8 @@ class CAdvisor : public CTickListener, public CScreenListener, public CEventSink
   CAdviceEntry m_current;
   int m_currentKey = kNoKey;
 
-  CGameScreen* m_screen = nullptr;
+  CScreenPort* m_screen = nullptr;
   CRulesTables* m_rules = nullptr;
   CNation* m_nation = nullptr;
-  CellManager* m_cellManager = nullptr;
+  CMapPort* m_cellManager = nullptr;
 };

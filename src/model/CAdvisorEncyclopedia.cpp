@@ -10,9 +10,8 @@
 #include "model/CScienceDef.h"
 #include "model/CStockRecord.h"
 #include "model/CTerrainDef.h"
-#include "panels/NoticeRecords.h"
-#include "screen/CGameScreen.h"
-#include "screen/CImage.h"
+#include "model/NoticeRecords.h"
+#include "model/CScreenPort.h"
 
 namespace {
 
@@ -125,7 +124,7 @@ void CAdvisor::OpenEncyclopedia() { BuildEncyclopedia(0); }
 
 void CAdvisor::BuildEncyclopedia(int firstPage) {
   auto record = std::make_unique<EncyclopediaData>();
-  if (m_screen) m_screen->BeginBusy(CGameScreen::BUSY_PREPARING_PICTURES);
+  if (m_screen) m_screen->BeginBusy(CScreenPort::BUSY_PREPARING_PICTURES);
   record->infoPages[0].reset(BuildTerrainPage());
   record->infoPages[1].reset(BuildItemPage());
   record->infoPages[2].reset(BuildSciencePage());
@@ -133,7 +132,7 @@ void CAdvisor::BuildEncyclopedia(int firstPage) {
   record->infoPages[4].reset(BuildTechnologyPage());
   record->helpTopics.reset(BuildHelpPage());
   record->initialPage = firstPage;
-  if (m_screen) m_screen->EndBusy(CGameScreen::BUSY_PREPARING_PICTURES);
+  if (m_screen) m_screen->EndBusy(CScreenPort::BUSY_PREPARING_PICTURES);
   if (!m_screen) return;
   // The pages read the nation's knowledge as it stands; the reply resumes the simulation.
   if (m_nation) m_nation->SuspendSimulation();
@@ -148,7 +147,10 @@ InfoPageData* CAdvisor::BuildTerrainPage() {
     if (!terrain) continue;
     // Small map pictures give way to a larger encyclopedia picture where there is one.
     CImage* picture = terrain->m_picture;
-    if (picture && (picture->GetWidth() < 56 || picture->GetHeight() < 48) && m_screen) {
+    int width = 0;
+    int height = 0;
+    if (picture && m_screen) m_screen->GetPictureSize(picture, width, height);
+    if (picture && (width < 56 || height < 48) && m_screen) {
       const CString name = "Enc" + terrain->m_pictureName.Text();
       if (CImage* large = m_screen->LoadRequiredImage(name, false)) picture = large;
     }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "map/CellManager.h"
+#include "model/CMapPort.h"
 #include "model/CAdvisor.h"
 #include "model/CCellAddress.h"
 #include "model/CItemDef.h"

@@ -1,12 +1,13 @@
 #include "model/CCellClaimManager.h"
+#include "net/RequestCodes.h"
 
 #include <algorithm>
 #include <memory>
 #include <new>
 
-#include "app/CComponentWiring.h"
-#include "link/CWorldLink.h"
-#include "map/CellManager.h"
+#include "model/CComponentWiring.h"
+#include "model/CWorldPort.h"
+#include "model/CMapPort.h"
 #include "model/CCell.h"
 #include "model/CCellAddress.h"
 #include "model/CNation.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int NR_CLAIM = 0x40;
 constexpr double kJointActionChance = 0.8;
 constexpr int kMaxNewClaims = 6;
 constexpr int kNeighbours = 6;
@@ -99,8 +99,8 @@ CCellClaimManager::~CCellClaimManager() { ResetAll(); }
 void CCellClaimManager::SetWiring(const CComponentWiring& wiring) {
   CLockScope scope(m_lock);
   m_nation = wiring.nation;
-  m_cellManager = wiring.cellManager;
-  m_worldLink = wiring.worldLink;
+  m_cellManager = wiring.map;
+  m_worldLink = wiring.world;
 }
 
 void CCellClaimManager::Tick() {

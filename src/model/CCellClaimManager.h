@@ -16,8 +16,8 @@
 class CCell;
 class CCellAddress;
 class CNation;
-class CWorldLink;
-class CellManager;
+class CMapPort;
+class CWorldPort;
 class RWOrdered;
 struct CComponentWiring;
 
@@ -85,7 +85,7 @@ class CCellClaimManager : public CTickListener {
   COwningHashCollection m_claimsAround{37};   // player's cell -> COwningList of addresses
   COwningHashCollection m_claimTargets{37};   // claimed cell -> player's cell
   CNation* m_nation = nullptr;
-  CellManager* m_cellManager = nullptr;
-  CWorldLink* m_worldLink = nullptr;
+  CMapPort* m_cellManager = nullptr;
+  CWorldPort* m_worldLink = nullptr;
   int m_countdown = kFirstCountdown;
 };

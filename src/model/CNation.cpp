@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "model/CCell.h"
 #include "model/CTrendMonitor.h"
 #include "model/ModelEventRecords.h"
@@ -69,9 +69,10 @@ void CNation::DeleteStoredCells() {
 
 void CNation::SetWiring(const CComponentWiring& wiring) {
   m_rules = wiring.rulesTables;
-  m_gameScreen = wiring.gameScreen;
-  m_worldLink = wiring.worldLink;
-  m_cellManager = wiring.cellManager;
+  m_gameScreen = wiring.screen;
+  m_worldLink = wiring.world;
+  m_cellManager = wiring.map;
+  m_app = wiring.app;
   m_trendMonitor = wiring.trendMonitor;
 }
 

@@ -21,25 +21,27 @@
 #include "model/CRangeArray.h"
 #include "model/CRangeTable.h"
 #include "model/CStatisticSource.h"
+#include "net/RequestCodes.h"
 #include "runtime/CLock.h"
 #include "runtime/CTickListener.h"
 
+class CAppPort;
 class CCell;
 class CCountedBuffer;
 template <class Value>
 class CListField;
+class CMapPort;
 class CDefinition;
-class CGameScreen;
 class CItemDef;
 class CModifierInfo;
 class CResourceDef;
+class CScreenPort;
 class CRulesTables;
 class CScienceDef;
 class CStockRecord;
 class CTrendMonitor;
 class CWireReader;
-class CWorldLink;
-class CellManager;
+class CWorldPort;
 struct CComponentWiring;
 
 extern CLock NationLock;
@@ -207,7 +209,6 @@ class CNation : public CTickListener,
   int IndexOfWeakestCell(const RWOrdered& addresses);
 
   // ---- Status upload ----
-  static constexpr int NR_NATION_STATUS = 0x23;
   static constexpr int kStatusBlockBytes = 49;
   // At least one stored cell, a simulation cycle run and the first cycle after a reset over.
   int IsStatusValid();
@@ -458,9 +459,10 @@ class CNation : public CTickListener,
   CCellAddress m_scratchAddress;
   CRangeArray m_cellStore{nullptr, 16};
   CRulesTables* m_rules = nullptr;
-  CGameScreen* m_gameScreen = nullptr;
-  CWorldLink* m_worldLink = nullptr;
-  CellManager* m_cellManager = nullptr;
+  CScreenPort* m_gameScreen = nullptr;
+  CWorldPort* m_worldLink = nullptr;
+  CMapPort* m_cellManager = nullptr;
+  CAppPort* m_app = nullptr;
   CTrendMonitor* m_trendMonitor = nullptr;
   CCycleTotals m_cycleTotals;
   int m_suspendCount = 0;

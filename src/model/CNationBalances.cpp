@@ -12,7 +12,7 @@
 #include "model/CTrendMonitor.h"
 #include "model/SimMath.h"
 #include "platform/sys/Random.h"
-#include "screen/CGameScreen.h"
+#include "model/CScreenPort.h"
 
 namespace {
 

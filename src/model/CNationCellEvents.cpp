@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "link/CWorldLink.h"
+#include "model/CWorldPort.h"
 #include "model/CCell.h"
 #include "model/CCellEventKind.h"
 #include "model/CNation.h"

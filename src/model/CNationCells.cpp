@@ -5,8 +5,8 @@
 #include <climits>
 #include <new>
 
-#include "link/CWorldLink.h"
-#include "map/CellManager.h"
+#include "model/CWorldPort.h"
+#include "model/CMapPort.h"
 #include "model/CCell.h"
 #include "model/CCellEventKind.h"
 #include "model/CCollectableIntPair.h"
@@ -311,10 +311,10 @@ int CNation::AbandonUnclaimedCells() {
   ForEachStoredCell([this](int x, int y, CCell*) {
     CCellAddress address(x, y);
     const int state = m_cellManager->GetCellState(address);
-    if (state & CellManager::STATE_CLAIMED) return;
+    if (state & CMapPort::STATE_CLAIMED) return;
     WriteLog("Cell %s belonging to this player isn't marked as claimed! Abandoning...", address.Format().c_str());
     ReplaceCell(address, nullptr);
-    if (m_worldLink) m_worldLink->SendCellCommand(&address, CWorldLink::NR_ABANDON_CELL, state);
+    if (m_worldLink) m_worldLink->SendCellCommand(&address, NR_ABANDON_CELL, state);
   });
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <new>
 
-#include "link/CWorldLink.h"
+#include "model/CWorldPort.h"
 #include "model/CCell.h"
 #include "model/CItemDef.h"
 #include "model/CNation.h"
@@ -16,7 +16,7 @@
 #include "model/ModelEventRecords.h"
 #include "model/SimMath.h"
 #include "platform/sys/Random.h"
-#include "screen/CGameScreen.h"
+#include "model/CScreenPort.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CDriftmantleApp.h"
-#include "link/CWorldLink.h"
-#include "map/CellManager.h"
+#include "model/CAppPort.h"
+#include "model/CWorldPort.h"
+#include "model/CMapPort.h"
 #include "model/CCell.h"
 #include "model/CItemDef.h"
 #include "model/CNation.h"
@@ -403,7 +403,7 @@ int CNation::ProcessNationData(const unsigned char* buffer, int offset, int leng
     SetTechnologies(inEffect, known, 1);
   }
   // The application and the view take locks of their own: called with the nation's released.
-  if (CDriftmantleApp* app = CDriftmantleApp::Get()) app->ReadServerFlags(in.serverFlags.data(), 0);
+  if (CAppPort* app = m_app) app->ReadServerFlags(in.serverFlags.data(), 0);
   if (m_cellManager) m_cellManager->SetCurrentCell(CCellAddress(in.home.data(), 0));
   SetDataReceived(DATA_NATION);
   // The technologies just set could not change the settlement costs before the nation data
@@ -443,7 +443,7 @@ int CNation::ProcessGoals(const unsigned char* buffer, int offset, int length) {
     m_goalsPanelPending = 1;
   } else {
     m_goalsPanelPending = 0;
-    if (CDriftmantleApp* app = CDriftmantleApp::Get()) app->OnCommand(CDriftmantleApp::CMD_OBJECTIVES, 0);
+    if (CAppPort* app = m_app) app->OnCommand(CAppPort::CMD_OBJECTIVES, 0);
   }
   return RC_NONE;
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <new>
 
-#include "app/CDriftmantleApp.h"
-#include "link/CWorldLink.h"
+#include "model/CAppPort.h"
+#include "model/CWorldPort.h"
 #include "model/CCell.h"
 #include "model/CItemDef.h"
 #include "model/CNation.h"
@@ -79,7 +79,7 @@ void CNation::LearnScience(CScienceDef* science, int level, int report) {
     SetBit(m_knownSciences, science->m_id);
   }
   SetScienceLevel(science->m_id, level, report);
-  Report(CWorldLink::DISCOVERY_SCIENCE, CTrendMonitor::EV_SCIENCE_LEARNED, science, report);
+  Report(CWorldPort::DISCOVERY_SCIENCE, CTrendMonitor::EV_SCIENCE_LEARNED, science, report);
 }
 
 void CNation::SetScienceLevel(int id, int level, int report) {
@@ -140,21 +140,21 @@ void CNation::AddKnown(COwningList& list, RWBitVec& known, int discovery, int ev
 void CNation::InventItem(CItemDef* item, int report) {
   if (!item) return;
   CLockScope nation(NationLock);
-  AddKnown(m_inventedTools, m_knownItems, CWorldLink::DISCOVERY_ITEM, CTrendMonitor::EV_ITEM_INVENTED, item, report);
+  AddKnown(m_inventedTools, m_knownItems, CWorldPort::DISCOVERY_ITEM, CTrendMonitor::EV_ITEM_INVENTED, item, report);
 }
 
 void CNation::InventTechnology(CItemDef* item, int report) {
   if (!item) return;
   CLockScope nation(NationLock);
   if (BitOf(m_knownItems, item->m_id)) return;
-  AddKnown(m_knownTechnologies, m_knownItems, CWorldLink::DISCOVERY_ITEM, CTrendMonitor::EV_ITEM_INVENTED, item,
+  AddKnown(m_knownTechnologies, m_knownItems, CWorldPort::DISCOVERY_ITEM, CTrendMonitor::EV_ITEM_INVENTED, item,
            report);
 }
 
 void CNation::DiscoverResource(CResourceDef* resource, int report) {
   if (!resource) return;
   CLockScope nation(NationLock);
-  AddKnown(m_knownResources, m_knownResourceIds, CWorldLink::DISCOVERY_RESOURCE, CTrendMonitor::EV_RESOURCE_FOUND,
+  AddKnown(m_knownResources, m_knownResourceIds, CWorldPort::DISCOVERY_RESOURCE, CTrendMonitor::EV_RESOURCE_FOUND,
            resource, report);
   CNationData::AddResourceStock(resource, 0);
 }
@@ -326,7 +326,7 @@ void CNation::OnTableLoaded(int tableId) {
       const int newPlayer = m_worldLink ? m_worldLink->GetNewPlayerFlag() : 0;
       if (newPlayer && m_goalsPanelPending) {
         m_goalsPanelPending = 0;
-        if (CDriftmantleApp* app = CDriftmantleApp::Get()) app->OnCommand(CDriftmantleApp::CMD_OBJECTIVES, 0);
+        if (CAppPort* app = m_app) app->OnCommand(CAppPort::CMD_OBJECTIVES, 0);
       }
       if (m_pendingInEffect && m_pendingKnown) {
         COwningList* inEffect = m_pendingInEffect;

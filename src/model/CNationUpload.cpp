@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/CDriftmantleApp.h"
+#include "model/CAppPort.h"
 #include "model/CCell.h"
 #include "model/CCollectableIntPair.h"
 #include "model/CNation.h"
@@ -15,7 +15,7 @@
 #include "net/IOQEntry.h"
 #include "net/WireCodec.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGameScreen.h"
+#include "model/CScreenPort.h"
 
 namespace {
 
@@ -266,7 +266,7 @@ unsigned char* CNation::BuildStatusUploadLocked(int& length, bool& tooLarge) {
   }
   const int cells = GetCellsUploadSize();
   if (cells == 0) return nullptr;
-  CDriftmantleApp* app = CDriftmantleApp::Get();
+  CAppPort* app = m_app;
   const int flags = app ? app->ServerFlagsSize() : kServerFlagsBytes;
   const int sections[] = {1, cells, kStatusBlockBytes, GetSciencesUploadSize(), GetResourcesUploadSize(),
                           GetItemsUploadSize(), GetModifiersUploadSize(), flags};

@@ -8,6 +8,7 @@
 
 #include "model/COwningList.h"
 #include "model/CDefinitionsListener.h"
+#include "net/RequestCodes.h"
 #include "runtime/CLock.h"
 
 class CWireReader;
@@ -23,9 +24,6 @@ class CRulesTables {
   enum TableId { TABLE_TERRAINS = 84, TABLE_SCIENCES = 83, TABLE_RESOURCES = 82,
                  TABLE_PROFESSIONS = 80, TABLE_ITEMS = 77 };
   // Request codes of the five tables.
-  enum Request { NR_RULES_1 = 0x24, NR_RULES_2 = 0x25, NR_RULES_3 = 0x26, NR_RULES_4 = 0x27,
-                 NR_RULES_ITEMS = 0x28 };
-
   CRulesTables();
   ~CRulesTables();
   CRulesTables(const CRulesTables&) = delete;

@@ -2,7 +2,7 @@
 // The advice panel: the advisor's picture, the message, "Ask advisor" to switch between the
 // event and the advice, "Go there" to show the cell concerned, and "Done".
 #include "panels/CPanelDialog.h"
-#include "screen/CPictureWnd.h"
+#include "widgets/CPictureWnd.h"
 
 class CAdviceDialog : public CPanelDialog {
  public:

@@ -2,7 +2,7 @@
 
 #include "panels/CAdviceDialog.h"
 #include "panels/PanelResource.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 
 namespace {
 

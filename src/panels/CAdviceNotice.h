@@ -7,7 +7,7 @@
 
 #include "model/CCellAddress.h"
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CAdviceDialog;
 class CImage;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CAssignPage;
 class CAssignPeopleDialog;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CBattleDialog;
 class CScreenServices;

@@ -4,7 +4,7 @@
 // stays the nation's; the simulation is suspended while the notice is open. No result.
 #include "panels/CBudgetPage.h"
 #include "panels/CPageNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CBudgetNode;
 class CString;

@@ -3,7 +3,7 @@
 #include "panels/PaneDialogs.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CDC.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // the mouse on it floats the whole text above everything until the button is released.
 #include "panels/CPanelDialog.h"
 #include "platform/ui/CStatic.h"
-#include "screen/CGauge.h"
-#include "screen/CPopupLabelWnd.h"
+#include "widgets/CGauge.h"
+#include "widgets/CPopupLabelWnd.h"
 
 class CScreenServices;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CCellMessageDialog;
 class CCellNameDialog;

@@ -6,7 +6,7 @@
 #include "model/CTerrainDef.h"
 #include "panels/CCellSpyInfoDialog.h"
 #include "panels/PanelResource.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "model/CStatisticSource.h"
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
-#include "screen/COptionListCtrl.h"
-#include "screen/CScreenListener.h"
+#include "model/NoticeRecords.h"
+#include "widgets/COptionListCtrl.h"
+#include "model/CScreenListener.h"
 
 class CCellSpyInfoDialog;
 class CImage;

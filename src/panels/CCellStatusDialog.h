@@ -2,7 +2,7 @@
 // The cell status pane's panel: the cell's title, and its morale, food production, scrap mining
 // and protection as numbers and gauges, which the pane fills.
 #include "panels/CPanelDialog.h"
-#include "screen/CGauge.h"
+#include "widgets/CGauge.h"
 
 class CCellStatusDialog : public CPanelDialog {
  public:

@@ -2,7 +2,7 @@
 // The cell summary pane's panel: the cell's title, what goes on in it, the items line and the
 // items stored there as icons with counts, which the pane fills.
 #include "panels/CPanelDialog.h"
-#include "screen/COptionListCtrl.h"
+#include "widgets/COptionListCtrl.h"
 
 class CCellSummaryDialog : public CPanelDialog {
  public:

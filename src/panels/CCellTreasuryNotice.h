@@ -5,7 +5,7 @@
 
 #include "model/COwningList.h"
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CCellTreasuryDialog;
 class CListBox;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "panels/CTabbedNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CString;
 

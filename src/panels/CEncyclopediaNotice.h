@@ -7,7 +7,7 @@
 #include "panels/CEncyclopediaPages.h"
 #include "panels/CNotice.h"
 #include "panels/CTabbedNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CImage;
 

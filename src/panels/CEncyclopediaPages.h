@@ -4,7 +4,7 @@
 // shown with a picture and a text). Each keeps the picture slot's place, which an entry without
 // a picture gives to its text.
 #include "panels/CDMPropertyPage.h"
-#include "screen/CPictureWnd.h"
+#include "widgets/CPictureWnd.h"
 
 class CInfoPage : public CDMPropertyPage {
  public:

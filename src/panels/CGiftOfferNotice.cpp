@@ -10,7 +10,7 @@
 #include "panels/PanelResource.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CListCtrl.h"
-#include "screen/KindIcons.h"
+#include "widgets/KindIcons.h"
 
 CGiftOfferNotice::CGiftOfferNotice(CImage*, CScreenServices*, GiftData* data) {
   std::unique_ptr<GiftData> record(data);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
-#include "screen/CPictureWnd.h"
+#include "model/NoticeRecords.h"
+#include "widgets/CPictureWnd.h"
 
 class CGoalsDialog;
 

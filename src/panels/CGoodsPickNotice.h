@@ -7,7 +7,7 @@
 
 #include "panels/CGoodsPickDialog.h"
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/ui/CImageList.h"
 
 class CListCtrl;

@@ -4,7 +4,7 @@
 
 #include "panels/PanelResource.h"
 #include "platform/ui/CDC.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "panels/CPanelDialog.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CListBox.h"
-#include "screen/CPictureWnd.h"
+#include "widgets/CPictureWnd.h"
 
 class CItemPickDialog : public CPanelDialog {
  public:

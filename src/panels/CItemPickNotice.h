@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CImage;
 class CItemPickDialog;

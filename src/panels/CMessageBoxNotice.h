@@ -5,7 +5,7 @@
 #include <string>
 
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CImage;
 class CMessageBoxDialog;

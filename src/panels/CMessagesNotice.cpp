@@ -9,27 +9,13 @@
 #include "link/CWorldLink.h"
 #include "panels/CMessagesDialog.h"
 #include "panels/PanelResource.h"
-#include "screen/CScreenServices.h"
-#include "screen/RefillListBox.h"
+#include "model/CScreenServices.h"
+#include "widgets/RefillListBox.h"
 
 namespace {
 
 constexpr int kMaxLineChars = 252;
 constexpr const char* kIndent = "    ";
-
-// A deep copy of a list of RWCollectableInt or CCollectableString members.
-void CopyMembers(const COwningList& from, COwningList& to) {
-  to.clearAndDestroy();
-  for (RWCollectable* member : from) {
-    RWCollectable* copy = nullptr;
-    if (auto* text = dynamic_cast<CCollectableString*>(member)) {
-      copy = new (std::nothrow) CCollectableString(*text);
-    } else if (auto* number = dynamic_cast<RWCollectableInt*>(member)) {
-      copy = new (std::nothrow) RWCollectableInt(number->value());
-    }
-    if (copy) to.append(copy);
-  }
-}
 
 int IntAt(const COwningList& list, size_t i) { return static_cast<RWCollectableInt*>(list.at(i))->value(); }
 void AppendInt(COwningList& list, int value) {
@@ -127,20 +113,13 @@ int CMessagesNotice::AddMessageLines(int id, const char* name, const char* text)
   return last;
 }
 
-void CMessagesNotice::CopyMessages(COwningList& ids, COwningList& names, COwningList& texts) {
-  CLockScope scope(m_worldLink->m_messageLock);
-  CopyMembers(m_worldLink->m_senderIds, ids);
-  CopyMembers(m_worldLink->m_senderNames, names);
-  CopyMembers(m_worldLink->m_messageTexts, texts);
-}
-
 void CMessagesNotice::Refresh() {
   if (!m_worldLink) return;
   m_worldLink->ClearUnreadCount();
   CLockScope scope(m_lock);
   if (!m_dialog) return;
   COwningList ids, names, texts;
-  CopyMessages(ids, names, texts);
+  m_worldLink->CopyMessages(ids, names, texts);
   const size_t total = std::min({ids.entries(), names.entries(), texts.entries()});
   if (total == 0) {
     ids.clearAndDestroy();
@@ -179,11 +158,7 @@ void CMessagesNotice::Refresh() {
 void CMessagesNotice::ReloadContacts() {
   if (!m_worldLink) return;
   CLockScope scope(m_lock);
-  {
-    CLockScope contacts(m_worldLink->m_contactLock);
-    CopyMembers(m_worldLink->m_contactIds, m_contactIds);
-    CopyMembers(m_worldLink->m_contactNames, m_contactNames);
-  }
+  m_worldLink->CopyContacts(m_contactIds, m_contactNames);
   if (m_dialog) RefillListBox(&m_dialog->m_players, &m_contactNames);
 }
 
@@ -256,18 +231,9 @@ void CMessagesNotice::SendText(const CCollectableString& text, const RWOrdered& 
   if (!m_worldLink) return;
   {
     CLockScope scope(m_lock);
-    CLockScope messages(m_worldLink->m_messageLock);
-    auto stored = std::make_unique<CCollectableString>(text);
-    auto id = std::make_unique<RWCollectableInt>(kOwnId);
-    auto name = std::make_unique<CCollectableString>(kOwnName);
-    m_worldLink->m_messageTexts.append(stored.release());
-    m_worldLink->m_senderIds.append(id.release());
-    m_worldLink->m_senderNames.append(name.release());
     // Known as listed already, so that the next refresh does not list it again.
-    CopyMembers(m_worldLink->m_senderIds, m_senderIds);
-    CopyMembers(m_worldLink->m_senderNames, m_senderNames);
-    CopyMembers(m_worldLink->m_messageTexts, m_texts);
-    m_worldLink->SendPlayerMessage(&text, recipients);
+    m_worldLink->StoreOwnMessage(text, kOwnId, kOwnName, m_senderIds, m_senderNames, m_texts);
   }
+  m_worldLink->SendPlayerMessage(&text, recipients);
   AddMessageLines(kOwnId, kOwnName, text.Text().c_str());
 }

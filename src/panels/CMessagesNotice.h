@@ -44,7 +44,6 @@ class CMessagesNotice : public CNotice {
   CMessagesDialog* GetDialog() const { return m_dialog; }
 
  private:
-  void CopyMessages(COwningList& ids, COwningList& names, COwningList& texts);
   void ForgetMessages();
 
   CLock m_lock;

@@ -4,15 +4,15 @@
 #include <new>
 
 #include "link/CWorldLink.h"
-#include "map/CellManager.h"
+#include "model/CMapPort.h"
 #include "model/CCellAddress.h"
 #include "model/CItemDef.h"
 #include "model/CNationSpyRecord.h"
 #include "model/CStockRecord.h"
 #include "panels/CNationsDialog.h"
 #include "panels/PanelResource.h"
-#include "screen/CScreenServices.h"
-#include "screen/RefillListBox.h"
+#include "model/CScreenServices.h"
+#include "widgets/RefillListBox.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ CString TerritoryText(const CNationSpyRecord& record) {
 }  // namespace
 
 CNationsNotice::CNationsNotice(CImage*, NationsData* data, CScreenServices* services, CWorldLink* worldLink,
-                               CellManager* cellManager)
-    : m_services(services), m_worldLink(worldLink), m_cellManager(cellManager) {
+                               CMapPort* map)
+    : m_services(services), m_worldLink(worldLink), m_cellManager(map) {
   std::unique_ptr<NationsData> record(data);
   if (!record) return;
   m_preselected = record->selected;
@@ -101,15 +101,7 @@ void CNationsNotice::CreatePanel(CWnd* pane, CFont* font) {
 void CNationsNotice::Refresh() {
   m_names.clearAndDestroy();
   m_ids.clearAndDestroy();
-  if (m_worldLink) {
-    CLockScope scope(m_worldLink->m_contactLock);
-    for (RWCollectable* name : m_worldLink->m_contactNames) {
-      m_names.append(new CCollectableString(*static_cast<CCollectableString*>(name)));
-    }
-    for (RWCollectable* id : m_worldLink->m_contactIds) {
-      m_ids.append(new RWCollectableInt(static_cast<RWCollectableInt*>(id)->value()));
-    }
-  }
+  if (m_worldLink) m_worldLink->CopyContacts(m_ids, m_names);
   m_records.clearAndDestroy();
   if (m_cellManager) m_cellManager->GetNationSpyRecords(m_names, m_records);
   if (m_dialog) RefillListBox(&m_dialog->m_nations, &m_names);

@@ -9,16 +9,16 @@
 #include "model/COwningList.h"
 #include "model/CStatisticSource.h"
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
-#include "screen/COptionListCtrl.h"
-#include "screen/CScreenListener.h"
+#include "model/NoticeRecords.h"
+#include "widgets/COptionListCtrl.h"
+#include "model/CScreenListener.h"
 
 class CImage;
 class CNationSpyRecord;
 class CNationsDialog;
 class CScreenServices;
 class CWorldLink;
-class CellManager;
+class CMapPort;
 
 class CNationsNotice : public CNotice, public CStatisticSource, public CScreenListener {
  public:
@@ -27,7 +27,7 @@ class CNationsNotice : public CNotice, public CStatisticSource, public CScreenLi
 
   // Takes the record over.
   CNationsNotice(CImage* background, NationsData* data, CScreenServices* services, CWorldLink* worldLink,
-                 CellManager* cellManager);
+                 CMapPort* map);
   ~CNationsNotice() override;
 
   SIZE* GetPanelSize(SIZE* out) override;
@@ -77,7 +77,7 @@ class CNationsNotice : public CNotice, public CStatisticSource, public CScreenLi
   CNationsDialog* m_dialog = nullptr;
   CScreenServices* m_services;
   CWorldLink* m_worldLink;
-  CellManager* m_cellManager;
+  CMapPort* m_cellManager;
   std::unique_ptr<CNationSpyRecord> m_current;  // the record shown, or none
   COptionListCtrl m_items;
   bool m_panelCreated = false;

@@ -8,7 +8,7 @@
 #include "panels/CNegotiationDialog.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CListCtrl.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "model/CCollectableString.h"
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CImage;
 class CNewsletterDialog;

@@ -12,8 +12,8 @@
 #include "panels/GoodsListView.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CListCtrl.h"
-#include "screen/CScreenServices.h"
-#include "screen/KindIcons.h"
+#include "model/CScreenServices.h"
+#include "widgets/KindIcons.h"
 
 namespace {
 

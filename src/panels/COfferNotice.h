@@ -6,7 +6,7 @@
 #include <string>
 
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/ui/CImageList.h"
 
 class CImage;

@@ -2,7 +2,7 @@
 // The options notice: the player switches the sound effects and the background music on and
 // off; "Done" accepts, "Cancel" keeps the switches as they were.
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CImage;
 class COptionsDialog;

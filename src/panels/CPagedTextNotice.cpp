@@ -7,7 +7,7 @@
 #include "panels/CPagedTextDialog.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CDC.h"
-#include "screen/GamePalette.h"
+#include "widgets/GamePalette.h"
 
 CPagedTextNotice::CPagedTextNotice(CImage*, PagedTextData* data) {
   std::unique_ptr<PagedTextData> record(data);

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/ui/CGdiObject.h"
-#include "screen/CFadingTextWnd.h"
+#include "widgets/CFadingTextWnd.h"
 
 class CImage;
 class CPagedTextDialog;

@@ -3,7 +3,7 @@
 #include "panels/PanelResource.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CListCtrl.h"
-#include "screen/GamePalette.h"
+#include "widgets/GamePalette.h"
 
 IMPLEMENT_DYNCREATE(CProductionPage, CDMPropertyPage)
 

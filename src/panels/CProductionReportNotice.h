@@ -6,7 +6,7 @@
 
 #include "panels/CPageNotice.h"
 #include "panels/CProductionPage.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 // The advice on scrap and its colour.
 struct ScrapAdvice {

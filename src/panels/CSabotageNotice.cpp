@@ -10,7 +10,7 @@
 #include "model/CStockRecord.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CButton.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 
 namespace {
 

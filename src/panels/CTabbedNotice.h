@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CDMPropertySheet;
 class CString;

@@ -6,7 +6,7 @@
 
 #include "panels/CPageNotice.h"
 #include "panels/CTechnologyPage.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CListBox;
 

@@ -3,7 +3,7 @@
 #include "panels/GoodsListView.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CEdit.h"
-#include "screen/KindIcons.h"
+#include "widgets/KindIcons.h"
 
 IMPLEMENT_DYNCREATE(CTradePage, CDMPropertyPage)
 

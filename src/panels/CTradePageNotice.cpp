@@ -19,8 +19,8 @@
 #include "panels/PanelResource.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CListCtrl.h"
-#include "screen/CScreenServices.h"
-#include "screen/KindIcons.h"
+#include "model/CScreenServices.h"
+#include "widgets/KindIcons.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // page's own entries and orders change: the nation is touched when the sink sends the orders.
 #include "panels/CPageNotice.h"
 #include "panels/CTradePage.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CAdvisor;
 class CListCtrl;

@@ -2,7 +2,7 @@
 // What the global market did with the nation's orders: purchases (type 13), sales (type 14) or
 // recalled orders (type 32), a title and one line per good. No result.
 #include "panels/CNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 class CStockEntry;
 class CString;

@@ -6,7 +6,7 @@
 #include "panels/CTradePageNotice.h"
 #include "platform/ui/CImageList.h"
 #include "platform/ui/CListCtrl.h"
-#include "screen/KindIcons.h"
+#include "widgets/KindIcons.h"
 
 void SetUpGoodsListView(CListCtrl* list, CImageList* icons) {
   if (!list) return;

@@ -26,7 +26,7 @@
 #include "panels/CPagedTextNotice.h"
 #include "panels/CSabotageNotice.h"
 #include "panels/CTradeResultsNotice.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ CNotice* Messages(const NoticeInputs& in, void*) {
 }
 
 CNotice* Nations(const NoticeInputs& in, void* data) {
-  return new CNationsNotice(in.background, static_cast<NationsData*>(data), in.services, in.worldLink, in.cellManager);
+  return new CNationsNotice(in.background, static_cast<NationsData*>(data), in.services, in.worldLink, in.map);
 }
 
 CNotice* Sabotage(const NoticeInputs& in, void* data) {

@@ -3,24 +3,22 @@
 // what the type's class is made with. A type whose class the client does not have yet answers
 // null; the record is freed. Adding a notice class is one line in the table.
 class CAdvisor;
-class CGameScreen;
 class CImage;
+class CMapPort;
 class CNation;
 class CNotice;
 class CScreenServices;
 class CWorldLink;
-class CellManager;
 
 // What a notice class may be made with besides its data record.
 struct NoticeInputs {
   int type = 0;
   CImage* background = nullptr;  // skin picture 0
   CScreenServices* services = nullptr;
-  CGameScreen* screen = nullptr;
   CNation* nation = nullptr;
   CAdvisor* advisor = nullptr;
   CWorldLink* worldLink = nullptr;
-  CellManager* cellManager = nullptr;
+  CMapPort* map = nullptr;  // the cell map view
 };
 
 // The notice of the type, which takes the record over; null, with the record freed, when the

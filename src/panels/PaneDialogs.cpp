@@ -1,6 +1,6 @@
 #include "panels/PaneDialogs.h"
 
-#include "screen/CGauge.h"
+#include "widgets/CGauge.h"
 
 bool GetControlPlace(const CWnd* dialog, int id, CRect& out) {
   const CWnd* control = dialog ? dialog->GetDlgItem(id) : nullptr;

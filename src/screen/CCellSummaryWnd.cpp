@@ -9,7 +9,7 @@
 #include "model/CStockRecord.h"
 #include "panels/CCellSummaryDialog.h"
 #include "panels/PaneDialogs.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 
 namespace {
 

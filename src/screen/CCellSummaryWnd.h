@@ -8,7 +8,7 @@
 #include "model/CStatisticSource.h"
 #include "runtime/CLock.h"
 #include "screen/CCellPaneWnd.h"
-#include "screen/CScreenListener.h"
+#include "model/CScreenListener.h"
 
 class CCellSummaryDialog;
 class CImage;

@@ -1,7 +1,7 @@
 #include "screen/CClockBarWnd.h"
 
 #include "model/CNation.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 
 namespace {
 

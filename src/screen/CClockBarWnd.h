@@ -9,8 +9,8 @@
 // next clock the simulation reports, so a second press before that does nothing.
 #include "platform/ui/CStatic.h"
 #include "screen/CGamePanelWnd.h"
-#include "screen/COptionListCtrl.h"
-#include "screen/CScreenListener.h"
+#include "widgets/COptionListCtrl.h"
+#include "model/CScreenListener.h"
 
 class CImage;
 class CNation;

@@ -4,7 +4,7 @@
 // makes it in the top-left panel, in place of the graphs, and refreshes it once per cycle.
 #include "platform/sys/CString.h"
 #include "runtime/CLock.h"
-#include "screen/CPictureWnd.h"
+#include "widgets/CPictureWnd.h"
 
 class CEconomyFlowDialog;
 class CImage;

@@ -6,7 +6,7 @@
 #include "net/ResultCodes.h"
 #include "platform/sys/Files.h"
 #include "runtime/LogWriter.h"
-#include "screen/CImage.h"
+#include "widgets/CImage.h"
 #include "screen/CSoundClip.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "panels/CPanelEventSink.h"
 #include "platform/gfx/Context.h"
 #include "platform/ui/CDC.h"
-#include "screen/CGfxContext.h"
-#include "screen/FramePictures.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/FramePictures.h"
 
 void CGamePanelWnd::Init(CPanelEventSink* owner, bool framed) {
   m_owner = owner;

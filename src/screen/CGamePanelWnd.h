@@ -2,7 +2,7 @@
 // The base of the screen's panes that hold child windows and panel dialogs: a drawn window with
 // a tiled background, a frame whose sides can be left out one by one, and the colours and font
 // of its static children. It tells its owner whenever it is moved or resized.
-#include "screen/CCanvasWnd.h"
+#include "widgets/CCanvasWnd.h"
 
 class CFont;
 class CPanelEventSink;

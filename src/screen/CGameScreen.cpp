@@ -1,23 +1,24 @@
+#include "model/SoundNumbers.h"
 #include "screen/CGameScreen.h"
 
 #include <cstring>
 
-#include "app/CComponentWiring.h"
-#include "map/CellManager.h"
+#include "model/CComponentWiring.h"
+#include "screen/CViewPlacement.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/MessageBox.h"
 #include "net/ResultCodes.h"
 #include "runtime/LogWriter.h"
-#include "screen/CBusyIndicator.h"
+#include "widgets/CBusyIndicator.h"
 #include "screen/CCellPaneWnd.h"
 #include "screen/CClockBarWnd.h"
 #include "screen/CEconomyFlowPane.h"
 #include "screen/CFileCache.h"
-#include "screen/CImage.h"
+#include "widgets/CImage.h"
 #include "screen/CLocatorMapWnd.h"
 #include "screen/CSoundClip.h"
 #include "screen/CStatusGraphWnd.h"
-#include "screen/FramePictures.h"
+#include "widgets/FramePictures.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ const char* const kBusyTexts[CGameScreen::BUSY_REASON_COUNT] = {
     "Contacting global market...",  "Looking for resources...", "Getting nation's status...",
     "Negotiation team departs...",  "Preparing pictures...",    "Scouting terrain..."};
 
-const char* const kSoundNames[CGameScreen::SOUND_COUNT + 1] = {
+const char* const kSoundNames[SOUND_COUNT + 1] = {
     "W_",           "W_Explore",    "W_Error",       "W_NewMessage", "W_FoundRes",     "W_TradeResult",
     "W_CellClaimed", "W_CellAttacked", "W_Discovery", "W_Warning",    "W_Praise",       "W_BuiltItem",
     "W_CaravanStop", "W_WhooshLow", "W_Teletype",    "M_Intro",      "M_Back1",        "M_Back2",
@@ -205,7 +206,12 @@ bool CGameScreen::IsPictureReady(CImage*) { return true; }
 // --- Skin ------------------------------------------------------------------------------------
 
 void CGameScreen::LoadSkin(const CComponentWiring& wiring) {
-  m_cellManager = wiring.cellManager;
+  m_cellManager = wiring.viewPlacement;
+  m_map = wiring.map;
+  m_viewWnd = wiring.viewWnd;
+  m_viewListener = wiring.viewListener;
+  m_viewStatistics = wiring.viewStatistics;
+  m_app = wiring.app;
   m_fileCache = wiring.fileCache;
   m_worldLink = wiring.worldLink;
   m_rules = wiring.rulesTables;
@@ -243,7 +249,7 @@ void CGameScreen::LoadImages(CImage* out[], const char* const names[], int count
 
 CImage* CGameScreen::GetSkinImage(int index) { return index >= 0 && index < kSkinCount ? m_skin[index] : nullptr; }
 
-CWnd* CGameScreen::GetViewWnd() const { return dynamic_cast<CWnd*>(m_cellManager); }
+CWnd* CGameScreen::GetViewWnd() const { return m_viewWnd; }
 
 CCellPaneWnd* CGameScreen::GetCellSubPane(int which) { return which >= 0 && which < 3 ? m_cellPanes[which].get() : nullptr; }
 
@@ -254,3 +260,10 @@ CFont* CGameScreen::GetBoldTextFont() { return &m_boldFont; }
 int CGameScreen::GetTextHeight() { return m_lineHeight; }
 
 CNewsTickerWnd* CGameScreen::GetNewsTicker() { return &m_ticker; }
+
+bool CGameScreen::IsPictureLoaded(const CImage* picture) { return !picture || picture->GetBitmap(); }
+
+void CGameScreen::GetPictureSize(const CImage* picture, int& width, int& height) {
+  width = picture ? picture->GetWidth() : 0;
+  height = picture ? picture->GetHeight() : 0;
+}

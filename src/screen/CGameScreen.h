@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/SoundNumbers.h"
 #include "panels/CNotice.h"
 #include "panels/CPanelEventSink.h"
 #include "platform/gfx/Color.h"
@@ -28,12 +29,12 @@
 #include "runtime/CLock.h"
 #include "runtime/CTickListener.h"
 #include "model/CDefinitionsListener.h"
-#include "screen/CEventSink.h"
+#include "model/CEventSink.h"
 #include "screen/CFramedLabelWnd.h"
 #include "screen/CGamePanelWnd.h"
-#include "screen/CNewsTickerWnd.h"
-#include "screen/COptionListCtrl.h"
-#include "screen/CScreenServices.h"
+#include "widgets/CNewsTickerWnd.h"
+#include "widgets/COptionListCtrl.h"
+#include "model/CScreenPort.h"
 #include "screen/DMMiniFrameWnd.h"
 
 class CAdvisor;
@@ -52,7 +53,9 @@ class CScreenListener;
 class CStatisticSource;
 class CStatusGraphWnd;
 class CWorldLink;
-class CellManager;
+class CAppPort;
+class CMapPort;
+class CViewPlacement;
 struct CComponentWiring;
 
 // The pane the busy indicator draws into; it owns the indicator, whose thread stops before the
@@ -72,7 +75,7 @@ class CBusyPanelWnd : public CGamePanelWnd {
 
 class CGameScreen : public CPanelEventSink,
                     public CDefinitionsListener,
-                    public CScreenServices,
+                    public CScreenPort,
                     public CTickListener,
                     public CEventSink {
  public:
@@ -86,18 +89,6 @@ class CGameScreen : public CPanelEventSink,
   static constexpr LPARAM kRunQueue = 0x10000;
   static constexpr LPARAM kEndBusy = 0x10000;
 
-  // Busy reasons.
-  enum BusyReason {
-    BUSY_ENTERING_WORLD = 1, BUSY_EXPLORING, BUSY_CLAIMING, BUSY_CONTACTING_MARKET,
-    BUSY_LOOKING_FOR_RESOURCES, BUSY_GETTING_STATUS, BUSY_NEGOTIATING, BUSY_PREPARING_PICTURES,
-    BUSY_SCOUTING, BUSY_REASON_COUNT = BUSY_SCOUTING
-  };
-  // Sounds by number; the table runs from 1 to SOUND_COUNT.
-  enum Sound {
-    SOUND_EXPLORE = 1, SOUND_ERROR = 2, SOUND_NEW_MESSAGE = 3, SOUND_TRADE_RESULT = 5, SOUND_CELL_CLAIMED = 6,
-    SOUND_CELL_ATTACKED = 7, SOUND_WARNING = 9, SOUND_TELETYPE = 14, SOUND_INTRO = 15, SOUND_STORY = 19,
-    SOUND_WHOOSH_IN = 20, SOUND_WHOOSH_OUT = 21, SOUND_SPY = 22, SOUND_COUNT = 30
-  };
   // The command panes.
   enum Pane {
     PANE_GLOBAL = 0, PANE_CELL = 1, PANE_LOCATOR = 2, PANE_STRIP = 3, PANE_SCROLL = 4, PANE_TOP = 5,
@@ -155,27 +146,27 @@ class CGameScreen : public CPanelEventSink,
   virtual void ShowCommandTip(int id);
 
   // Busy indicator.
-  virtual void BeginBusy(int reason);
-  virtual void EndBusy(int reason);
-  virtual void HideBusy();
+  void BeginBusy(int reason) override;
+  void EndBusy(int reason) override;
+  void HideBusy() override;
   static const char* BusyText(int reason);
 
   // Sound by its number 1..30; 0 plays nothing.
-  virtual void PlaySound(int number);
+  void PlaySound(int number) override;
   static const char* SoundName(int number);
   // The music completion notice that reaches the cell map view's window.
   virtual void OnMusicNotify(int status, int device);
 
   // Clock, graphs and the economy pane.
-  virtual void SetClock(int age, int year, bool paused);
-  virtual void UpdateEconomyPane();
+  void SetClock(int age, int year, bool paused) override;
+  void UpdateEconomyPane() override;
   virtual void AddGraphSeries(CStatisticSource* source, int statistic, COLORREF colour);
   virtual void SetGraphLegend(CImage* icons[], const COLORREF colours[], const int statistics[], int count);
-  virtual void AdvanceGraphs();
-  virtual void RepaintGraphs();
+  void AdvanceGraphs() override;
+  void RepaintGraphs() override;
 
   // Panes.
-  virtual void EnableCommandPanes(bool enable);
+  void EnableCommandPanes(bool enable) override;
   virtual void SelectCellPane(int pane);
   virtual void ShowLocatorMap();
   virtual void HideLocatorMap();
@@ -198,23 +189,25 @@ class CGameScreen : public CPanelEventSink,
   virtual int GetTextHeight();
 
   // Notices: the notice takes the data record over; the sink gets the answer.
-  virtual void PostNotice(int type, void* data, CScreenListener* sink);
-  virtual void CloseNotice(int type);
+  void PostNotice(int type, void* data, CScreenListener* sink) override;
+  void CloseNotice(int type) override;
   // Sets the shown notice of that type open again after its sink had an answer, so that it stays
   // and takes further answers; no effect when another type is shown.
-  virtual void ReopenNotice(int type);
-  virtual int GetCurrentNoticeType();
+  void ReopenNotice(int type) override;
+  int GetCurrentNoticeType() override;
   virtual bool IsNoticeQueued(int type);
-  virtual void EnableNoticePanel(int type, bool enable);
+  void EnableNoticePanel(int type, bool enable) override;
   virtual void ProcessNoticeQueue();
 
   // Messages: 0 a new message, 1 the contact list changed, 2 open the messages notice.
-  virtual void OnMessagesChanged(int kind);
+  void OnMessagesChanged(int kind) override;
   // The text is copied; null clears the label.
-  virtual void SetMessageCountText(const char* text);
-  virtual void RefreshSpyTargetList();
+  void SetMessageCountText(const char* text) override;
+  void RefreshSpyTargetList() override;
 
-  virtual CNewsTickerWnd* GetNewsTicker();
+  CNewsTickerWnd* GetNewsTicker() override;
+  bool IsPictureLoaded(const CImage* picture) override;
+  void GetPictureSize(const CImage* picture, int& width, int& height) override;
 
   // ---- Thread messages, tick, events, tables, reset ----
   // WM_USER + 1 on the user-interface thread.
@@ -417,7 +410,12 @@ class CGameScreen : public CPanelEventSink,
   CImage* m_skin[kSkinCount] = {};
 
   // From the wiring record; not owned.
-  CellManager* m_cellManager = nullptr;
+  CViewPlacement* m_cellManager = nullptr;
+  CMapPort* m_map = nullptr;
+  CWnd* m_viewWnd = nullptr;
+  CScreenListener* m_viewListener = nullptr;
+  CStatisticSource* m_viewStatistics = nullptr;
+  CAppPort* m_app = nullptr;
   CFileCache* m_fileCache = nullptr;
   CWorldLink* m_worldLink = nullptr;
   CRulesTables* m_rules = nullptr;

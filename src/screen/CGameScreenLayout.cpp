@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "map/CellManager.h"
+#include "screen/CViewPlacement.h"
 #include "model/CCollectableString.h"
 #include "model/CItemDef.h"
 #include "model/CNation.h"
@@ -8,7 +8,7 @@
 #include "model/CStatisticSource.h"
 #include "model/CTerrainDef.h"
 #include "platform/ui/CDC.h"
-#include "screen/CBusyIndicator.h"
+#include "widgets/CBusyIndicator.h"
 #include "screen/CCellPaneWnd.h"
 #include "screen/CCellStatusWnd.h"
 #include "screen/CCellSummaryWnd.h"
@@ -16,11 +16,11 @@
 #include "screen/CClockBarWnd.h"
 #include "screen/CEconomyFlowPane.h"
 #include "screen/CGameScreen.h"
-#include "screen/CImage.h"
+#include "widgets/CImage.h"
 #include "screen/CLocatorMapWnd.h"
 #include "screen/CMainFrame.h"
 #include "screen/CStatusGraphWnd.h"
-#include "screen/FramePictures.h"
+#include "widgets/FramePictures.h"
 
 namespace {
 
@@ -390,7 +390,7 @@ void CGameScreen::FillStripPane(const int* ids, int count, CScreenListener* list
   const int columns = std::max(1, std::min(m_leftWidth / kStripColumnPitch, count));
   m_panes[PANE_STRIP].SetColumnItems(m_stripPictures.data(), CeilDiv(count, columns), columns,
                                      def.cellWidth + kStripExtraWidth, def.cellHeight, listener, count,
-                                     m_stripIds.data(), nullptr, dynamic_cast<CStatisticSource*>(m_cellManager));
+                                     m_stripIds.data(), nullptr, m_viewStatistics);
 }
 
 void CGameScreen::ClearPane(int pane) {

@@ -11,11 +11,11 @@
 #include "panels/NoticeFactory.h"
 #include "runtime/LogWriter.h"
 #include "link/CWorldLink.h"
-#include "map/CellManager.h"
+#include "screen/CViewPlacement.h"
 #include "screen/CGameScreen.h"
-#include "screen/CScreenListener.h"
+#include "model/CScreenListener.h"
 #include "screen/CSoundClip.h"
-#include "screen/FramePictures.h"
+#include "widgets/FramePictures.h"
 
 namespace {
 
@@ -165,11 +165,10 @@ void CGameScreen::CreateNotice(int type, void* data, CScreenListener* sink) {
     inputs.type = type;
     inputs.background = GetSkinImage(0);
     inputs.services = this;
-    inputs.screen = this;
     inputs.nation = m_nation;
     inputs.advisor = m_advisor;
     inputs.worldLink = m_worldLink;
-    inputs.cellManager = m_cellManager;
+    inputs.map = m_map;
     notice = MakeNotice(inputs, data);
     if (type == 20 && notice) m_messagesNotice.reset(notice);
   }
@@ -323,7 +322,7 @@ bool CGameScreen::OnPanelEvent(CWnd* pane, const PanelEvent* event, int) {
     } else if (pane == &m_sidePane) {
       if (!m_messagesNotice) return true;
       notice = m_messagesNotice.get();
-      sink = dynamic_cast<CScreenListener*>(m_worldLink);
+      sink = m_worldLink;
       type = 20;
     } else {
       return true;

@@ -2,27 +2,27 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/CDriftmantleApp.h"
 #include "link/CWorldLink.h"
-#include "map/CellManager.h"
+#include "model/CAppPort.h"
 #include "model/CCollectableString.h"
 #include "model/CItemDef.h"
 #include "model/CNation.h"
 #include "model/CRulesTables.h"
 #include "model/CTerrainDef.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/sys/Random.h"
-#include "screen/CBusyIndicator.h"
+#include "widgets/CBusyIndicator.h"
 #include "screen/CCellPaneWnd.h"
 #include "screen/CClockBarWnd.h"
 #include "screen/CEconomyFlowPane.h"
 #include "screen/CFileCache.h"
 #include "screen/CGameScreen.h"
 #include "screen/CLocatorMapWnd.h"
-#include "screen/CScreenListener.h"
+#include "model/CScreenListener.h"
 #include "screen/CSoundClip.h"
 #include "screen/CStatusGraphWnd.h"
+#include "screen/CViewPlacement.h"
 
 namespace {
 
@@ -223,8 +223,7 @@ void CGameScreen::PlaySound(int number) {
   if (number < 1 || number > SOUND_COUNT || !m_fileCache) return;
   const char* name = SoundName(number);
   const bool music = name[0] == 'M';
-  CDriftmantleApp* app = CDriftmantleApp::Get();
-  if (app && !app->GetOption(music ? 1 : 0)) return;
+  if (m_app && !m_app->GetOption(music ? 1 : 0)) return;
   CSoundClip* clip = nullptr;
   if (m_fileCache->FindOrLoadSound(name + 2, &clip, music ? "mid" : "wav") != 0 || !clip) return;
   clip->SetSoundNumber(number);
@@ -291,7 +290,7 @@ void CGameScreen::OnMessagesChanged(int kind) {
     text.Format("%d message%s", unread, unread > 1 ? "s" : "");
     SetMessageCountText(text);
   } else if (kind == 2) {
-    PostNotice(20, nullptr, dynamic_cast<CScreenListener*>(m_worldLink));
+    PostNotice(20, nullptr, m_worldLink);
   }
 }
 
@@ -403,7 +402,7 @@ bool CGameScreen::OnEvent(void* record) {
   if (record != static_cast<void*>(this)) return false;
   auto* help = new InfoTextData;
   help->text = kTickerHelp;
-  PostNotice(NT_INFO_TEXT, help, dynamic_cast<CScreenListener*>(m_cellManager));
+  PostNotice(NT_INFO_TEXT, help, m_viewListener);
   return true;
 }
 

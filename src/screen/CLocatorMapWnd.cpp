@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "map/CellManager.h"
+#include "screen/CViewPlacement.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/KitError.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/CDC.h"
 #include "screen/CGameScreen.h"
-#include "screen/CGfxContext.h"
-#include "screen/CGraphicsLock.h"
-#include "screen/FramePictures.h"
-#include "screen/GamePalette.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CGraphicsLock.h"
+#include "widgets/FramePictures.h"
+#include "widgets/GamePalette.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ CLocatorMapWnd::~CLocatorMapWnd() {
   DestroyMapPicture();
 }
 
-void CLocatorMapWnd::SetContext(CGameScreen* screen, CellManager* view, int cellWidth, int cellHeight) {
+void CLocatorMapWnd::SetContext(CGameScreen* screen, CViewPlacement* view, int cellWidth, int cellHeight) {
   CLockScope lock(m_lock);
   m_screen = screen;
   m_view = view;

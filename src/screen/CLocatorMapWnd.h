@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "model/CCellAddress.h"
-#include "screen/CCanvasWnd.h"
+#include "widgets/CCanvasWnd.h"
 
 class CGameScreen;
-class CellManager;
+class CViewPlacement;
 namespace gfx {
 class Context;
 }
@@ -40,7 +40,7 @@ class CLocatorMapWnd : public CCanvasWnd {
   CLocatorMapWnd();
   ~CLocatorMapWnd() override;
 
-  void SetContext(CGameScreen* screen, CellManager* view, int cellWidth, int cellHeight);
+  void SetContext(CGameScreen* screen, CViewPlacement* view, int cellWidth, int cellHeight);
   BOOL Create(CWnd* parent);
   // Colour i belongs to terrain id i.
   void SetTerrainColours(const COLORREF colours[], int count);
@@ -82,7 +82,7 @@ class CLocatorMapWnd : public CCanvasWnd {
 
   CLock m_lock;
   CGameScreen* m_screen = nullptr;
-  CellManager* m_view = nullptr;
+  CViewPlacement* m_view = nullptr;
   int m_cellWidth = 4;
   int m_cellHeight = 4;
   // The view's visible area as last reported, and its centre cell.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/CDriftmantleApp.h"
-#include "map/CellManager.h"
+#include "model/CAppPort.h"
+#include "model/CComponentWiring.h"
 #include "platform/gfx/Context.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CView.h"
@@ -11,9 +11,10 @@
 #include "platform/ui/NonClient.h"
 #include "platform/ui/Resources.h"
 #include "runtime/LogWriter.h"
-#include "screen/CGfxContext.h"
-#include "screen/CGraphicsLock.h"
-#include "screen/GamePalette.h"
+#include "screen/CViewPlacement.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CGraphicsLock.h"
+#include "widgets/GamePalette.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
@@ -75,14 +76,18 @@ BOOL CMainFrame::OnNcCreate(LPCREATESTRUCT lpCreateStruct) {
 
 // --- Size and palette ------------------------------------------------------------------------
 
+void CMainFrame::SetWiring(const CComponentWiring& wiring) {
+  m_app = wiring.app;
+  m_view = wiring.viewPlacement;
+}
+
 void CMainFrame::OnSize(UINT nType, int cx, int cy) {
   if (!m_palette.GetSafeHandle()) OnQueryNewPalette();
   if (nType == SIZE_RESTORED) {
     // Back to the place the game screen gave the view, also while a notice shortens it: the
     // framework's own layout would spread the view over the whole window.
-    auto* map = dynamic_cast<CellManager*>(GetActiveView());
     CView* view = GetActiveView();
-    const CRect placed = map ? map->GetPlacement() : CRect();
+    const CRect placed = m_view ? m_view->GetPlacement() : CRect();
     if (view && !placed.IsRectEmpty()) {
       view->SetWindowPos(nullptr, placed.left, placed.top, placed.Width(), placed.Height(),
                          SWP_NOZORDER | SWP_NOACTIVATE);
@@ -157,7 +162,7 @@ void CMainFrame::OnClose() {
   // middle of it and must leave the frame to the first.
   if (m_closing) return;
   m_closing = true;
-  if (CDriftmantleApp* app = CDriftmantleApp::Get()) app->Shutdown();
+  if (m_app) m_app->Shutdown();
   CFrameWnd::OnClose();
 }
 

@@ -9,6 +9,9 @@
 namespace gfx {
 class Context;
 }
+class CAppPort;
+class CViewPlacement;
+struct CComponentWiring;
 
 class CMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
@@ -22,6 +25,9 @@ class CMainFrame : public CFrameWnd {
   CMainFrame() = default;
   ~CMainFrame() override;
 
+  // The application, shut down when the frame closes, and the cell map view, kept at the place
+  // the game screen gave it.
+  void SetWiring(const CComponentWiring& wiring);
   // The caption strip above the cell map view and its two buttons, from the view's place.
   void LayoutCaption();
   const CRect& GetCaptionRect() const { return m_captionRect; }
@@ -55,6 +61,8 @@ class CMainFrame : public CFrameWnd {
   void DrawButton(CDC* dc, int hit, bool pushed);
   void DrawButton(int hit, bool pushed);
 
+  CAppPort* m_app = nullptr;
+  CViewPlacement* m_view = nullptr;
   CPalette m_palette;
   gfx::Context* m_kitContext = nullptr;
   CRect m_captionRect;

@@ -2,7 +2,7 @@
 // The status graph panel: a chart of a few nation statistics placed inside its legend dialog,
 // whose entries show each statistic's current value in the colour of its line. The game screen
 // makes it in the top-left panel, feeds it every simulation cycle and resets it.
-#include "screen/CChartWnd.h"
+#include "widgets/CChartWnd.h"
 
 class CGraphLegendDialog;
 class CImage;

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "model/CCell.h"
-#include "screen/COptionListCtrl.h"
+#include "widgets/COptionListCtrl.h"
 #include "tests/app/MapPlay.h"
 
 namespace apptest {

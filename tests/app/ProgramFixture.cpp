@@ -15,7 +15,7 @@
 #include "link/CWorldLink.h"
 #include "model/CNation.h"
 #include "model/CStatisticSource.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "panels/PanelResource.h"
 #include "platform/sys/ProfileStore.h"
 #include "screen/CGameScreen.h"

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "net/CNetTransport.h"
-#include "screen/CBusyIndicator.h"
+#include "widgets/CBusyIndicator.h"
 #include "tests/app/MapPlay.h"
 #include "tests/support/JumpClock.h"
 

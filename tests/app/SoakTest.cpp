@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/MessageBox.h"
 #include "screen/CGameScreen.h"
-#include "screen/COptionListCtrl.h"
+#include "widgets/COptionListCtrl.h"
 #include "tests/app/ProgramFixture.h"
 #include "tests/world/AttackRequests.h"
 #include "tests/world/SabotageRequests.h"

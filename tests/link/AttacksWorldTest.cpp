@@ -64,7 +64,7 @@ TEST_F(AttacksWorldTest, ClaimingABotsCellBecomesAnAttackThatTheBotFightsAndThen
   Script(policy);
   const int won = Won(m_guest);
   CCellAddress target = Address(kColdCell);
-  ASSERT_EQ(m_guest.link.SendCellCommand(&target, CWorldLink::NR_CLAIM_CELL, 0x60), 0);
+  ASSERT_EQ(m_guest.link.SendCellCommand(&target, NR_CLAIM_CELL, 0x60), 0);
   ASSERT_TRUE(Asked(m_guest, NT_CLAIM_FOREIGN_CELL));
   const Notice claim = NoticesOf(m_guest, NT_CLAIM_FOREIGN_CELL)[0];
   EXPECT_EQ(claim.attack->enemyName, "Coldmarch");

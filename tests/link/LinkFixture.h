@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/FillPorts.h"
 #include "LinkDoubles.h"
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "model/CNation.h"
 #include "model/CRulesTables.h"
@@ -33,6 +34,8 @@ class LinkFixture : public ::testing::Test {
     m_wiring.requestProcessor = &m_processor;
     m_wiring.rulesTables = &m_rules;
     m_wiring.nation = &m_nation;
+    m_wiring.app = &m_app;
+    FillPorts(m_wiring);
     m_link.SetWiring(m_wiring);
     m_nation.SetWiring(m_wiring);
     m_rules.AddListener(&m_nation);

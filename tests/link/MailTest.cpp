@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LinkFixture.h"
+#include "StoredMail.h"
 #include "model/CCell.h"
 #include "model/CCellClaimManager.h"
 #include "net/ResultCodes.h"
@@ -36,33 +37,18 @@ struct Ids : RWOrdered {
   ~Ids() override { clearAndDestroy(); }
 };
 
-std::vector<std::string> Texts(const COwningList& list) {
-  std::vector<std::string> texts;
-  for (RWCollectable* member : list) texts.push_back(static_cast<CCollectableString*>(member)->Text().str());
-  return texts;
-}
-
 class MailTest : public LinkFixture {
  protected:
-  std::vector<std::string> Senders() {
-    CLockScope scope(m_link.m_messageLock);
-    return Texts(m_link.m_senderNames);
-  }
-  std::vector<std::string> Contacts() {
-    CLockScope scope(m_link.m_contactLock);
-    return Texts(m_link.m_contactNames);
-  }
+  std::vector<std::string> Senders() { return StoredMessages(m_link).names; }
+  std::vector<std::string> Contacts() { return StoredContactNames(m_link); }
 };
 
 TEST_F(MailTest, PlayerMailIsKeptWhileWarningsAndNewsFlashesAreShown) {
   ASSERT_EQ(Process(Mail(2, "Arvenia", "Trade?")), RC_NONE);
   ASSERT_EQ(Process(Mail(7, "warning", "not a warning")), RC_NONE);  // names are exact
   EXPECT_EQ(Senders(), (std::vector<std::string>{"Arvenia", "warning"}));
-  {
-    CLockScope scope(m_link.m_messageLock);
-    EXPECT_EQ(Texts(m_link.m_messageTexts), (std::vector<std::string>{"Trade?", "not a warning"}));
-    EXPECT_EQ(static_cast<RWCollectableInt*>(m_link.m_senderIds.at(0))->value(), 2);
-  }
+  EXPECT_EQ(StoredMessages(m_link).texts, (std::vector<std::string>{"Trade?", "not a warning"}));
+  EXPECT_EQ(StoredMessages(m_link).ids.at(0), 2);
   EXPECT_EQ(m_link.GetUnreadCount(), 2);
   EXPECT_EQ(m_screen.MessageKinds(), (std::vector<int>{0, 0}));
 

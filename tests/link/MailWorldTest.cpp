@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "StoredMail.h"
 #include "TwoPlayers.h"
 
 using namespace linktest;
@@ -60,10 +61,10 @@ TEST_F(MailWorldTest, AMessageFromOnePlayerReachesTheOtherWithTheSendersName) {
   ASSERT_TRUE(StepUntil([&] { return told() == 1; }, 10000));
   EXPECT_EQ(m_arvenia.link.GetUnreadCount(), 1);
   {
-    CLockScope scope(m_arvenia.link.m_messageLock);
-    EXPECT_EQ(static_cast<RWCollectableInt*>(m_arvenia.link.m_senderIds.at(0))->value(), 1);
-    EXPECT_EQ(static_cast<CCollectableString*>(m_arvenia.link.m_senderNames.at(0))->Text().str(), "Guest");
-    EXPECT_EQ(static_cast<CCollectableString*>(m_arvenia.link.m_messageTexts.at(0))->Text().str(), "Shall we trade iron?");
+    const StoredMail mail = StoredMessages(m_arvenia.link);
+    EXPECT_EQ(mail.ids.at(0), 1);
+    EXPECT_EQ(mail.names.at(0), "Guest");
+    EXPECT_EQ(mail.texts.at(0), "Shall we trade iron?");
   }
   EXPECT_EQ(m_guest.link.GetUnreadCount(), 0);
 
@@ -72,9 +73,9 @@ TEST_F(MailWorldTest, AMessageFromOnePlayerReachesTheOtherWithTheSendersName) {
   const CCollectableString leave("Your border is ours.");
   ASSERT_EQ(m_guest.link.SendCellMessage(&arvenhall, &leave), 0);
   ASSERT_TRUE(StepUntil([&] { return told() == 2; }, 10000));
-  CLockScope scope(m_arvenia.link.m_messageLock);
-  EXPECT_EQ(static_cast<CCollectableString*>(m_arvenia.link.m_senderNames.at(1))->Text().str(), "Guest");
-  EXPECT_EQ(static_cast<CCollectableString*>(m_arvenia.link.m_messageTexts.at(1))->Text().str(), "Your border is ours.");
+  const StoredMail mail = StoredMessages(m_arvenia.link);
+  EXPECT_EQ(mail.names.at(1), "Guest");
+  EXPECT_EQ(mail.texts.at(1), "Your border is ours.");
 }
 
 TEST_F(MailWorldTest, NewsWarningsAndTheContactListArrive) {

@@ -242,7 +242,7 @@ TEST_F(RequestsTest, LargeTradesAreReportedAndChanceReportsFollowTheDraw) {
 TEST_F(RequestsTest, CellRequestsSpreadTheAddressAsTheServerReadsIt) {
   CCellAddress cell(3, 4, 10, 200);
   CCellAddress last(3, 5, 0, 7);
-  EXPECT_EQ(m_link.SendCellCommand(&cell, CWorldLink::NR_CLAIM_CELL, 0x45), 0);
+  EXPECT_EQ(m_link.SendCellCommand(&cell, NR_CLAIM_CELL, 0x45), 0);
   EXPECT_EQ(m_link.SendRegionRequest(cell, last), 0);
   EXPECT_EQ(m_link.SendTileRequest(cell, last), 0);
   EXPECT_EQ(m_link.SendCellText(&cell, std::string(40, 'n').c_str(), 1), 0);

@@ -10,8 +10,10 @@
 #include <string>
 #include <thread>
 
+#include "app/FillPorts.h"
 #include "LinkDoubles.h"
-#include "app/CComponentWiring.h"
+#include "StoredMail.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "model/CCell.h"
 #include "model/CCellAddress.h"
@@ -39,7 +41,7 @@ constexpr std::uint16_t kArveniaPort = 1967;
 
 // One client: its components wired as start-up wires them, its transport on the network.
 struct Player {
-  explicit Player(plat::MemoryNetwork* network) : transport(network) {
+  Player(plat::MemoryNetwork* network, CAppPort* app) : transport(network) {
     wiring.gameScreen = &screen;
     wiring.cellManager = &map;
     wiring.worldLink = &link;
@@ -48,6 +50,8 @@ struct Player {
     wiring.rulesTables = &rules;
     wiring.nation = &nation;
     wiring.claimManager = &claims;
+    wiring.app = app;
+    FillPorts(wiring);
     link.SetWiring(wiring);
     nation.SetWiring(wiring);
     claims.SetWiring(wiring);
@@ -61,12 +65,7 @@ struct Player {
     processor.Stop();
     screen.Ticker().ReleaseAll();
   }
-  std::vector<std::string> Contacts() {
-    CLockScope scope(link.m_contactLock);
-    std::vector<std::string> names;
-    for (RWCollectable* name : link.m_contactNames) names.push_back(static_cast<CCollectableString*>(name)->Text().str());
-    return names;
-  }
+  std::vector<std::string> Contacts() { return StoredContactNames(link); }
 
   RecordingScreen screen;
   CRulesTables rules;
@@ -170,8 +169,8 @@ class TwoPlayersTest : public ::testing::Test {
   plat::MemoryNetwork m_network;
   testworld::TestWorld m_world;
   RecordingApp m_app;
-  Player m_guest{&m_network};
-  Player m_arvenia{&m_network};
+  Player m_guest{&m_network, &m_app};
+  Player m_arvenia{&m_network, &m_app};
 };
 
 constexpr std::uint16_t kGuestNation = 1, kArveniaNation = 2, kColdmarchNation = 3;

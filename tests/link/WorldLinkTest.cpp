@@ -10,8 +10,10 @@
 #include <string>
 #include <thread>
 
+#include "app/FillPorts.h"
 #include "LinkDoubles.h"
-#include "app/CComponentWiring.h"
+#include "StoredMail.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "model/CCellAddress.h"
 #include "model/CNation.h"
@@ -46,6 +48,8 @@ class WorldLinkTest : public ::testing::Test {
     m_wiring.transport = &m_rig.Client();
     m_wiring.rulesTables = &m_rules;
     m_wiring.nation = &m_nation;
+    m_wiring.app = &m_app;
+    FillPorts(m_wiring);
     m_link.SetWiring(m_wiring);
     m_nation.SetWiring(m_wiring);
     m_rules.AddListener(&m_nation);
@@ -346,8 +350,7 @@ TEST_F(WorldLinkTest, AResetAfterPlayLeavesTheLinkAsAFreshOne) {
                       link.GetOutstandingActions().Count(COutstandingActions::NATION_SPY, 2)}) {
       s.push_back(std::to_string(value));
     }
-    CLockScope contacts(link.m_contactLock);
-    s.push_back(std::to_string(link.m_contactIds.entries()));
+    s.push_back(std::to_string(StoredContactNames(link).size()));
     return s;
   };
   CWorldLink fresh;
@@ -400,7 +403,7 @@ TEST_F(WorldLinkTest, CellCommandsRegionsTilesNamesAndListsReachTheWorldAndItsAn
   });
   CCellAddress freeCell = Address(free);
   CCellAddress homeCell = Address(home);
-  EXPECT_EQ(m_link.SendCellCommand(&freeCell, CWorldLink::NR_CLAIM_CELL, 0x83), 0);
+  EXPECT_EQ(m_link.SendCellCommand(&freeCell, NR_CLAIM_CELL, 0x83), 0);
   ASSERT_TRUE(m_rig.StepUntil([&] { return !m_map.Replies().empty(); }, 5000));
   const MapDouble::Reply claimed = m_map.Replies()[0];
   EXPECT_EQ(claimed.code, 0x2A);

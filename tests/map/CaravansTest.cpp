@@ -8,7 +8,7 @@
 #include "model/CCell.h"
 #include "model/CItemDef.h"
 #include "model/CStockRecord.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "tests/map/support/MapFixture.h"
 #include "tests/model/ModelTestLog.h"
 

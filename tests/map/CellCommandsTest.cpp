@@ -10,8 +10,8 @@
 #include "model/CResourceDef.h"
 #include "model/CStockRecord.h"
 #include "net/ResultCodes.h"
-#include "panels/NoticeRecords.h"
-#include "screen/CPopupListCtrl.h"
+#include "model/NoticeRecords.h"
+#include "widgets/CPopupListCtrl.h"
 #include "tests/map/support/MapFixture.h"
 #include "tests/world/AttackRequests.h"
 #include "tests/model/ModelTestLog.h"
@@ -54,7 +54,7 @@ class CellCommands : public testing::Test {
   void Reply(int code, int result, const CCellAddress& cell, const std::string& name = "") {
     std::vector<unsigned char> data = {static_cast<unsigned char>(cell.m_a), static_cast<unsigned char>(cell.m_b),
                                        static_cast<unsigned char>(cell.m_c), static_cast<unsigned char>(cell.m_d)};
-    if (code == CWorldLink::NR_CLAIM_CELL) {
+    if (code == NR_CLAIM_CELL) {
       data.push_back(static_cast<unsigned char>(name.size()));
       data.insert(data.end(), name.begin(), name.end());
     }
@@ -92,17 +92,17 @@ TEST_F(CellCommands, AClaimIsSentOnceAndItsReplyMakesTheCellOwnWithPeopleMovedIn
   EXPECT_EQ(1, View().ClaimCell(cell));
   EXPECT_EQ(points - 200, Points());
   EXPECT_TRUE(View().IsClaimPending(cell));
-  ASSERT_EQ(1u, Commands(CWorldLink::NR_CLAIM_CELL).size());
-  EXPECT_EQ(state | 0x40, Commands(CWorldLink::NR_CLAIM_CELL)[0].argument);
+  ASSERT_EQ(1u, Commands(NR_CLAIM_CELL).size());
+  EXPECT_EQ(state | 0x40, Commands(NR_CLAIM_CELL)[0].argument);
   EXPECT_TRUE(Has(components.screen.Statuses(), "Claiming cell..."));
   EXPECT_EQ(std::vector<int>{3}, components.screen.Busy());
 
   EXPECT_EQ(1, View().ClaimCell(cell));
   EXPECT_TRUE(Has(components.screen.Statuses(), "You're already trying to claim this cell!"));
   EXPECT_EQ(points - 200, Points()) << "the second try spends nothing";
-  EXPECT_EQ(1u, Commands(CWorldLink::NR_CLAIM_CELL).size());
+  EXPECT_EQ(1u, Commands(NR_CLAIM_CELL).size());
 
-  Reply(CWorldLink::NR_CLAIM_CELL, RC_NONE, cell, "Newfield");
+  Reply(NR_CLAIM_CELL, RC_NONE, cell, "Newfield");
   EXPECT_FALSE(View().IsClaimPending(cell));
   EXPECT_EQ(state | 0x40, View().GetCellState(cell));
   CCell* record = Record(cell);
@@ -112,14 +112,14 @@ TEST_F(CellCommands, AClaimIsSentOnceAndItsReplyMakesTheCellOwnWithPeopleMovedIn
   EXPECT_GT(record->m_total, 0);
   EXPECT_LT(People(At(0, 0)), home) << "the neighbours gave people";
   EXPECT_EQ(CCell::EXPLORATION_REQUESTED, record->m_flags & CCell::EXPLORATION_MASK) << "the resource search began";
-  EXPECT_EQ(1u, Commands(CWorldLink::NR_EXPLORE_CELL).size());
+  EXPECT_EQ(1u, Commands(NR_EXPLORE_CELL).size());
   EXPECT_TRUE(Has(components.screen.Statuses(), "Cell claimed"));
   EXPECT_EQ((std::vector<int>{3, -3, 5}), components.screen.Busy());
   EXPECT_EQ(std::vector<int>{6}, components.screen.Sounds());
 
   // A reply for a cell that is own already changes nothing but the pending mark.
   const int total = record->m_total;
-  Reply(CWorldLink::NR_CLAIM_CELL, RC_NONE, cell, "Other");
+  Reply(NR_CLAIM_CELL, RC_NONE, cell, "Other");
   EXPECT_EQ(total, People(cell));
   EXPECT_EQ("Newfield", std::string(Nation().GetCellName(cell).c_str()));
 }
@@ -129,7 +129,7 @@ TEST_F(CellCommands, AGrantHandledBeforeTheClaimsSendReturnsIsKept) {
   const CCellAddress cell = FreeNeighbour();
   const int state = View().GetCellState(cell);
   components.link.onCommand = [&](const CCellAddress& sent, int code) {
-    if (code == CWorldLink::NR_CLAIM_CELL) Reply(code, RC_NONE, sent, "Quickfield");
+    if (code == NR_CLAIM_CELL) Reply(code, RC_NONE, sent, "Quickfield");
   };
   EXPECT_EQ(1, View().ClaimCell(cell));
   components.link.onCommand = nullptr;
@@ -143,7 +143,7 @@ TEST_F(CellCommands, RefusedAndUnsentClaimsLeaveThePointsRight) {
   const CCellAddress cell = FreeNeighbour();
   const int points = Points();
   View().ClaimCell(cell);
-  Reply(CWorldLink::NR_CLAIM_CELL, 3, cell);
+  Reply(NR_CLAIM_CELL, 3, cell);
   EXPECT_FALSE(View().IsClaimPending(cell)) << "the player may try again";
   EXPECT_EQ(0x40 & View().GetCellState(cell), 0);
   ASSERT_FALSE(components.screen.Errors().empty());
@@ -162,7 +162,7 @@ TEST_F(CellCommands, RefusedAndUnsentClaimsLeaveThePointsRight) {
 TEST_F(CellCommands, AGrantWithNoClaimPendingIsDroppedAndAGivenUpClaimIsPaidBack) {
   const CCellAddress cell = FreeNeighbour();
   const int points = Points();
-  Reply(CWorldLink::NR_CLAIM_CELL, RC_NONE, cell, "Unasked");
+  Reply(NR_CLAIM_CELL, RC_NONE, cell, "Unasked");
   EXPECT_EQ(0, View().GetCellState(cell) & 0x40);
   EXPECT_EQ(nullptr, Record(cell));
   EXPECT_NE(std::string::npos, log.Text().find("granted with none pending. Dropped."));
@@ -178,7 +178,7 @@ TEST_F(CellCommands, AGrantWithNoClaimPendingIsDroppedAndAGivenUpClaimIsPaidBack
             components.screen.Errors());
   // Paid back once; a grant that comes after all is no claim of ours any more.
   View().OnClaimGivenUp(cell);
-  Reply(CWorldLink::NR_CLAIM_CELL, RC_NONE, cell, "Late");
+  Reply(NR_CLAIM_CELL, RC_NONE, cell, "Late");
   EXPECT_EQ(points, Points());
   EXPECT_EQ(0, View().GetCellState(cell) & 0x40);
   EXPECT_EQ(nullptr, Record(cell));
@@ -187,7 +187,7 @@ TEST_F(CellCommands, AGrantWithNoClaimPendingIsDroppedAndAGivenUpClaimIsPaidBack
 TEST_F(CellCommands, TheResourceSearchAnswerFillsTheCell) {
   const CCellAddress cell = FreeNeighbour();
   View().ClaimCell(cell);
-  Reply(CWorldLink::NR_CLAIM_CELL, RC_NONE, cell);
+  Reply(NR_CLAIM_CELL, RC_NONE, cell);
   components.screen.Clear();
   // Request 32: code, a byte, the cell, the deposits (id, amount, miners).
   const auto answer = [&](std::vector<unsigned char> deposits) {
@@ -235,9 +235,9 @@ TEST_F(CellCommands, AbandoningAsksFirstAndYesGivesUpTheCellsAskedAbout) {
   EXPECT_EQ(nullptr, Record(cell));
   EXPECT_NE(nullptr, Record(At(0, 0)));
   EXPECT_EQ(0, View().GetCellState(cell) & 0x40);
-  ASSERT_EQ(1u, Commands(CWorldLink::NR_ABANDON_CELL).size());
-  EXPECT_EQ(Text(cell), Commands(CWorldLink::NR_ABANDON_CELL)[0].cell);
-  EXPECT_EQ(View().GetCellState(cell), Commands(CWorldLink::NR_ABANDON_CELL)[0].argument);
+  ASSERT_EQ(1u, Commands(NR_ABANDON_CELL).size());
+  EXPECT_EQ(Text(cell), Commands(NR_ABANDON_CELL)[0].cell);
+  EXPECT_EQ(View().GetCellState(cell), Commands(NR_ABANDON_CELL)[0].argument);
   EXPECT_TRUE(Has(components.screen.Statuses(), "Cell abandoned"));
   EXPECT_TRUE(Has(components.screen.Statuses(), "close 34"));
 }

@@ -11,7 +11,7 @@
 #include "model/CCell.h"
 #include "net/ResultCodes.h"
 #include "tests/map/support/MapFixture.h"
-#include "screen/GamePalette.h"
+#include "widgets/GamePalette.h"
 #include "tests/model/ModelTestLog.h"
 
 namespace maptest {

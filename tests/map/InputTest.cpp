@@ -8,7 +8,7 @@
 #include "model/CCell.h"
 #include "net/ResultCodes.h"
 #include "platform/ui/WinConst.h"
-#include "screen/GamePalette.h"
+#include "widgets/GamePalette.h"
 #include "tests/map/support/MapFixture.h"
 #include "tests/model/ModelTestLog.h"
 

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/FillPorts.h"
 #include "SimulationTestWorld.h"
 #include "model/CAdvisor.h"
-#include "panels/NoticeRecords.h"
-#include "screen/CNewsTickerWnd.h"
+#include "model/NoticeRecords.h"
+#include "widgets/CNewsTickerWnd.h"
 
 namespace nation_test {
 
@@ -70,6 +71,7 @@ class AdvisorTest : public SimulationTest {
   AdvisorTest() {
     m_advisorWiring = m_wiring;
     m_advisorWiring.gameScreen = &m_adviceScreen;
+    FillPorts(m_advisorWiring);
     m_advisor.SetWiring(m_advisorWiring);
   }
   ~AdvisorTest() override {

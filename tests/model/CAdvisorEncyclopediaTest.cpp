@@ -6,7 +6,7 @@
 #include "AdvisorTestWorld.h"
 #include "model/CItemDef.h"
 #include "model/CTerrainDef.h"
-#include "screen/CImage.h"
+#include "widgets/CImage.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "model/CScienceDef.h"
 #include "model/ModelEventRecords.h"
 #include "platform/sys/Clock.h"
-#include "screen/CImage.h"
+#include "widgets/CImage.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "app/FillPorts.h"
 #include "model/CCellClaimManager.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,7 @@ class CCellClaimManagerTest : public NationTest {
     m_wiring.worldLink = &m_claims;
     m_wiring.cellManager = &m_view;
     m_wiring.claimManager = &m_manager;
+    FillPorts(m_wiring);
     m_nation.SetWiring(m_wiring);
     m_manager.SetWiring(m_wiring);
     LoadRules();

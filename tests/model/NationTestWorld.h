@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/FillPorts.h"
 #include "ModelTestLog.h"
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "app/CDriftmantleApp.h"
 #include "link/CWorldLink.h"
 #include "map/CellManager.h"
@@ -370,6 +371,8 @@ class NationTest : public testing::Test {
     m_wiring.cellManager = &m_map;
     m_wiring.trendMonitor = &m_monitor;
     m_wiring.nation = &m_nation;
+    m_wiring.app = &m_app;
+    FillPorts(m_wiring);
     m_nation.SetWiring(m_wiring);
     m_rules.AddListener(&m_nation);
   }

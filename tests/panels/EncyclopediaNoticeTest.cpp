@@ -10,7 +10,7 @@
 #include "panels/CNewsletterNotice.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CDC.h"
-#include "screen/CImage.h"
+#include "widgets/CImage.h"
 #include "tests/panels/PanelFixture.h"
 #include "tests/support/Capture.h"
 

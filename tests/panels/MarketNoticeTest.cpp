@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "model/CAdvisor.h"
 #include "model/CFoodDef.h"
 #include "model/CItemDef.h"

@@ -3,18 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "app/CComponentWiring.h"
+#include "app/FillPorts.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
+#include "model/CCollectableString.h"
 #include "model/CNation.h"
+#include "net/ResultCodes.h"
 #include "panels/CMessagesDialog.h"
 #include "panels/CMessagesNotice.h"
 #include "panels/PanelResource.h"
 #include "tests/panels/PanelFixture.h"
 #include "tests/support/Capture.h"
 #include "tests/support/ProfileFolder.h"
+#include "tests/world/WorldRequests.h"
 
 namespace {
 
@@ -25,14 +30,23 @@ class MessagesNotice : public PanelTest {
   MessagesNotice() {
     wiring.worldLink = &link;
     wiring.nation = &nation;
+    FillPorts(wiring);
     link.SetWiring(wiring);
   }
   void SetContacts(const std::vector<std::pair<int, std::string>>& contacts) { paneltest::SetContacts(link, contacts); }
+  // A message from another nation arrives as the game server sends it; the player's own is
+  // stored as the notice stores it when sent.
   void Receive(int id, const std::string& name, const std::string& text) {
-    CLockScope scope(link.m_messageLock);
-    link.m_senderIds.append(new RWCollectableInt(id));
-    link.m_senderNames.append(new CCollectableString(name.c_str()));
-    link.m_messageTexts.append(new CCollectableString(text.c_str()));
+    if (id == CMessagesNotice::kOwnId) {
+      COwningList ids, names, texts;
+      link.StoreOwnMessage(CCollectableString(text.c_str()), id, name.c_str(), ids, names, texts);
+      ids.clearAndDestroy();
+      names.clearAndDestroy();
+      texts.clearAndDestroy();
+      return;
+    }
+    const testworld::Payload request = testworld::EncodeMail(static_cast<std::uint16_t>(id), name, text);
+    ASSERT_EQ(link.ProcessRequest(request.data(), static_cast<int>(request.size())), RC_NONE);
   }
   CMessagesNotice* Notice() { return static_cast<CMessagesNotice*>(noticeHost.Notice()); }
   dmtest::ControlDriver Open() { return Show(new CMessagesNotice(&services, &link)); }
@@ -48,8 +62,13 @@ class MessagesNotice : public PanelTest {
     ui.PumpUntilIdle();
   }
   size_t Stored() {
-    CLockScope scope(link.m_messageLock);
-    return link.m_messageTexts.entries();
+    COwningList ids, names, texts;
+    link.CopyMessages(ids, names, texts);
+    const size_t stored = texts.entries();
+    ids.clearAndDestroy();
+    names.clearAndDestroy();
+    texts.clearAndDestroy();
+    return stored;
   }
 
   dmtest::ProfileFolder settings;

@@ -2,7 +2,7 @@
 // A notice test over a nation of the default world and its advisor, loaded from the test world's
 // requests: Agriculture at level 31, Mining 2; 40 iron; 6 ploughs, a known technology; 500 food
 // and 2000 resource points.
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "model/CAdvisor.h"
 #include "model/CNation.h"
 #include "model/CRulesTables.h"

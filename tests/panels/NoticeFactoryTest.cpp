@@ -5,7 +5,7 @@
 
 #include "panels/CNotice.h"
 #include "panels/NoticeFactory.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 namespace {
 

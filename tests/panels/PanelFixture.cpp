@@ -3,23 +3,28 @@
 #include "assets/generator/Resources.h"
 #include "link/CWorldLink.h"
 #include "model/CCellAddress.h"
+#include "net/ResultCodes.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/DesktopSurface.h"
-#include "screen/CImage.h"
-#include "screen/GamePalette.h"
+#include "tests/world/WorldDescription.h"
+#include "tests/world/WorldRequests.h"
+#include "widgets/CImage.h"
+#include "widgets/GamePalette.h"
 
 namespace paneltest {
 
 std::string DataFolder() { return DM_DATA_DIR; }
 
 void SetContacts(CWorldLink& link, const std::vector<std::pair<int, std::string>>& contacts) {
-  CLockScope scope(link.m_contactLock);
-  link.m_contactIds.clearAndDestroy();
-  link.m_contactNames.clearAndDestroy();
+  std::vector<testworld::Nation> nations;
   for (const auto& [id, name] : contacts) {
-    link.m_contactIds.append(new RWCollectableInt(id));
-    link.m_contactNames.append(new CCollectableString(name.c_str()));
+    testworld::Nation nation;
+    nation.id = static_cast<std::uint16_t>(id);
+    nation.name = name;
+    nations.push_back(nation);
   }
+  const testworld::Payload request = testworld::EncodeContacts(nations);
+  ASSERT_EQ(link.ProcessRequest(request.data(), static_cast<int>(request.size())), RC_NONE);
 }
 
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWinApp.h"
 #include "screen/CFileCache.h"
-#include "screen/CScreenServices.h"
+#include "model/CScreenServices.h"
 #include "tests/support/ControlDriver.h"
 #include "tests/support/InstantClock.h"
 #include "tests/support/UiDriver.h"

@@ -9,7 +9,7 @@
 #include "panels/CInfoTextNotice.h"
 #include "panels/CPagedTextNotice.h"
 #include "panels/PanelResource.h"
-#include "screen/CImage.h"
+#include "widgets/CImage.h"
 #include "tests/panels/PanelFixture.h"
 
 namespace {

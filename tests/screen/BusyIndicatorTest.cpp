@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/CBusyIndicator.h"
-#include "screen/CCanvasWnd.h"
-#include "screen/CImage.h"
+#include "widgets/CBusyIndicator.h"
+#include "widgets/CCanvasWnd.h"
+#include "widgets/CImage.h"
 #include "tests/screen/ScreenFixture.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include "platform/gfx/Context.h"
 #include "platform/ui/WindowClass.h"
-#include "screen/CCanvasWnd.h"
+#include "widgets/CCanvasWnd.h"
 #include "screen/CFramedLabelWnd.h"
-#include "screen/CGfxContext.h"
-#include "screen/CImage.h"
-#include "screen/FramePictures.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CImage.h"
+#include "widgets/FramePictures.h"
 #include "tests/screen/ScreenFixture.h"
 
 namespace {

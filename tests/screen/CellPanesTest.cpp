@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "model/CCell.h"
 #include "model/CCellEventKind.h"
 #include "model/CCollectableString.h"

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "screen/CChartSeries.h"
-#include "screen/CChartWnd.h"
+#include "widgets/CChartSeries.h"
+#include "widgets/CChartWnd.h"
 #include "tests/screen/ScreenFixture.h"
 
 namespace {

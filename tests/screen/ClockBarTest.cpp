@@ -5,7 +5,7 @@
 
 #include "model/CNation.h"
 #include "screen/CClockBarWnd.h"
-#include "screen/FramePictures.h"
+#include "widgets/FramePictures.h"
 #include "tests/screen/ScreenFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "panels/CEconomyFlowDialog.h"
 #include "panels/PanelResource.h"
 #include "screen/CEconomyFlowPane.h"
-#include "screen/CImage.h"
+#include "widgets/CImage.h"
 #include "tests/screen/ScreenFixture.h"
 
 namespace {

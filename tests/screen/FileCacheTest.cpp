@@ -11,7 +11,7 @@
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/gfx/Bitmap.h"
 #include "screen/CFileCache.h"
-#include "screen/CImage.h"
+#include "widgets/CImage.h"
 #include "screen/CSoundClip.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/support/SoundNames.h"

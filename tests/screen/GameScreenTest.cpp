@@ -6,20 +6,22 @@
 #include <thread>
 #include <vector>
 
-#include "app/CComponentWiring.h"
+#include "app/FillPorts.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
+#include "model/NoticeRecords.h"
 #include "panels/CGraphLegendDialog.h"
-#include "panels/NoticeRecords.h"
 #include "model/CStatisticSource.h"
+#include "model/SoundNumbers.h"
 #include "platform/ui/CStatic.h"
-#include "screen/CBusyIndicator.h"
+#include "widgets/CBusyIndicator.h"
 #include "model/CCell.h"
 #include "panels/CCellStatusDialog.h"
 #include "screen/CCellPaneWnd.h"
 #include "screen/CCellStatusWnd.h"
 #include "screen/CLocatorMapWnd.h"
 #include "screen/CStatusGraphWnd.h"
-#include "screen/CImage.h"
+#include "widgets/CImage.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/screen/fixture/GameScreenFixture.h"
 #include "tests/support/ScreenGeometry.h"
@@ -403,11 +405,11 @@ TEST_F(GameScreen, MusicAndEffectsFollowTheirSwitches) {
   screen().PlaySound(16);
   EXPECT_EQ(f.TakeTunes(), std::vector<std::string>{"Back1"});
   f.app.m_options[0] = 0;
-  screen().PlaySound(CGameScreen::SOUND_ERROR);
+  screen().PlaySound(SOUND_ERROR);
   EXPECT_TRUE(f.TakeEffects().empty());
   f.app.m_options[0] = 1;
   for (int number : {0, 31, -4}) screen().PlaySound(number);
-  screen().PlaySound(CGameScreen::SOUND_SPY);
+  screen().PlaySound(SOUND_SPY);
   EXPECT_EQ(f.TakeEffects(), std::vector<std::string>{"Spy"});
 }
 
@@ -499,6 +501,8 @@ TEST(GameScreenWith, MessageCountSaysMessageOrMessagesAndKindTwoOpensTheMessages
   wiring.worldLink = &link;
   wiring.rulesTables = &f.rules;
   wiring.nation = &f.nation;
+  wiring.app = &f.app;
+  FillPorts(wiring);
   f.TakeEffects();
   // LoadSkin only keeps pointers and loads the cached pictures again.
   screen.LoadSkin(wiring);

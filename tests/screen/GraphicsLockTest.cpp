@@ -5,8 +5,8 @@
 #include <future>
 #include <thread>
 
-#include "screen/CGfxContext.h"
-#include "screen/CGraphicsLock.h"
+#include "widgets/CGfxContext.h"
+#include "widgets/CGraphicsLock.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "net/ResultCodes.h"
 #include "platform/gfx/Bitmap.h"
 #include "runtime/LogWriter.h"
-#include "screen/CImage.h"
-#include "screen/GamePalette.h"
-#include "screen/Graphics.h"
+#include "widgets/CImage.h"
+#include "widgets/GamePalette.h"
+#include "widgets/Graphics.h"
 
 namespace {
 

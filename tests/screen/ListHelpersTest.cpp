@@ -8,9 +8,9 @@
 #include "model/COwningList.h"
 #include "platform/ui/CImageList.h"
 #include "platform/ui/CListBox.h"
-#include "screen/CPopupListCtrl.h"
-#include "screen/KindIcons.h"
-#include "screen/RefillListBox.h"
+#include "widgets/CPopupListCtrl.h"
+#include "widgets/KindIcons.h"
+#include "widgets/RefillListBox.h"
 #include "tests/screen/ScreenFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "assets/generator/Resources.h"
 #include "platform/ui/CView.h"
 #include "screen/CMainFrame.h"
-#include "screen/GamePalette.h"
+#include "widgets/GamePalette.h"
 #include "tests/screen/fixture/GameScreenFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/ui/Cursors.h"
-#include "screen/CNewsTickerWnd.h"
+#include "widgets/CNewsTickerWnd.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/screen/fixture/GameScreenFixture.h"
 

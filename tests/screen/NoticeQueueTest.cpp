@@ -7,14 +7,15 @@
 #include <thread>
 #include <vector>
 
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
+#include "model/SoundNumbers.h"
 #include "panels/PanelResource.h"
 #include "platform/sys/HeldLocks.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/MessageBox.h"
-#include "screen/CBusyIndicator.h"
+#include "widgets/CBusyIndicator.h"
 #include "screen/CSoundClip.h"
-#include "screen/FramePictures.h"
+#include "widgets/FramePictures.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/screen/fixture/GameScreenFixture.h"
 #include "tests/support/ControlDriver.h"
@@ -145,7 +146,7 @@ TEST_F(NoticeQueue, AMessageBoxAnswersItsSinkWithItsTagsAndClosingGivesTheViewIt
 TEST_F(NoticeQueue, PostsFromAWorkerShowInOrderAndTheNextTakesThePaneWithoutItClosing) {
   auto* info = new InfoTextData;
   info->text = "The harvest is in.";
-  info->sound = CGameScreen::SOUND_TELETYPE;
+  info->sound = SOUND_TELETYPE;
   PostFromWorker(NT_MESSAGE_BOX, Box(MBM_DONE), &sink);
   PostFromWorker(NT_INFO_TEXT, info, &sink);
   EXPECT_EQ(0, screen().GetCurrentNoticeType()) << "nothing shows before the thread message";
@@ -223,7 +224,7 @@ TEST_F(NoticeQueue, PatienceEndsAtTenRefusalsForLongTypesAndNeverForTheStoryText
   EXPECT_EQ(NT_PAGED_TEXT, screen().GetCurrentNoticeType());
   EXPECT_EQ(screen().GetViewRect().Height(), PlaceOf(pane()).Height()) << "the whole height of the view";
   ASSERT_NE(nullptr, CSoundClip::GetPlayingMusic());
-  EXPECT_EQ(CGameScreen::SOUND_STORY, CSoundClip::GetPlayingMusic()->GetSoundNumber());
+  EXPECT_EQ(SOUND_STORY, CSoundClip::GetPlayingMusic()->GetSoundNumber());
   f.TakeEffects();
   std::thread([&] { screen().CloseNotice(NT_PAGED_TEXT); }).join();
   EXPECT_EQ(NT_PAGED_TEXT, screen().GetCurrentNoticeType()) << "ended on the user-interface thread";

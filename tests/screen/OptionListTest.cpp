@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "model/CStatisticSource.h"
-#include "screen/CImage.h"
-#include "screen/COptionListCtrl.h"
-#include "screen/CScrollButtonPair.h"
+#include "widgets/CImage.h"
+#include "widgets/COptionListCtrl.h"
+#include "widgets/CScrollButtonPair.h"
 #include "tests/screen/ScreenFixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CStatic.h"
 #include "screen/CGamePanelWnd.h"
-#include "screen/CImage.h"
-#include "screen/CImageButton.h"
+#include "widgets/CImage.h"
+#include "widgets/CImageButton.h"
 #include "tests/screen/ScreenFixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/DesktopSurface.h"
-#include "screen/CImage.h"
-#include "screen/GamePalette.h"
+#include "widgets/CImage.h"
+#include "widgets/GamePalette.h"
 
 namespace screentest {
 

@@ -4,10 +4,11 @@
 #include <thread>
 #include <vector>
 
+#include "model/SoundNumbers.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/DialogTemplate.h"
-#include "screen/CBusyIndicator.h"
+#include "widgets/CBusyIndicator.h"
 #include "tests/screen/fixture/GameScreenFixture.h"
 #include "tests/support/ModalScript.h"
 
@@ -48,7 +49,7 @@ class ScreenThreads : public ::testing::Test {
       screen().SetMessageCountText(i % 3 ? "2 messages" : nullptr);
       screen().BeginBusy(reason);
       screen().EndBusy(reason);
-      screen().PlaySound(CGameScreen::SOUND_TRADE_RESULT);
+      screen().PlaySound(SOUND_TRADE_RESULT);
       screen().SetClock(i, 100 + i, i % 2 != 0);
       screen().OnMessagesChanged(i % 2);
       screen().RefreshSpyTargetList();

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "platform/ui/CDC.h"
-#include "screen/CFadingTextWnd.h"
-#include "screen/CGauge.h"
-#include "screen/CImage.h"
-#include "screen/CPictureWnd.h"
-#include "screen/CPopupLabelWnd.h"
+#include "widgets/CFadingTextWnd.h"
+#include "widgets/CGauge.h"
+#include "widgets/CImage.h"
+#include "widgets/CPictureWnd.h"
+#include "widgets/CPopupLabelWnd.h"
 #include "tests/screen/ScreenFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "model/COwningList.h"
 #include "model/CStockRecord.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 
 namespace dmtest {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/sys/HeldLocks.h"
-#include "screen/CScreenListener.h"
+#include "model/CScreenListener.h"
 
 namespace dmtest {
 

@@ -9,8 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "app/FillPorts.h"
 #include "FuzzTarget.h"
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "map/CellManager.h"
 #include "model/CCellAddress.h"
@@ -52,6 +53,7 @@ struct LinkWorld {
     wiring.rulesTables = &rules;
     wiring.nation = &nation;
     wiring.claimManager = &claims;
+    FillPorts(wiring);
     link.SetWiring(wiring);
     nation.SetWiring(wiring);
     map.SetWiring(wiring);
@@ -84,7 +86,7 @@ struct LinkWorld {
       case ACT_OFFERING: {
         const int target = r.BE16();
         OwnedList goods = Goods(r);
-        link.SendOffering(CWorldLink::NR_OFFER, 0, target, 0, *goods, "");
+        link.SendOffering(NR_OFFER, 0, target, 0, *goods, "");
         break;
       }
       case ACT_ATTACK: {

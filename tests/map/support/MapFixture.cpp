@@ -1,3 +1,4 @@
+#include "app/FillPorts.h"
 #include "tests/map/support/MapFixture.h"
 
 #include "assets/generator/Resources.h"
@@ -5,15 +6,15 @@
 #include "net/ResultCodes.h"
 #include "platform/sys/HeldLocks.h"
 #include "panels/NoticeFactory.h"
-#include "panels/NoticeRecords.h"
+#include "model/NoticeRecords.h"
 #include "platform/gfx/Palette.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/StringTable.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/CView.h"
-#include "screen/FramePictures.h"
-#include "screen/GamePalette.h"
-#include "screen/Graphics.h"
+#include "widgets/FramePictures.h"
+#include "widgets/GamePalette.h"
+#include "widgets/Graphics.h"
 
 namespace maptest {
 
@@ -317,6 +318,7 @@ MapComponents::MapComponents() {
 
 void MapComponents::Attach(CellManager& map) {
   wiring.cellManager = &map;
+  FillPorts(wiring);
   nation.SetWiring(wiring);
   map.SetWiring(wiring);
   rules.AddListener(&nation);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CComponentWiring.h"
+#include "model/CComponentWiring.h"
 #include "link/CWorldLink.h"
 #include "map/CellManager.h"
 #include "model/CCell.h"
@@ -23,7 +23,7 @@
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CWinApp.h"
 #include "screen/CGameScreen.h"
-#include "screen/CImage.h"
+#include "widgets/CImage.h"
 #include "tests/support/NoticeDouble.h"
 #include "tests/support/UiDriver.h"
 #include "tests/world/WorldRequests.h"

@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "app/FillPorts.h"
 #include "FuzzTarget.h"
 #include "net/CWireReader.h"
 #include "platform/sys/Random.h"
@@ -27,6 +28,8 @@ struct NationWorld {
     wiring.cellManager = &map;
     wiring.trendMonitor = &monitor;
     wiring.nation = &nation;
+    wiring.app = &app;
+    FillPorts(wiring);
     nation.SetWiring(wiring);
     rules.AddListener(&nation);
   }
@@ -34,7 +37,7 @@ struct NationWorld {
   // Hands one request to its handler, as the dispatcher does; other codes go nowhere.
   void Dispatch(const unsigned char* data, int length) {
     const int code = data[0];
-    if (code >= CRulesTables::NR_RULES_1 && code <= CRulesTables::NR_RULES_ITEMS) {
+    if (code >= NR_RULES_1 && code <= NR_RULES_ITEMS) {
       rules.ParseTable(data, 0, length);
     } else if (code == 0x23) {
       nation.ApplyCellRecord(data, 1, length - 1);

@@ -1,6 +1,0 @@
-#include "screen/CGraphicsLock.h"
-
-CLock& CGraphicsLock::Get() {
-  static CLock lock;
-  return lock;
-}

@@ -1,0 +1,6 @@
+#include "widgets/CGraphicsLock.h"
+
+CLock& CGraphicsLock::Get() {
+  static CLock lock;
+  return lock;
+}

@@ -1,0 +1,3 @@
+#pragma once
+#include "model/Low.h"
+#include "widgets/Drawn.h"
