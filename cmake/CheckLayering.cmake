@@ -79,16 +79,15 @@ foreach(file IN LISTS src_files)
       list(APPEND faults "${where} includes ${target}: ${from} includes only the floors below it")
     endif()
   endforeach()
+  # A quoted include that the folder-less lookup misses but the including folder holds would
+  # slip past the floors.
+  get_filename_component(dir "${file}" DIRECTORY)
   foreach(target IN LISTS targets)
-    # A quoted include that the folder-less lookup misses but the including folder holds
-    # would slip past the floors.
-    get_filename_component(dir "${file}" DIRECTORY)
     if(target MATCHES "\\.\\." OR (NOT target MATCHES "/" AND EXISTS "${dir}/${target}"))
       list(APPEND faults "${where} includes ${target}: name src/ headers by their folder")
     endif()
     foreach(pattern IN LISTS system_headers)
       if(target MATCHES "${pattern}")
-        file(RELATIVE_PATH where "${ROOT}" "${file}")
         list(APPEND faults "${where} includes ${target}: only platform/ talks to the system")
       endif()
     endforeach()

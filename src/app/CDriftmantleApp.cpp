@@ -64,13 +64,11 @@ constexpr int kCommandPanes[] = {CGameScreen::PANE_GLOBAL, CGameScreen::PANE_SCR
 }  // namespace
 
 CDriftmantleApp::CDriftmantleApp() : CWinApp(nullptr) {
-  s_instance = this;
   RegisterResources();
 }
 
 CDriftmantleApp::~CDriftmantleApp() {
   DeleteComponents();
-  if (s_instance == this) s_instance = nullptr;
 }
 
 void CDriftmantleApp::RegisterResources() {

@@ -63,9 +63,6 @@ class CDriftmantleApp : public CWinApp, public CScreenListener, public CAppPort 
   CDriftmantleApp(const CDriftmantleApp&) = delete;
   CDriftmantleApp& operator=(const CDriftmantleApp&) = delete;
 
-  // The application object, or null while there is none.
-  static CDriftmantleApp* Get() { return s_instance; }
-
   // ---- Start-up and shut-down ----
   BOOL InitInstance() override;
   int ExitInstance() override;
@@ -144,7 +141,6 @@ class CDriftmantleApp : public CWinApp, public CScreenListener, public CAppPort 
   void OnCloseRequest();
   bool IsUiThread() const;
 
-  static inline CDriftmantleApp* s_instance = nullptr;
 
   std::unique_ptr<CGameScreen> m_gameScreen;
   CellManager* m_cellManager = nullptr;  // the framework's

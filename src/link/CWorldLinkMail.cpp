@@ -128,9 +128,7 @@ void CWorldLink::StoreOwnMessage(const CCollectableString& text, int senderId, c
   m_messageTexts.append(stored.release());
   m_senderIds.append(id.release());
   m_senderNames.append(name.release());
-  CopyMembers(m_senderIds, ids);
-  CopyMembers(m_senderNames, names);
-  CopyMembers(m_messageTexts, texts);
+  CopyMessages(ids, names, texts);
 }
 
 int CWorldLink::GetUnreadCount() {

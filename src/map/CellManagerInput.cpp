@@ -174,8 +174,11 @@ void CellManager::OnLButtonUp(UINT nFlags, CPoint point) {
 CString CellManager::OwnerLine(const CCellAddress& cell, int state) {
   if (state & STATE_CLAIMED) return CCellPaneWnd::kOwnCellOwner;
   if (!(state & (STATE_FOREIGN | STATE_TRACKED))) return "Owned by no nation";
-  const std::unique_ptr<CCellInfo> report = CopySpyReport(cell);
-  const CString name = report ? report->GetOwnerName() : CString();
+  CString name;
+  {
+    CLockScope scope(m_spyReportLock);
+    if (const CCellInfo* report = FindSpyReport(cell, false)) name = report->GetOwnerName();
+  }
   return name.IsEmpty() ? CString("Owned by another nation") : "Owned by " + name;
 }
 

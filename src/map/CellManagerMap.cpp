@@ -9,6 +9,7 @@
 #include "model/CRulesTables.h"
 #include "model/CTerrainDef.h"
 #include "net/CWireReader.h"
+#include "net/RequestCodes.h"
 #include "net/ResultCodes.h"
 #include "runtime/LogWriter.h"
 #include "screen/CGameScreen.h"
@@ -18,11 +19,12 @@ namespace {
 constexpr int kBlockSize = CCellAddress::kBlockSize;
 constexpr int kLastBlock = CCellAddress::kBlocks - 1;
 constexpr int kLastCell = kBlockSize - 1;
-constexpr int kRequestExploreResult = 0x20;
-constexpr int kRequestCellStates = 0x21;
-constexpr int kRequestCellOwnership = 0x22;
-constexpr int kRequestCellRecords = 0x23;
-constexpr int kRequestWorldBlocks = 0x48;
+// What each of the world's cell requests carries to the view.
+constexpr int kRequestExploreResult = NR_CELLS;
+constexpr int kRequestCellStates = NR_TILE_REQUEST;
+constexpr int kRequestCellOwnership = NR_CELL_STATES;
+constexpr int kRequestCellRecords = NR_NATION_STATUS;
+constexpr int kRequestWorldBlocks = NR_WORLD_BLOCKS;
 // The state byte keeps its high bits when the server sends terrain, its terrain when it sends
 // ownership.
 constexpr int kKeepOwnership = 0xF0;

@@ -147,12 +147,14 @@ InfoPageData* CAdvisor::BuildTerrainPage() {
     if (!terrain) continue;
     // Small map pictures give way to a larger encyclopedia picture where there is one.
     CImage* picture = terrain->m_picture;
-    int width = 0;
-    int height = 0;
-    if (picture && m_screen) m_screen->GetPictureSize(picture, width, height);
-    if (picture && (width < 56 || height < 48) && m_screen) {
-      const CString name = "Enc" + terrain->m_pictureName.Text();
-      if (CImage* large = m_screen->LoadRequiredImage(name, false)) picture = large;
+    if (picture && m_screen) {
+      int width = 0;
+      int height = 0;
+      m_screen->GetPictureSize(picture, width, height);
+      if (width < 56 || height < 48) {
+        const CString name = "Enc" + terrain->m_pictureName.Text();
+        if (CImage* large = m_screen->LoadRequiredImage(name, false)) picture = large;
+      }
     }
     CString food;
     food.Format("%d unit(s) of food grown and %d unit(s) of scrap mined per cycle.",

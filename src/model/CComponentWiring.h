@@ -26,7 +26,6 @@ class CScreenListener;
 class CWnd;
 
 struct CComponentWiring {
-  int marker = -1;
   CGameScreen* gameScreen = nullptr;
   CellManager* cellManager = nullptr;
   CFileCache* fileCache = nullptr;

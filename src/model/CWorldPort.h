@@ -14,9 +14,9 @@ class CWorldPort {
 
   virtual ~CWorldPort() = default;
 
-  // A command about one cell (the request code) with its argument; nonzero when queued.
+  // A command about one cell (the request code) with its argument; 0 when queued, 1 when not.
   virtual int SendCellCommand(CCellAddress* cell, int code, int argument) = 0;
-  // The cells (CCellAddress) that act with the first one; nonzero when queued.
+  // The cells (CCellAddress) that act with the first one; 0 when queued, 1 when not.
   virtual int SendCellList(const CCellAddress* cell, const RWOrdered& cells) = 0;
   // The cell claimed with the record; nonzero when queued.
   virtual int SendCellClaim(const CCellAddress& cell, CCell& record) = 0;
@@ -24,7 +24,7 @@ class CWorldPort {
   virtual void MaybeReportCellEvent(int code) = 0;
   // A definition the nation discovered (kind: Discovery), told to the world's history.
   virtual int ReportDiscovery(int kind, CDefinition* definition) = 0;
-  // The world clock in minutes, and whether the player entered the world for the first time.
+  // The world clock in seconds, and whether the player entered the world for the first time.
   virtual int GetWorldClock() = 0;
   virtual int GetNewPlayerFlag() = 0;
 };

@@ -27,8 +27,8 @@ class CCellPaneWnd : public CGamePanelWnd {
 
   // Given and inside a block.
   static bool IsValidAddress(const CCellAddress* address) { return address && address->m_c >= 0 && address->m_d >= 0; }
-  // "No cell selected" without a valid address or a record; else the name when there is one,
-  // or "Unnamed " and the address.
+  // "No cell selected" without a valid address, or with neither a record nor a name; else the
+  // name when there is one, or "Unnamed " and the address.
   static CString CellTitle(const CCellAddress* address, const CCell* record, const CCollectableString* name);
   // Who owns a valid cell: the nation when it holds the cell's record, else the name given, by
   // which the view titles any other cell ("Owned by ..."); empty without a valid address.

@@ -1,4 +1,3 @@
-#include "model/SoundNumbers.h"
 #include "screen/CGameScreen.h"
 
 #include <cstring>
@@ -201,7 +200,6 @@ const char* CGameScreen::SoundName(int number) {
   return number >= 0 && number <= SOUND_COUNT ? kSoundNames[number] : nullptr;
 }
 
-bool CGameScreen::IsPictureReady(CImage*) { return true; }
 
 // --- Skin ------------------------------------------------------------------------------------
 

@@ -131,9 +131,6 @@ class CGameScreen : public CPanelEventSink,
   virtual void GetStatusLineSize(SIZE* out);
   // The windows over the cell map view, placed for its size now.
   virtual void PlaceViewOverlays();
-  // Whether a picture can be shown at once: always.
-  static bool IsPictureReady(CImage* picture);
-
   // ---- Screen services (any thread) ----
   void ShowError(const char* text) override;
   void ShowErrorWithCode(const char* text, int code) override;

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <numeric>
 #include <string>
-#include <thread>
 
 #include "tests/app/MapPlay.h"
 
@@ -41,13 +39,10 @@ TEST_F(MapPlayTest, ExploringClaimingAndAbandoningReachTheWorldAndShowOnTheMap) 
     EXPECT_TRUE(ui.WaitOnUiThread([&] { return (View().GetCellState(unknown) & CellManager::STATE_EXPLORED) != 0; }, 10000));
     EXPECT_EQ(points - 100, Points());
     // Drawn once its picture has come from the world too.
-    bool drawn = false;
-    for (int wait = 0; wait < 100 && !drawn; ++wait) {
-      if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      ui.WaitUntilPainted();
-      drawn = blank != ui.PixelAt(&View(), CellCentre(unknown).x, CellCentre(unknown).y);
-    }
-    EXPECT_TRUE(drawn) << "the cell is drawn";
+    EXPECT_TRUE(ui.WaitOnUiThread([&] {
+      const CPoint centre = CellCentre(unknown);
+      return blank != ui.PixelAt(&View(), centre.x, centre.y);
+    }, 10000)) << "the cell is drawn";
     world.WithWorld([&](testworld::WorldDescription& w) { EXPECT_TRUE(w.FindCell(WorldAddr(unknown))->explored); });
 
     // Claim a free neighbour: 200 points, the world's owner, people moved in from home.

@@ -194,14 +194,6 @@ class MapPlayTest : public ProgramTest {
   bool WaitForNoNotice() {
     return ui.WaitOnUiThread([&] { return Screen().GetCurrentNoticeType() == 0; }, 10000);
   }
-  std::string StatusText() {
-    CString text;
-    OnUi([&] {
-      Screen().GetStatusLine().GetLabel().GetWindowText(text);
-      return true;
-    });
-    return text.c_str();
-  }
   // The whole screen as it stands still: the clock, the news ticker and the graphs, which move
   // with time, are blanked.
   dmtest::Capture StillScreen() {

@@ -41,13 +41,6 @@ struct StatusShown {
 
 class LogInStatus : public ProgramTest {
  protected:
-  // On the user-interface thread.
-  std::string StatusText() {
-    CString text;
-    app.GetGameScreen()->GetStatusLine().GetLabel().GetWindowText(text);
-    return text.c_str();
-  }
-
   StatusShown Status(COLORREF colour) {
     ui.WaitUntilPainted();
     StatusShown shown;
@@ -72,14 +65,7 @@ class LogInStatus : public ProgramTest {
 
   // Answers the world-entry panel as a player does and waits for the reply's status text.
   bool Enter(const char* name, const char* password, bool newPlayer, const std::string& expected) {
-    OnUi([&] {
-      ui.FindById(IDC_GAME_NAME)->SetWindowText(name);
-      ui.FindById(IDC_PASSWORD)->SetWindowText(password);
-      return true;
-    });
-    ui.Click(ui.FindById(newPlayer ? IDC_NEW_PLAYER : IDC_CONTINUE));
-    ui.Click(ui.FindById(IDOK, ui.FindById(IDC_GAME_NAME)->GetParent()));
-    return ui.WaitOnUiThread([&] { return StatusText() == expected; }, 10000);
+    return SendLogIn(name, password, newPlayer) && ui.WaitOnUiThread([&] { return StatusText() == expected; }, 10000);
   }
 };
 
@@ -188,13 +174,16 @@ TEST_F(ProgramTest, AnInterruptWhileLookingForTheServerEndsTheStartWithoutABox) 
   StartWorld();
   world.SetAnswerProbes(false);
   bool waiting = false;
+  std::atomic<bool> done{false};
   std::thread interrupt([&] {
     // The screen says so once the wait pumps messages; the signals are watched long before.
     waiting = ui.WaitOnUiThread([&] { return app.GetGameScreen() != nullptr; });
     if (waiting) std::raise(SIGINT);
+    done = true;
   });
   const auto start = std::chrono::steady_clock::now();
   const int code = Run();
+  AnswerUntil(done);
   interrupt.join();
   ASSERT_TRUE(waiting);
   EXPECT_EQ(1, code);

@@ -113,14 +113,25 @@ int ProgramTest::RunWithPlayer(const std::function<void()>& player) {
   });
   const int code = Run();
   m_programEnded = true;
-  // A step the player began as the program ended waits for this thread: answered until the
-  // player is done, or the join would wait for it for ever.
+  AnswerUntil(done);
+  playing.join();
+  return code;
+}
+
+std::string ProgramTest::StatusText() {
+  CString text;
+  OnUi([&] {
+    app.GetGameScreen()->GetStatusLine().GetLabel().GetWindowText(text);
+    return true;
+  });
+  return text.c_str();
+}
+
+void ProgramTest::AnswerUntil(const std::atomic<bool>& done) {
   while (!done) {
     ui.PumpUntilIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  playing.join();
-  return code;
 }
 
 bool ProgramTest::OnUi(const std::function<bool()>& f) {
@@ -150,7 +161,7 @@ bool ProgramTest::LogIn(const char* name, const char* password, int timeoutMs) {
       timeoutMs);
 }
 
-bool ProgramTest::SendLogIn(const char* name, const char* password) {
+bool ProgramTest::SendLogIn(const char* name, const char* password, bool newPlayer) {
   if (!WaitForWorldEntry()) return false;
   CWnd* ok = nullptr;
   CWnd* existing = nullptr;
@@ -159,7 +170,7 @@ bool ProgramTest::SendLogIn(const char* name, const char* password) {
     ui.FindById(IDC_PASSWORD)->SetWindowText(password);
     CWnd* panel = ui.FindById(IDC_GAME_NAME)->GetParent();
     ok = ui.FindById(IDOK, panel);
-    existing = ui.FindById(IDC_CONTINUE, panel);
+    existing = ui.FindById(newPlayer ? IDC_NEW_PLAYER : IDC_CONTINUE, panel);
     return true;
   });
   if (!ok || !existing) return false;

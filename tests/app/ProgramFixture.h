@@ -34,6 +34,9 @@ class ProgramTest : public ::testing::Test {
   // answered until the player is done, also after the program ended.
   int RunWithPlayer(const std::function<void()>& player);
   int Run();
+  // After Run: answers the user-interface steps of a thread that may still wait on them until
+  // `done`, or joining that thread would wait for ever.
+  void AnswerUntil(const std::atomic<bool>& done);
   // Whether the program of RunWithPlayer has ended.
   bool ProgramEnded() const { return m_programEnded; }
 
@@ -44,12 +47,14 @@ class ProgramTest : public ::testing::Test {
   // nation's cells.
   bool LogIn(const char* name, const char* password, int timeoutMs = 30000);
   // Fills the world-entry panel and presses OK, without waiting for what follows.
-  bool SendLogIn(const char* name, const char* password);
+  bool SendLogIn(const char* name, const char* password, bool newPlayer = false);
   // Carries out a command of the command panes as a click on it would.
   void Command(int command, int argument = 0);
   void CloseMainWindow();
   // Runs `f` on the user-interface thread and answers its result.
   bool OnUi(const std::function<bool()>& f);
+  // The status line's text, from any thread.
+  std::string StatusText();
 
   dmtest::ProfileFolder profile;
   dmtest::UiDriver ui;

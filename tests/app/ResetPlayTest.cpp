@@ -157,11 +157,7 @@ TEST_F(ResetPlayTest, ExitLeavesNothingOfTheFirstGameAndAnswersWhatItDrops) {
     // Play goes on with the emptied components until the nation's status is uploaded (the
     // upload comes every half a minute).
     const int uploads = world.Record().Count(testworld::NR_NATION_STATUS);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (world.Record().Count(testworld::NR_NATION_STATUS) == uploads && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_GT(world.Record().Count(testworld::NR_NATION_STATUS), uploads);
+    EXPECT_TRUE(world.Record().WaitFor(testworld::NR_NATION_STATUS, 90000, uploads + 1));
     CloseMainWindow();
   });
   EXPECT_EQ(code, 0);

@@ -16,6 +16,7 @@
 #include "panels/CMessagesDialog.h"
 #include "panels/CMessagesNotice.h"
 #include "panels/PanelResource.h"
+#include "tests/link/StoredMail.h"
 #include "tests/panels/PanelFixture.h"
 #include "tests/support/Capture.h"
 #include "tests/support/ProfileFolder.h"
@@ -61,15 +62,7 @@ class MessagesNotice : public PanelTest {
     Notice()->CreatePanel(&pane, nullptr);
     ui.PumpUntilIdle();
   }
-  size_t Stored() {
-    COwningList ids, names, texts;
-    link.CopyMessages(ids, names, texts);
-    const size_t stored = texts.entries();
-    ids.clearAndDestroy();
-    names.clearAndDestroy();
-    texts.clearAndDestroy();
-    return stored;
-  }
+  size_t Stored() { return linktest::StoredMessages(link).texts.size(); }
 
   dmtest::ProfileFolder settings;
   CComponentWiring wiring;

@@ -354,7 +354,9 @@ TEST_F(NoticeQueue, ANoticeEndedWhileItsOwnBoxIsUpGoesOnlyWhenItsHandlerReturns)
     f.ui.SetMessageBoxAnswer([](const plat::ui::MessageBoxCall&) { return 0; });
     std::thread worker([&] {
       CWnd* box = nullptr;
-      while (!(box = f.ui.FindByClass(plat::ui::kMessageBoxClass))) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // The box's own loop runs the check.
+      ASSERT_TRUE(f.ui.WaitOnUiThread([&] { return (box = f.ui.FindByClass(plat::ui::kMessageBoxClass)) != nullptr; }, 5000))
+          << "no box";
       c.end();
       // Queued behind the end: the box's loop delivers the end first.
       f.ui.Click(f.ui.FindByText("OK", box));

@@ -147,7 +147,8 @@ std::vector<std::string> CheckDialog(const DialogTemplate& dialogTemplate, CWnd*
 std::string CheckInPane(const DialogTemplate& dialogTemplate, CWnd* dialog, const CRect& area) {
   CRect placed;
   dialog->GetWindowRect(placed);
-  if (CWnd* parent = dialog->GetParent()) parent->ScreenToClient(placed);
+  // A pop-up's parent is its owner, not the pane it is shown in: it stays in desktop pixels.
+  if (CWnd* parent = dialog->GetParent(); parent && (dialog->GetStyle() & WS_CHILD)) parent->ScreenToClient(placed);
   CRect common;
   common.IntersectRect(placed, area);
   if (common == placed) return "";

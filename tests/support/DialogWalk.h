@@ -22,7 +22,8 @@ std::vector<std::string> CheckDialog(const DialogTemplate& dialogTemplate, CWnd*
                                      const std::set<UINT>& overhangs = {});
 
 // A fault line when the dialog's window does not lie wholly inside `area` (client coordinates
-// of the dialog's parent, the pane it is shown in); empty when it does.
+// of the dialog's parent, the pane it is shown in; desktop coordinates for a pop-up); empty
+// when it does.
 std::string CheckInPane(const DialogTemplate& dialogTemplate, CWnd* dialog, const CRect& area);
 
 // The registered templates that are neither walked nor omitted.

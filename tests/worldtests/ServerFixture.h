@@ -3,6 +3,7 @@
 // client sends them and reads the requests it sends back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,10 +20,13 @@ using Bytes = std::vector<std::uint8_t>;
 // A log-in (0x0C) or a create-player request (0x0B) as the client builds it.
 inline Bytes Login(bool create, const std::string& name, const std::string& password, std::uint8_t scenario = 1,
                    bool reset = false) {
-  Bytes b{static_cast<std::uint8_t>(create ? 0x0B : 0x0C), static_cast<std::uint8_t>(name.size())};
-  b.insert(b.end(), name.begin(), name.end());
-  b.push_back(static_cast<std::uint8_t>(password.size()));
-  b.insert(b.end(), password.begin(), password.end());
+  // Sized first: GCC 12 at -O3 takes an insert into the two-byte start for an overflow.
+  Bytes b(3 + name.size() + password.size());
+  b[0] = static_cast<std::uint8_t>(create ? 0x0B : 0x0C);
+  b[1] = static_cast<std::uint8_t>(name.size());
+  auto at = std::copy(name.begin(), name.end(), b.begin() + 2);
+  *at++ = static_cast<std::uint8_t>(password.size());
+  std::copy(password.begin(), password.end(), at);
   if (create) {
     b.push_back(scenario);
     b.push_back(reset ? 1 : 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "ServerFixture.h"
@@ -359,8 +360,10 @@ std::vector<Bytes> SentTo(const support::CaptureLink& link, const NetAddress& to
 }
 
 Bytes Text8(const std::string& text) {
-  Bytes b{static_cast<std::uint8_t>(text.size())};
-  b.insert(b.end(), text.begin(), text.end());
+  // Sized first, as Login builds its request.
+  Bytes b(1 + text.size());
+  b[0] = static_cast<std::uint8_t>(text.size());
+  std::copy(text.begin(), text.end(), b.begin() + 1);
   return b;
 }
 
