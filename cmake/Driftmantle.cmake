@@ -44,10 +44,14 @@ endfunction()
 # dm_test(<target> [DEPS libs...] [ENVIRONMENT NAME=value...])
 # One GoogleTest program from the .cpp files of the calling folder; each test case is a CTest test.
 # Tests run in the build folder of their test directory, with the environment given.
+# DM_TEST_CXX_FLAGS are added to the compile of the program's own sources (after the build type's).
+set(DM_TEST_CXX_FLAGS "" CACHE STRING "Options added to the compile of the test programs' own sources")
 function(dm_test name)
   cmake_parse_arguments(A "" "" "DEPS;ENVIRONMENT" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name} ${srcs})
+  separate_arguments(flags UNIX_COMMAND "${DM_TEST_CXX_FLAGS}")
+  target_compile_options(${name} PRIVATE ${flags})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
   dm_unity(${name})

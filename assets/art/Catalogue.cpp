@@ -1,7 +1,5 @@
 #include "assets/art/Catalogue.h"
 
-#include <cstdio>
-
 #include "assets/art/Palette.h"
 #include "assets/art/SkinArt.h"
 
@@ -138,9 +136,8 @@ void AddMap(std::vector<PictureSpec>& list) {
       bool first = entry == 0 && exit != 0, last = exit == 0 && entry != 0;
       bool through = entry != 0 && exit != 0 && turn != 0 && turn != 1 && turn != 5;
       if (!first && !last && !through) continue;
-      char name[8];
-      std::snprintf(name, sizeof name, "path%d%d", entry, exit);
-      Add(list, name, true, g, [entry, exit] { return DrawRoute(entry, exit); });
+      Add(list, "path" + std::to_string(entry) + std::to_string(exit), true, g,
+          [entry, exit] { return DrawRoute(entry, exit); });
     }
   }
 }

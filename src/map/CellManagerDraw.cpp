@@ -1,9 +1,9 @@
 // Drawing the map: the scene gathered under the locks, the canvas brought up to it, what changed
 // blitted to the window, and outlines of single cells straight onto the window.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "map/CellManager.h"
 #include "model/CCaravan.h"
@@ -67,9 +67,8 @@ void CellManager::LoadPictures() {
       const bool first = entry == 0 && exit != 0, last = exit == 0 && entry != 0;
       const bool through = entry != 0 && exit != 0 && turn >= 2 && turn <= 4;
       if (!first && !last && !through) continue;
-      char name[16];
-      std::snprintf(name, sizeof name, "path%d%d", entry, exit);
-      m_routePictures[RouteCode(entry, exit)] = m_gameScreen->LoadRequiredImage(name, true);
+      const std::string name = "path" + std::to_string(entry) + std::to_string(exit);
+      m_routePictures[RouteCode(entry, exit)] = m_gameScreen->LoadRequiredImage(name.c_str(), true);
     }
   }
 }

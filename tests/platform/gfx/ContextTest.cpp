@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -189,26 +191,36 @@ TEST(Context, TransparentPutsFollowTheKeyAndTheChangedPixels) {
 }
 
 // The put pixel by pixel: each pixel of the section that lies on the bitmap and is not the key
-// (if there is one) lands at its place when that place is inside the clip.
+// (if there is one) lands at its place when that place is inside the clip. Rows and the clip are
+// taken once per row: a call per pixel makes the instrumented builds' run take minutes.
 void PutPixelByPixel(gfx::Context& ctx, gfx::Rect section, int dstX, int dstY, const gfx::Bitmap& b, int key) {
   const gfx::Rect on = gfx::Intersect(section, gfx::Rect{0, 0, b.width, b.height});
+  const gfx::Rect clip = ctx.GetClipRect();
   for (int y = on.top; y < on.bottom; ++y) {
+    const int ty = dstY + y - section.top;
+    if (ty < clip.top || ty >= clip.bottom) continue;
+    const std::uint8_t* from = b.Row(y);
+    std::uint8_t* to = ctx.Row(ty);
     for (int x = on.left; x < on.right; ++x) {
       const int tx = dstX + x - section.left;
-      const int ty = dstY + y - section.top;
-      if (ctx.GetClipRect().Contains(tx, ty) && b.Row(y)[x] != key) ctx.Row(ty)[tx] = b.Row(y)[x];
+      if (tx >= clip.left && tx < clip.right && from[x] != key) to[tx] = from[x];
     }
   }
 }
 
+// Two memory contexts of one size, compared a row at a time.
 testing::AssertionResult SamePixels(const gfx::Context& expected, const gfx::Context& actual) {
+  if (expected.Width() != actual.Width() || expected.Height() != actual.Height()) {
+    return testing::AssertionFailure() << "sizes differ";
+  }
+  const int width = expected.Width();
   for (int y = 0; y < expected.Height(); ++y) {
-    for (int x = 0; x < expected.Width(); ++x) {
-      if (expected.GetPixel(x, y) != actual.GetPixel(x, y)) {
-        return testing::AssertionFailure() << "pixel " << x << "," << y << " is " << actual.GetPixel(x, y)
-                                           << ", not " << expected.GetPixel(x, y);
-      }
-    }
+    const std::uint8_t* want = expected.Row(y);
+    const std::uint8_t* got = actual.Row(y);
+    if (std::memcmp(want, got, static_cast<std::size_t>(width)) == 0) continue;
+    const int x = static_cast<int>(std::mismatch(want, want + width, got).first - want);
+    return testing::AssertionFailure() << "pixel " << x << "," << y << " is " << int{got[x]} << ", not "
+                                       << int{want[x]};
   }
   return testing::AssertionSuccess();
 }
