@@ -347,9 +347,12 @@ void COptionListCtrl::Render() {
     dc->SetTextColor(RGB(0, 0, 0));
     for (const Count& count : counts) {
       const CSize extent = dc->GetTextExtent(count.text.c_str(), static_cast<int>(count.text.size()));
-      const int x = g.inset + (count.column + 1) * g.pitchX - (extent.cx + 2);
+      // The dialog face's digits reach a pixel past their advance: one more column of box
+      // keeps the last digit's ink off the border.
+      const int width = extent.cx + 3;
+      const int x = g.inset + (count.column + 1) * g.pitchX - width;
       const int y = g.inset + (count.row + 1) * g.pitchY - extent.cy;
-      dc->Rectangle(x, y, x + extent.cx + 2, y + extent.cy);
+      dc->Rectangle(x, y, x + width, y + extent.cy);
       dc->TextOut(x + 1, y, count.text.c_str(), static_cast<int>(count.text.size()));
     }
   }

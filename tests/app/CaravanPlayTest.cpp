@@ -109,7 +109,7 @@ TEST_F(CaravanPlayTest, PloughsTravelFromTwoCellsToAThirdAndTheTreasuryFollowsTh
     CellCommand(CellManager::CMD_MOVE);
     WaitForNotice(NT_MOVE_ITEMS);
     ASSERT_EQ(0, CellPloughs(far)) << "still under way";
-    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0xb3137b6c7206ddeaull, "caravans-on-the-road"));
+    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0x3f49eeaa3ac0d7a1ull, "caravans-on-the-road"));
     dmtest::ControlDriver(ui, &Screen().GetDialogPane()).Click(IDCANCEL);
     ASSERT_TRUE(WaitForNoNotice());
     OnUi([&] {

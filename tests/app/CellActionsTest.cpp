@@ -143,7 +143,7 @@ TEST_F(MapPlayTest, ProfessionsBuildingNamingMessagesAndGoingToACellThroughTheSc
     // The go-to list over the map with the home cell selected.
     Command(CDriftmantleApp::CMD_GO_TO);
     ASSERT_TRUE(ui.WaitOnUiThread([&] { return View().GetGoToList() && View().GetGoToList()->IsWindowVisible(); }, 5000));
-    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0xb6cc12d616363b9bull, "cell-actions-go-to"));
+    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0xcea5d35611eae591ull, "cell-actions-go-to"));
     Command(CDriftmantleApp::CMD_GO_TO);
 
     // A forge through the item pick notice.
@@ -155,7 +155,7 @@ TEST_F(MapPlayTest, ProfessionsBuildingNamingMessagesAndGoingToACellThroughTheSc
     const int forgeRow = static_cast<int>(forge - rows.begin());
     pick.SelectRow(IDC_ITEM_LIST, forgeRow);
     ASSERT_TRUE(ui.WaitOnUiThread([&] { return pick.Read(IDC_ITEM_LIST).selected == std::vector<int>{forgeRow}; }, 5000));
-    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0x9903353f43f0d938ull, "cell-actions-pick"));
+    EXPECT_TRUE(dmtest::MatchesGolden(StillScreen(), 0x4c3bf12d44c3394eull, "cell-actions-pick"));
     pick.Click(IDOK);
     ASSERT_TRUE(WaitForNoNotice()) << StatusText();
     EXPECT_TRUE(StatusShows("Built 1 Forge(s) in 1 cell")) << StatusText();

@@ -83,7 +83,7 @@ TEST_F(NationsNotice, ThePreselectedNationOrElseTheFirstIsChosenAndShown) {
   ASSERT_EQ(1u, panel.Read(IDC_NATION_RESOURCES).rows.size());
   EXPECT_EQ("Iron [25]", panel.Read(IDC_NATION_RESOURCES).rows[0].texts.at(0));
   ui.PumpUntilIdle();
-  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x31d0f34e95abe070ull, "nations"));
+  EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xd07a57b138304a5dull, "nations"));
 
   // Hovering the item names it; leaving the list empties the status line.
   auto* notice = static_cast<CNationsNotice*>(noticeHost.Notice());

@@ -114,7 +114,7 @@ TEST_F(CellSpyInfoNotice, FiguresHistoryAndMoraleInPercent) {
     EXPECT_EQ(0, notice->GetStatistic(2));
     if (morale == 255) {
       ui.PumpUntilIdle();
-      EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0xe584a23f1edafc3full, "cell-spy-info"));
+      EXPECT_TRUE(dmtest::MatchesGolden(ui.CaptureClient(&pane), 0x734acc7b88b623deull, "cell-spy-info"));
     }
     noticeHost.Close();
   }

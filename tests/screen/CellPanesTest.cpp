@@ -317,7 +317,7 @@ TEST_F(CellPanes, TheSummaryTellsWhatGoesOnAndShowsTheUnusedItemsWithTheirCounts
   pane.OnCommandHover(7);
   EXPECT_EQ((std::vector<std::string>{"Statue", ""}), local.m_texts);
   ui.PumpUntilIdle();
-  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0x57951fefbee5e5deull, "cell_summary"));
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(dialog), 0xacc5d472b0d2402cull, "cell_summary"));
 
   cell.m_scrapMined = 0;
   cell.DepositAt(2)->m_workers = 0;

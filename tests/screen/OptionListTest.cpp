@@ -217,7 +217,7 @@ TEST_F(OptionList, ACountSourceNumbersEveryVisibleCellAlsoZero) {
   list->SetCountFont(&small);
   list->SetColumnItems(pictures, 1, 3, 32, 32, &owner, 3, ids, nullptr, &counts);
   EXPECT_EQ((std::vector<int>{12, 0, 7}), counts.m_asked);
-  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(list.get()), 0x43c704e6b0be4bc9ull, "option_list_counts"));
+  EXPECT_TRUE(dmtest::MatchesGolden(CaptureClient(list.get()), 0x371c2842ec18a161ull, "option_list_counts"));
 }
 
 TEST_F(OptionList, SelectionByTheProgramKeepsOneCellHighlighted) {
