@@ -35,10 +35,6 @@ constexpr COLORREF kBlue = PALETTERGB(0, 0, 255);
 constexpr COLORREF kYellow = PALETTERGB(255, 255, 0);
 constexpr COLORREF kBattleBox = PALETTERGB(128, 0, 0);
 
-int Transparent(const CImage* picture) { return static_cast<int>(picture->GetTransparentColor() & 0xFF); }
-
-bool Drawable(const CImage* picture) { return picture && picture->GetBitmap(); }
-
 // The side opposite to a side of the hexagon.
 int Opposite(int side) { return (side + 2) % 6 + 1; }
 
@@ -49,13 +45,6 @@ CString Number(int value) {
 }
 
 gfx::Rect Box(int x, int y, int width, int height) { return gfx::Rect{x, y, x + width, y + height}; }
-
-gfx::Rect Union(const gfx::Rect& a, const gfx::Rect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return gfx::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                   std::max(a.bottom, b.bottom)};
-}
 
 bool Meets(const gfx::Rect& a, const gfx::Rect& b) { return !gfx::Intersect(a, b).IsEmpty(); }
 
@@ -275,11 +264,11 @@ void CMapCanvas::Merge(Rects& parts, const gfx::Rect& within) {
     gfx::Rect box = gfx::Intersect(part, within);
     if (box.IsEmpty()) continue;
     for (size_t i = 0; i < merged.size();) {
-      if (!Touches(merged[i], box) || area(Union(merged[i], box)) > area(merged[i]) + area(box)) {
+      if (!Touches(merged[i], box) || area(gfx::Union(merged[i], box)) > area(merged[i]) + area(box)) {
         ++i;
         continue;
       }
-      box = Union(box, merged[i]);
+      box = gfx::Union(box, merged[i]);
       merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i));
       i = 0;
     }
@@ -327,8 +316,8 @@ void CMapCanvas::FindGroundBoxes(const MapScene& scene) {
 void CMapCanvas::FindPieceReach() {
   m_pieceReach = gfx::Rect{};
   const auto reach = [&](const CImage* picture, int width, int height) {
-    if (!Drawable(picture)) return;
-    m_pieceReach = Union(m_pieceReach, Box(-width / 2, -height / 2, width, height));
+    if (!HasPixels(picture)) return;
+    m_pieceReach = gfx::Union(m_pieceReach, Box(-width / 2, -height / 2, width, height));
   };
   for (int code = 0; m_art.routes && code < CellManager::kRouteCodes; ++code) {
     const CImage* piece = m_art.routes[code];
@@ -399,7 +388,7 @@ void CMapCanvas::AddGroundChanges(const MapScene& scene, Rects& damage) {
     } else if (i == was.size() || now[j].place < was[i].place) {
       damage.push_back(GroundBox(scene, now[j++]));
     } else {
-      if (!(was[i] == now[j])) damage.push_back(Union(GroundBox(scene, was[i]), GroundBox(scene, now[j])));
+      if (!(was[i] == now[j])) damage.push_back(gfx::Union(GroundBox(scene, was[i]), GroundBox(scene, now[j])));
       ++i;
       ++j;
     }
@@ -409,7 +398,7 @@ void CMapCanvas::AddGroundChanges(const MapScene& scene, Rects& damage) {
 void CMapCanvas::AddCellChanges(const MapScene& scene, Rects& damage) {
   const std::vector<MapScene::Cell>& was = m_shown.cells;
   const std::vector<MapScene::Cell>& now = scene.cells;
-  auto box = [&](const MapScene::Cell& cell) { return Union(CellBox(scene, cell), NameBox(scene, cell)); };
+  auto box = [&](const MapScene::Cell& cell) { return gfx::Union(CellBox(scene, cell), NameBox(scene, cell)); };
   size_t i = 0, j = 0;
   while (i < was.size() || j < now.size()) {
     if (j == now.size() || (i < was.size() && was[i].place < now[j].place)) {
@@ -418,7 +407,7 @@ void CMapCanvas::AddCellChanges(const MapScene& scene, Rects& damage) {
       damage.push_back(box(now[j++]));
     } else {
       if (!(was[i] == now[j])) {
-        damage.push_back(OnlyTheBarChanged(was[i], now[j]) ? BarBox(scene, now[j], m_art) : Union(box(was[i]), box(now[j])));
+        damage.push_back(OnlyTheBarChanged(was[i], now[j]) ? BarBox(scene, now[j], m_art) : gfx::Union(box(was[i]), box(now[j])));
       }
       ++i;
       ++j;
@@ -521,17 +510,17 @@ gfx::Rect CMapCanvas::CellBox(const MapScene& scene, const MapScene::Cell& cell)
   const CPoint p = PictureCorner(scene, cell.place);
   const int markerY = p.y + (kCellHeight - m_art.objectHeight) / 2;
   const int objectHeight = std::max(0, m_art.objectHeight);
-  if (cell.deposits) box = Union(box, Box(p.x, markerY, m_art.objectWidth, objectHeight));
+  if (cell.deposits) box = gfx::Union(box, Box(p.x, markerY, m_art.objectWidth, objectHeight));
   if (cell.events & (CCell::IN_BATTLE | CCell::EPIDEMIC | CCell::RIOT | CCell::FESTIVAL))
-    box = Union(box, Box(p.x + kCellWidth - m_art.objectWidth - 3, markerY, m_art.objectWidth, objectHeight));
+    box = gfx::Union(box, Box(p.x + kCellWidth - m_art.objectWidth - 3, markerY, m_art.objectWidth, objectHeight));
   if (cell.events & CCell::IN_BATTLE) {
-    box = Union(box, gfx::Rect{p.x + 16, p.y + 1, p.x + 41, p.y + 1 + scene.textHeight});
-    box = Union(box, TextBox(p.x, p.y, Number(cell.casualties), m_art.textFont, true));
+    box = gfx::Union(box, gfx::Rect{p.x + 16, p.y + 1, p.x + 41, p.y + 1 + scene.textHeight});
+    box = gfx::Union(box, TextBox(p.x, p.y, Number(cell.casualties), m_art.textFont, true));
   }
   if (cell.bar > 0) {
-    box = Union(box, BarBox(scene, cell, m_art));
+    box = gfx::Union(box, BarBox(scene, cell, m_art));
     if (cell.profession >= 0)
-      box = Union(box, Box(p.x + m_art.gaugeOffsetX, p.y + m_art.gaugeOffsetY, m_art.gaugeWidth, std::max(0, m_art.gaugeHeight)));
+      box = gfx::Union(box, Box(p.x + m_art.gaugeOffsetX, p.y + m_art.gaugeOffsetY, m_art.gaugeWidth, std::max(0, m_art.gaugeHeight)));
   }
   return box;
 }
@@ -544,7 +533,7 @@ gfx::Rect CMapCanvas::NameBox(const MapScene& scene, const MapScene::Cell& cell)
 
 gfx::Rect CMapCanvas::MarkBox(const MapScene& scene, const MapScene::Mark& mark) {
   const CPoint at = TopLeft(scene, mark.place);
-  return Union(gfx::Rect{at.x + 16, at.y + 1, at.x + 41, at.y + 1 + scene.textHeight},
+  return gfx::Union(gfx::Rect{at.x + 16, at.y + 1, at.x + 41, at.y + 1 + scene.textHeight},
                TextBox(at.x, at.y, Number(mark.amount), m_art.textFont, true));
 }
 
@@ -555,7 +544,7 @@ gfx::Rect CMapCanvas::RoadBox(const MapScene& scene, const MapScene::Road& road)
   if (m_pieceReach.IsEmpty()) return box;
   for (const MapScene::Place& cell : road.cells) {
     const CPoint c = Centre(scene, cell);
-    box = Union(box, Moved(m_pieceReach, c.x, c.y));
+    box = gfx::Union(box, Moved(m_pieceReach, c.x, c.y));
   }
   return box;
 }
@@ -623,7 +612,7 @@ void CMapCanvas::DrawRoad(const MapScene& scene, const MapScene::Road& road) {
     if (!broken && m_art.routes) PutCentred(m_art.routes[CellManager::RouteCode(entry, exit)], scene, road.cells[i]);
     entry = exit ? Opposite(exit) : 0;
   }
-  if (road.at >= 0 && Drawable(m_art.cellObjects) && m_art.objectWidth > 0) {
+  if (road.at >= 0 && HasPixels(m_art.cellObjects) && m_art.objectWidth > 0) {
     const CPoint c = Centre(scene, road.cells[static_cast<size_t>(road.at)]);
     PutSection(m_art.cellObjects, OBJECT_CARAVAN, m_art.objectWidth, c.x - m_art.objectWidth / 2,
                c.y - m_art.objectHeight / 2);
@@ -645,16 +634,16 @@ void CMapCanvas::DrawOutline(const MapScene& scene, const MapScene::Place& cell,
 }
 
 void CMapCanvas::PutSection(const CImage* picture, int section, int width, int x, int y) {
-  if (!Drawable(picture) || width <= 0) return;
+  if (!HasPixels(picture) || width <= 0) return;
   m_context->PutBitmapSectionTransparent(section * width, 0, (section + 1) * width, picture->GetHeight(), x, y,
-                                         *picture->GetBitmap(), Transparent(picture));
+                                         *picture->GetBitmap(), picture->GetTransparentIndex());
 }
 
 void CMapCanvas::PutCentred(const CImage* picture, const MapScene& scene, const MapScene::Place& cell) {
-  if (!Drawable(picture)) return;
+  if (!HasPixels(picture)) return;
   const CPoint c = Centre(scene, cell);
   m_context->PutBitmapTransparent(c.x - picture->GetWidth() / 2, c.y - picture->GetHeight() / 2, *picture->GetBitmap(),
-                                  Transparent(picture));
+                                  picture->GetTransparentIndex());
 }
 
 void CMapCanvas::FillBox(int left, int top, int right, int bottom, COLORREF colour) {

@@ -24,10 +24,6 @@ constexpr long long kLayerBytes = 16LL * 1024 * 1024;
 // More cells changed than this are composed as one part.
 constexpr size_t kFewParts = 16;
 
-bool HasPixels(const CImage* picture) { return picture && picture->GetBitmap(); }
-
-int KeyOf(const CImage* picture) { return static_cast<int>(picture->GetTransparentColor() & 0xFF); }
-
 }  // namespace
 
 CTerrainLayer::CTerrainLayer() = default;
@@ -80,14 +76,14 @@ const CTerrainLayer::Tile* CTerrainLayer::TileOf(int state, int shore) {
   const bool withShore = piece >= 0 && HasPixels(m_landStrip);
   std::unique_ptr<Tile>& kept = m_tiles[slot];
   const gfx::Bitmap& picture = *terrain->GetBitmap();
-  const int key = KeyOf(terrain);
+  const int key = terrain->GetTransparentIndex();
   auto tile = std::make_unique<Tile>();
   gfx::Bitmap& pixels = tile->pixels;
   pixels.width = picture.width;
   pixels.height = picture.height;
   // The shore piece: its section of the strip, as far as the strip has it.
   const gfx::Bitmap* strip = withShore ? m_landStrip->GetBitmap() : nullptr;
-  const int stripKey = withShore ? KeyOf(m_landStrip) : 0;
+  const int stripKey = withShore ? m_landStrip->GetTransparentIndex() : 0;
   const int stripLeft = kStripPieceWidth * std::max(piece, 0);
   const int stripWidth = strip ? std::clamp(strip->width - stripLeft, 0, kStripPieceWidth) : 0;
   const int stripHeight = strip ? std::min(strip->height, kStripPieceHeight) : 0;
@@ -193,9 +189,7 @@ bool CTerrainLayer::Update(const MapScene& scene, int black) {
       kept = now;
       const gfx::Rect box = CellBox(scene.originRow + row, scene.originColumn + column);
       m_parts.push_back(box);
-      all = all.IsEmpty() ? box
-                          : gfx::Rect{std::min(all.left, box.left), std::min(all.top, box.top),
-                                      std::max(all.right, box.right), std::max(all.bottom, box.bottom)};
+      all = gfx::Union(all, box);
     }
   }
   if (m_parts.size() > kFewParts) m_parts.assign(1, all);
@@ -255,9 +249,7 @@ void CTerrainLayer::OpenEdges(const MapScene& scene, const gfx::Rect& view, std:
     if (!kept.known || !kept.state) return;
     gfx::Rect box = CellBox(row, column);
     box = gfx::Rect{box.left - dx, box.top - dy, box.right - dx, box.bottom - dy};
-    edge = edge.IsEmpty() ? box
-                          : gfx::Rect{std::min(edge.left, box.left), std::min(edge.top, box.top),
-                                      std::max(edge.right, box.right), std::max(edge.bottom, box.bottom)};
+    edge = gfx::Union(edge, box);
   };
   gfx::Rect left, top;
   for (int k = 1; -k * kStep + kTileOffset + m_tileWidth > 0; ++k) {

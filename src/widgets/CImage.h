@@ -25,6 +25,8 @@ class CImage : public RWCollectable {
   const gfx::Bitmap* GetBitmap() const { return m_bitmap.get(); }
   int GetError() const { return m_error; }
   std::uint32_t GetTransparentColor() const { return m_transparentColor; }
+  // The palette index transparent puts leave undrawn.
+  int GetTransparentIndex() const { return static_cast<int>(m_transparentColor & 0xFF); }
   int GetWidth() const { return m_bitmap ? m_bitmap->width : 0; }
   int GetHeight() const { return m_bitmap ? m_bitmap->height : 0; }
   bool IsRequired() const { return m_required != 0; }
@@ -36,3 +38,6 @@ class CImage : public RWCollectable {
   std::unique_ptr<gfx::Bitmap> m_bitmap;
   std::uint32_t m_transparentColor = 0;
 };
+
+// A picture with pixels to put: null, or one whose load failed, has none.
+inline bool HasPixels(const CImage* picture) { return picture && picture->GetBitmap(); }

@@ -287,11 +287,11 @@ void COptionListCtrl::Layout() {
 
 void COptionListCtrl::PutCell(gfx::Context& kit, int index, int pictureRow, int x, int y) const {
   const CImage* picture = m_pictureStrip ? m_pictureStrip : (m_pictures ? m_pictures[index] : nullptr);
-  if (!picture || !picture->GetBitmap()) return;
+  if (!HasPixels(picture)) return;
   const int column = m_pictureStrip ? (m_pictureIndexes ? m_pictureIndexes[index] : index) : 0;
   const int left = column * m_cellWidth, top = pictureRow * m_cellHeight;
   kit.PutBitmapSectionTransparent(left, top, left + m_cellWidth, top + m_cellHeight, x, y, *picture->GetBitmap(),
-                                  static_cast<int>(picture->GetTransparentColor() & 0xFF));
+                                  picture->GetTransparentIndex());
 }
 
 void COptionListCtrl::Render() {

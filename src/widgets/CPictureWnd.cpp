@@ -14,10 +14,10 @@ void CPictureWnd::DrawImageInWindow(CImage* picture, BOOL repaint) {
     gfx::Context* kit = ctx.GetKitContext();
     kit->SetColor(kit->PackColor(m_backgroundColour));
     kit->FillRect(0, 0, kit->Width(), kit->Height());
-    if (picture && picture->GetBitmap()) {
+    if (HasPixels(picture)) {
       const int x = (kit->Width() - picture->GetWidth()) / 2;
       const int y = (kit->Height() - picture->GetHeight()) / 2;
-      kit->PutBitmapTransparent(x, y, *picture->GetBitmap(), static_cast<int>(picture->GetTransparentColor() & 0xFF));
+      kit->PutBitmapTransparent(x, y, *picture->GetBitmap(), picture->GetTransparentIndex());
     }
     m_drawn = 1;
     ctx.Lock(false);
