@@ -77,6 +77,16 @@ class Drawing : public testing::Test {
     caravan->SetPath(path, costs);
     View().GetCaravans().append(caravan);
   }
+  // The cell's state byte, as the world's answers set it.
+  void SetState(CCellAddress cell, int state) {
+    cell.m_tag = static_cast<std::uint8_t>(state);
+    View().SetCellState(cell);
+  }
+  // The cell takes another terrain.
+  void ChangeTerrain(const CCellAddress& cell) {
+    const int state = View().GetCellState(cell);
+    SetState(cell, (state & ~0x0F) | (state % 9 + 1));
+  }
   // Sea off the island becomes grassland: its neighbours get shores.
   void RaiseLand() {
     const CCellAddress cell = At(2, 11);  // in the ring of ocean round the island
@@ -263,10 +273,6 @@ TEST_F(Drawing, EveryChangeTheMapShowsShowsOnTheNextRepaint) {
     ASSERT_NE(View().PlanRoutes(origins, &destination), nullptr);
     origins.clearAndDestroy();
   };
-  auto setState = [&](CCellAddress cell, int state) {
-    cell.m_tag = static_cast<std::uint8_t>(state);
-    View().SetCellState(cell);
-  };
   auto makeForeign = [&] {
     CCellAddress cell = At(3, 3);
     cell.m_tag = static_cast<std::uint8_t>(View().GetCellState(cell) | CellManager::STATE_FOREIGN);
@@ -286,9 +292,9 @@ TEST_F(Drawing, EveryChangeTheMapShowsShowsOnTheNextRepaint) {
       {"caravan", [&] { AddCaravan({At(-1, 0), At(0, 0), At(1, 0)}); }},
       {"caravan turned back", [&] { static_cast<CCaravan*>(View().GetCaravans().first())->Reverse(); }},
       {"another nation's cell", makeForeign},
-      {"cell given up", [&] { setState(At(-1, 1), View().GetCellState(At(-1, 1)) & ~CellManager::STATE_CLAIMED); }},
-      {"terrain", [&] { setState(At(4, 2), (View().GetCellState(At(4, 2)) & ~0x0F) | (View().GetCellState(At(4, 2)) % 9 + 1)); }},
-      {"no longer explored", [&] { setState(At(-3, 2), View().GetCellState(At(-3, 2)) & ~CellManager::STATE_EXPLORED); }},
+      {"cell given up", [&] { SetState(At(-1, 1), View().GetCellState(At(-1, 1)) & ~CellManager::STATE_CLAIMED); }},
+      {"terrain", [&] { ChangeTerrain(At(4, 2)); }},
+      {"no longer explored", [&] { SetState(At(-3, 2), View().GetCellState(At(-3, 2)) & ~CellManager::STATE_EXPLORED); }},
       {"land rising with its shores", [&] { RaiseLand(); }},
   };
   for (const auto& [what, change] : changes) {
@@ -405,22 +411,17 @@ TEST_F(Drawing, TerrainThatChangedOutOfSightShowsWhenTheViewComesBack) {
   components.StartWorld(View(), MapWorld(), 1);
   DressTheMap();
   const int columns = View().GetVisibleColumns();
-  auto setState = [&](CCellAddress cell, int state) {
-    cell.m_tag = static_cast<std::uint8_t>(state);
-    View().SetCellState(cell);
-  };
-  auto state = [&](const CCellAddress& cell) { return View().GetCellState(cell); };
   struct Case {
     const char* what;
     std::function<void()> change;
     int screens;  // how far the view goes
   };
   const Case cases[] = {
-      {"terrain", [&] { setState(At(4, 2), (state(At(4, 2)) & ~0x0F) | (state(At(4, 2)) % 9 + 1)); }, 1},
-      {"no longer explored", [&] { setState(At(-3, 2), state(At(-3, 2)) & ~CellManager::STATE_EXPLORED); }, 1},
-      {"explored again", [&] { setState(At(-3, 2), state(At(-3, 2)) | CellManager::STATE_EXPLORED); }, 1},
+      {"terrain", [&] { ChangeTerrain(At(4, 2)); }, 1},
+      {"no longer explored", [&] { SetState(At(-3, 2), View().GetCellState(At(-3, 2)) & ~CellManager::STATE_EXPLORED); }, 1},
+      {"explored again", [&] { SetState(At(-3, 2), View().GetCellState(At(-3, 2)) | CellManager::STATE_EXPLORED); }, 1},
       {"land rising with its shores", [&] { RaiseLand(); }, 1},
-      {"the home cell's terrain, far away", [&] { setState(At(0, 0), (state(At(0, 0)) & ~0x0F) | (state(At(0, 0)) % 9 + 1)); }, 3},
+      {"the home cell's terrain, far away", [&] { ChangeTerrain(At(0, 0)); }, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -139,12 +139,15 @@ TEST_F(DefaultWorldEconomy, EveryBudgetLineFollowsItsRule) {
 // apart, and every item people operate is a tool.
 TEST_F(DefaultWorldEconomy, BuildOffersEveryToolTheGuestsSciencesUnlock) {
   LogIn("Guest");
-  std::vector<std::string> offered, technologies;
+  const auto names = [](const RWOrdered& items) {
+    std::vector<std::string> named;
+    for (RWCollectable* item : items) named.push_back(static_cast<CDefinition*>(item)->Name());
+    return named;
+  };
   RWOrdered tools, known;
   m_nation.CopyInventedItems(tools);
-  for (RWCollectable* item : tools) offered.push_back(static_cast<CDefinition*>(item)->Name());
   m_nation.CopyInventedItemsFlagged(known);
-  for (RWCollectable* item : known) technologies.push_back(static_cast<CDefinition*>(item)->Name());
+  const std::vector<std::string> offered = names(tools), technologies = names(known);
   EXPECT_EQ(offered, (std::vector<std::string>{"Plough", "Pickaxe"}));
 
   for (const testworld::ScienceLevel& level : m_world.FindAccount("Guest")->data.sciences) {
