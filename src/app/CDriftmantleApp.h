@@ -141,7 +141,6 @@ class CDriftmantleApp : public CWinApp, public CScreenListener, public CAppPort 
   void OnCloseRequest();
   bool IsUiThread() const;
 
-
   std::unique_ptr<CGameScreen> m_gameScreen;
   CellManager* m_cellManager = nullptr;  // the framework's
   std::unique_ptr<CFileCache> m_fileCache;

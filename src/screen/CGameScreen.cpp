@@ -200,7 +200,6 @@ const char* CGameScreen::SoundName(int number) {
   return number >= 0 && number <= SOUND_COUNT ? kSoundNames[number] : nullptr;
 }
 
-
 // --- Skin ------------------------------------------------------------------------------------
 
 void CGameScreen::LoadSkin(const CComponentWiring& wiring) {

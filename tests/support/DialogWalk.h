@@ -2,8 +2,8 @@
 // The walk over every registered dialog template: a made dialog checked against its template
 // (every control there with its id and class, inside the client area, no two visible controls of
 // one group overlapping, every label's text fitting its rectangle in the dialog's font), the
-// dialog inside the pane that shows it, the
-// templates a walk left out, and a contact sheet of the dialogs drawn.
+// dialog inside the pane that shows it, the templates a walk left out, and a contact sheet of
+// the dialogs drawn.
 #include <map>
 #include <set>
 #include <string>
