@@ -5,6 +5,7 @@
 #include "model/CItemDef.h"
 #include "model/CTerrainDef.h"
 #include "panels/CCaravanDialog.h"
+#include "panels/PaneDialogs.h"
 #include "panels/PanelResource.h"
 #include "model/CScreenServices.h"
 
@@ -14,16 +15,6 @@ constexpr int kListColumns = 4;
 constexpr int kListRows = 2;
 constexpr int kListCell = 32;
 constexpr int kListStyle = OLS_STICKYSELECT | OLS_BORDER | OLS_KEEPSCROLL;
-
-// Where the static of that id lies in the panel's client coordinates.
-CRect PlaceOf(CWnd& panel, UINT id) {
-  CRect place;
-  if (CWnd* slot = panel.GetDlgItem(id)) {
-    slot->GetWindowRect(place);
-    panel.ScreenToClient(place);
-  }
-  return place;
-}
 
 }  // namespace
 
@@ -57,7 +48,7 @@ void CMoveItemsNotice::CreatePanel(CWnd* pane, CFont* font) {
   m_dialog->UpdateData(FALSE);
   const SIZE size = *COptionListCtrl::CalcSize(kListColumns, kListRows, kListCell, kListCell, kListStyle);
   for (auto [list, id] : {std::pair{&m_origin, IDC_CARAVAN_ORIGIN}, std::pair{&m_destination, IDC_CARAVAN_DESTINATION}}) {
-    const CRect place = PlaceOf(*m_dialog, id);
+    const CRect place = ControlPlace(m_dialog, id);
     list->Init(size.cx, size.cy);
     list->SetCountFont(font);
     list->SetStyleFlag(kListStyle, 1);
