@@ -41,13 +41,19 @@ function(dm_library name)
   dm_unity(${name})
 endfunction()
 
-# dm_test(<target> [DEPS libs...] [ENVIRONMENT NAME=value...])
-# One GoogleTest program from the .cpp files of the calling folder; each test case is a CTest test.
+# dm_test(<target> [WAITS] [DEPS libs...] [ENVIRONMENT NAME=value...])
+# One GoogleTest program from the .cpp files of the calling folder. Each test suite is a CTest
+# test, run in a process of its own (a process per test costs more to start and end under the
+# sanitizers than most tests take to run); a failure's output names its test within the suite.
+# WAITS marks a program whose tests mostly wait on the real clock (the whole program playing
+# against the test world): each of its tests is a CTest test of its own, labelled "waits", that
+# takes a waiting place rather than a core where CTest shares them out (scripts/test), so they run
+# beside the others.
 # Tests run in the build folder of their test directory, with the environment given.
 # DM_TEST_CXX_FLAGS are added to the compile of the program's own sources (after the build type's).
 set(DM_TEST_CXX_FLAGS "" CACHE STRING "Options added to the compile of the test programs' own sources")
 function(dm_test name)
-  cmake_parse_arguments(A "" "" "DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "WAITS" "" "DEPS;ENVIRONMENT" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name} ${srcs})
   separate_arguments(flags UNIX_COMMAND "${DM_TEST_CXX_FLAGS}")
@@ -55,11 +61,29 @@ function(dm_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
   dm_unity(${name})
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "${A_ENVIRONMENT}")
+  if(A_WAITS)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 LABELS waits RESOURCE_GROUPS waiting:1 ENVIRONMENT "${A_ENVIRONMENT}")
+    return()
+  endif()
+  # Suites are listed when CTest runs, as gtest_discover_tests lists tests (cmake/DiscoverSuites.cmake).
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  file(GENERATE OUTPUT "${include}" CONTENT
+"set(DM_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(DM_SUITES [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+set(DM_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(DM_ENVIRONMENT [==[${A_ENVIRONMENT}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/DiscoverSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
+endfunction()
+
+# dm_takes_a_core(<test>...): the tests keep a core busy while they run (see dm_test's WAITS).
+function(dm_takes_a_core)
+  set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS "cores:1")
 endfunction()
 
 # dm_link_whole(<target> <library>)
@@ -110,6 +134,7 @@ function(dm_fuzz name)
   add_executable(${name}_fuzz_driver "${support}/DriverMain.cpp")
   target_link_libraries(${name}_fuzz_driver PRIVATE ${name}_fuzz_target)
   add_test(NAME ${name}_fuzz COMMAND ${name}_fuzz_driver ${A_RUNS})
+  dm_takes_a_core(${name}_fuzz)
   if(DM_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     foreach(target ${name}_fuzz_target ${A_INSTRUMENTED})
       target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
