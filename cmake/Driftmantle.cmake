@@ -11,15 +11,15 @@ function(dm_add_subdirs dir)
   endforeach()
 endfunction()
 
-# With DM_UNITY the targets of tests/ and platform/ compile their sources in batches: each batch
-# is one translation unit, so names at file scope (also in unnamed namespaces) must differ
-# between the files of one target.
+# With DM_UNITY the targets of tests/ and platform/ compile their sources in batches, and with
+# DM_UNITY_SRC those of src/ too: each batch is one translation unit, so names at file scope (also
+# in unnamed namespaces) must differ between the files of one target.
 function(dm_unity target)
   if(NOT DM_UNITY)
     return()
   endif()
   file(RELATIVE_PATH where "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-  if(NOT where MATCHES "^(tests|platform)(/|$)")
+  if(NOT where MATCHES "^(tests|platform)(/|$)" AND NOT (DM_UNITY_SRC AND where MATCHES "^src(/|$)"))
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON)

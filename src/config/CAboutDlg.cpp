@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool kRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
+const bool kAboutRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
     IDD_ABOUTBOX, 0, 0, 217, 55, DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
     "About DMConfig",
     {

@@ -9,7 +9,7 @@
 
 namespace {
 
-const bool kRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
+const bool kConfigRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
     IDD_DMCONFIG_DIALOG, 0, 0, 185, 79,
     DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, "Driftmantle Configuration",
     {

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr const char* kChatSection = "ChatCommands";
-constexpr int kMaxScienceLevel = 255;
 
 enum ChatEffect {
   CHAT_RESOURCE_POINTS, CHAT_FOOD, CHAT_DIPLOMACY_POINTS, CHAT_SCIENCES, CHAT_NPC_PASS,  // whole words
@@ -103,7 +102,8 @@ int CWorldLink::RunChatCommand(const char* text) {
         }
       }
       for (CScienceDef* science : known) {
-        m_nation->LearnScience(science, std::min(m_nation->GetScienceLevel(science->m_id) + 5, kMaxScienceLevel), 1);
+        const int level = std::min(m_nation->GetScienceLevel(science->m_id) + 5, CNation::kMaxScienceLevel);
+        m_nation->LearnScience(science, level, 1);
       }
       break;
     }

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kMaxPayload = 255;
+constexpr int kMaxReportPayload = 255;
 constexpr double kReportChance = 0.05;
 constexpr int kLargeTradeCount = 100000;
 constexpr double kLargeTradeValue = 50000.0;
@@ -242,7 +242,7 @@ std::string CWorldLink::FormatHistoryEvent(int kind, int time, const unsigned ch
 // ---- Reports ----
 
 unsigned char* CWorldLink::BuildHistoryReport(int kind, int payloadLength, int* length) {
-  if (payloadLength < 0 || payloadLength > kMaxPayload) return nullptr;
+  if (payloadLength < 0 || payloadLength > kMaxReportPayload) return nullptr;
   const CCollectableString name = GetPlayerName();
   const int n = std::min(name.Length(), 255);
   const int total = payloadLength + n + 4;

@@ -33,7 +33,6 @@ constexpr size_t kResultHeaderBytes = 8;      // resource points and diplomacy p
 constexpr size_t kMarketEntryBytes = 15;      // order id, kind, id, quantity, price, name length
 constexpr size_t kResultEntryBytes = 11;      // the same without the order id
 constexpr int kSaleLevelMinimum = 32;         // sciences below it are not for sale
-constexpr int kMaxScienceLevel = 255;
 constexpr std::int64_t kLargestFixed = 2147483647;
 
 CStockEntry* NewEntry(CDefinition* definition, int count) {
@@ -309,9 +308,9 @@ void CWorldLink::AddGoods(CDefinition* definition, int kind, int count) {
       return;
     case GOODS_SCIENCE:
       // A science moves by levels: the nation's own level changes by the count.
-      m_nation->SetScienceLevel(definition->m_id,
-                                std::min(std::max(m_nation->GetScienceLevel(definition->m_id), 0) + count, kMaxScienceLevel),
-                                1);
+      m_nation->SetScienceLevel(
+          definition->m_id,
+          std::min(std::max(m_nation->GetScienceLevel(definition->m_id), 0) + count, CNation::kMaxScienceLevel), 1);
       return;
     default:
       return;
@@ -337,7 +336,7 @@ CDefinition* CWorldLink::FindGoods(int kind, int id) {
 
 int CWorldLink::RaiseScience(CDefinition* science, int level) {
   if (!m_nation || !science) return 0;
-  level = std::min(level, kMaxScienceLevel);
+  level = std::min(level, CNation::kMaxScienceLevel);
   const int current = std::max(m_nation->GetScienceLevel(science->m_id), 0);
   if (level <= current) return 0;
   if (current == 0) {

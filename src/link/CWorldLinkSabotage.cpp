@@ -35,7 +35,7 @@ constexpr int kSaboteurDiplomacyCost = 200;
 constexpr size_t kSabotageEntryBytes = 6;  // kind, id, count
 const char* const kJobWords[JOB_COUNT] = {"epidemics", "riots", "famine", "corruption"};
 // Categories of stolen goods by goods kind 1..5.
-const char* const kCategoryWords[] = {"item(s)", "resource(s)", "food", "science(s)", "resource point(s)"};
+const char* const kStolenGoodsWords[] = {"item(s)", "resource(s)", "food", "science(s)", "resource point(s)"};
 
 double SabotageDraw() { return plat::Rand() / static_cast<double>(plat::kRandMax); }
 
@@ -92,7 +92,7 @@ struct SabotageTexts {
     message += ".";
     std::vector<std::string> kinds;
     for (size_t i = 0; i < categories.size(); ++i) {
-      if (categories[i]) kinds.emplace_back(kCategoryWords[i]);
+      if (categories[i]) kinds.emplace_back(kStolenGoodsWords[i]);
     }
     AppendList(kinds, ticker);
   }

@@ -37,7 +37,7 @@ constexpr int kSpyResourceCost = 1000;
 constexpr int kSpyDiplomacyCost = 100;
 constexpr int kReportSeconds = 30;
 constexpr int kMaxReportLevel = 7;
-const char* const kCategoryWords[] = {"statistics", "sciences", "resources", "treasury items"};
+const char* const kReportCategoryWords[] = {"statistics", "sciences", "resources", "treasury items"};
 
 // The nation's figures in report order: statistics 2, 3, 1, 35, 13, 27, 36, 8.
 constexpr int kReportStatistics[] = {
@@ -54,7 +54,7 @@ double Draw() { return plat::Rand() / static_cast<double>(plat::kRandMax); }
 // " statistics", " sciences" ...: the category of the level as a one-element goods list.
 std::string CategoryText(int level) {
   RWOrdered words;
-  CCollectableString word(level >= 0 && level <= kMaxReportLevel ? kCategoryWords[level % 4] : "");
+  CCollectableString word(level >= 0 && level <= kMaxReportLevel ? kReportCategoryWords[level % 4] : "");
   if (level >= 0 && level <= kMaxReportLevel) words.append(&word);
   CCollectableString text;
   DescribeGoodsList(words, &text);

@@ -27,12 +27,6 @@ constexpr int kDrawOffset = 1;
 // Sections of "CellObjects".
 enum { OBJECT_CARAVAN, OBJECT_DEPOSITS, OBJECT_BATTLE, OBJECT_EPIDEMIC, OBJECT_RIOT, OBJECT_FESTIVAL };
 
-constexpr COLORREF kBlack = PALETTERGB(0, 0, 0);
-constexpr COLORREF kWhite = PALETTERGB(255, 255, 255);
-constexpr COLORREF kRed = PALETTERGB(255, 0, 0);
-constexpr COLORREF kGreen = PALETTERGB(0, 255, 0);
-constexpr COLORREF kBlue = PALETTERGB(0, 0, 255);
-constexpr COLORREF kYellow = PALETTERGB(255, 255, 0);
 constexpr COLORREF kBattleBox = PALETTERGB(128, 0, 0);
 
 // The side opposite to a side of the hexagon.

@@ -47,6 +47,15 @@ struct MapArt {
 
 class CMapCanvas {
  public:
+  // The plain palette colours of the map's outlines, marks and texts; the view uses them too
+  // where it draws on its window directly.
+  static constexpr COLORREF kBlack = PALETTERGB(0, 0, 0);
+  static constexpr COLORREF kWhite = PALETTERGB(255, 255, 255);
+  static constexpr COLORREF kRed = PALETTERGB(255, 0, 0);
+  static constexpr COLORREF kGreen = PALETTERGB(0, 255, 0);
+  static constexpr COLORREF kBlue = PALETTERGB(0, 0, 255);
+  static constexpr COLORREF kYellow = PALETTERGB(255, 255, 0);
+
   CMapCanvas();
   ~CMapCanvas();
   CMapCanvas(const CMapCanvas&) = delete;

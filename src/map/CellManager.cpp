@@ -24,17 +24,16 @@ IMPLEMENT_DYNCREATE(CellManager, CView)
 
 namespace {
 
-constexpr int kBlockSize = CCellAddress::kBlockSize;
 constexpr int kLeftColumnWidth = 150;
 
 // The middle of two positions given as block and cell: the first position's block when the
 // middle falls before the second's block, else the second's.
 void Middle(int block1, int cell1, int block2, int cell2, int& block, int& cell) {
-  const int shift = block2 == block1 ? 0 : kBlockSize;
+  const int shift = block2 == block1 ? 0 : CCellAddress::kBlockSize;
   const int m = (cell1 - shift + cell2) / 2;
   if (m < 0) {
     block = block1;
-    cell = m + kBlockSize;
+    cell = m + CCellAddress::kBlockSize;
   } else {
     block = block2;
     cell = m;

@@ -104,6 +104,7 @@ class CellManager : public CView,
   static constexpr int kOddColumnDrop = 24;
   // Tiles of 8 x 8 cells; 248 = 31 x 8, so no tile straddles two blocks.
   static constexpr int kTileSize = 8;
+  static constexpr int kBlockSize = CCellAddress::kBlockSize;
   static constexpr int kLastGlobal = CCellAddress::kWorldSize - 1;
   // The thread message that brings a redraw of the cell panes to the user-interface thread.
   static constexpr UINT WM_REDRAW_CELL = WM_USER + 2;

@@ -59,10 +59,6 @@ bool ReadAttackOrder(CWireReader& r, CAttackOrder& order, std::vector<CCellAddre
   return r.Ok();
 }
 
-bool SameCell(const CCellAddress& a, const CCellAddress& b) {
-  return a.m_a == b.m_a && a.m_b == b.m_b && a.m_c == b.m_c && a.m_d == b.m_d;
-}
-
 std::uint8_t SaturatedAdd(std::uint8_t count, int delta) {
   return static_cast<std::uint8_t>(std::clamp(count + delta, 0, 255));
 }
@@ -249,7 +245,7 @@ void CellManager::BeginCellBattle(const CCellAddress& cell, bool attacking) {
       if (attacking) {
         CLockScope lock(m_attackingLock);
         auto found = std::find_if(m_attackingCells.begin(), m_attackingCells.end(),
-                                  [&](const CCellAddress& c) { return SameCell(c, cell); });
+                                  [&](const CCellAddress& c) { return c.isEqual(&cell); });
         if (found != m_attackingCells.end()) {
           *found = cell;
         } else {
@@ -273,7 +269,7 @@ void CellManager::EndCellBattle(const CCellAddress& cell) {
   }
   {
     CLockScope lock(m_attackingLock);
-    std::erase_if(m_attackingCells, [&](const CCellAddress& c) { return SameCell(c, cell); });
+    std::erase_if(m_attackingCells, [&](const CCellAddress& c) { return c.isEqual(&cell); });
   }
   InvalidateCell(cell, FALSE);
 }
@@ -285,14 +281,14 @@ void CellManager::EndCellBattles(const RWOrdered& cells) {
 bool CellManager::IsAttackSource(const CCellAddress& cell) {
   CLockScope lock(m_attackingLock);
   return std::any_of(m_attackingCells.begin(), m_attackingCells.end(),
-                     [&](const CCellAddress& c) { return SameCell(c, cell); });
+                     [&](const CCellAddress& c) { return c.isEqual(&cell); });
 }
 
 void CellManager::AddBattleMark(const CCellAddress& cell, bool defending) {
   {
     CLockScope lock(m_battleMarksLock);
     auto found = std::find_if(m_battleMarks.begin(), m_battleMarks.end(),
-                              [&](const CCellAddress& mark) { return SameCell(mark, cell); });
+                              [&](const CCellAddress& mark) { return mark.isEqual(&cell); });
     if (defending) {
       if (found != m_battleMarks.end()) return;
       CCellAddress mark = cell;
@@ -315,7 +311,7 @@ void CellManager::DropBattleMark(const CCellAddress& cell, bool defending) {
   {
     CLockScope lock(m_battleMarksLock);
     auto found = std::find_if(m_battleMarks.begin(), m_battleMarks.end(),
-                              [&](const CCellAddress& mark) { return SameCell(mark, cell); });
+                              [&](const CCellAddress& mark) { return mark.isEqual(&cell); });
     if (found == m_battleMarks.end()) return;
     if (defending) {
       found->m_countB = 0;
@@ -335,7 +331,7 @@ void CellManager::AddBattleCasualties(const CCellAddress& cell) {
   {
     CLockScope lock(m_battleMarksLock);
     auto found = std::find_if(m_battleMarks.begin(), m_battleMarks.end(),
-                              [&](const CCellAddress& mark) { return SameCell(mark, cell); });
+                              [&](const CCellAddress& mark) { return mark.isEqual(&cell); });
     if (found == m_battleMarks.end()) return;
     found->m_amount = sim::Saturate16(std::int64_t{found->m_amount} + cell.m_amount);
   }
@@ -345,7 +341,7 @@ void CellManager::AddBattleCasualties(const CCellAddress& cell) {
 bool CellManager::FindBattleMark(const CCellAddress& cell, CCellAddress& mark) {
   CLockScope lock(m_battleMarksLock);
   auto found = std::find_if(m_battleMarks.begin(), m_battleMarks.end(),
-                            [&](const CCellAddress& m) { return SameCell(m, cell); });
+                            [&](const CCellAddress& m) { return m.isEqual(&cell); });
   if (found == m_battleMarks.end()) return false;
   mark = *found;
   return true;

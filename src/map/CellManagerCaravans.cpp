@@ -26,10 +26,6 @@ constexpr std::uint32_t kMovableItem = 2;
 
 bool IsMovable(const CItemDef* item) { return item && (item->m_flags & kMovableItem); }
 
-bool SameCell(const CCellAddress& a, const CCellAddress& b) {
-  return a.m_a == b.m_a && a.m_b == b.m_b && a.m_c == b.m_c && a.m_d == b.m_d;
-}
-
 // Copies of the road's cells, for a caravan to own.
 void CopyRoad(const RWOrdered& road, RWOrdered& copy) {
   for (RWCollectable* cell : road) {
@@ -211,7 +207,7 @@ void CellManager::MoveCaravan(CCaravan* caravan, const CCellAddress& from, const
   for (const CCellAddress* cell : {&from, &to}) {
     if (cell->m_c < 0) continue;
     InvalidateCell(*cell, FALSE);
-    if (current.m_c >= 0 && SameCell(*cell, current)) news.redrawCurrent = true;
+    if (current.m_c >= 0 && cell->isEqual(&current)) news.redrawCurrent = true;
   }
 }
 
@@ -348,7 +344,7 @@ bool CellManager::UnloadLocked(CCaravan* caravan, const CCellAddress& cell, int 
       }
       const bool toTreasury = (caravan->GetTag() == CCaravan::CARAVAN_TO_TREASURY ||
                                caravan->GetTag() == CCaravan::CARAVAN_TREASURY_MOVE) &&
-                              m_capital.m_c >= 0 && SameCell(cell, m_capital);
+                              m_capital.m_c >= 0 && cell.isEqual(&m_capital);
       const COwningList& items = caravan->Items();
       for (size_t i = 0; i < items.entries(); ++i) {
         auto* item = static_cast<CItemDef*>(items.at(i));

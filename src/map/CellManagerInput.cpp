@@ -22,13 +22,9 @@
 
 namespace {
 
-constexpr int kBlockSize = CCellAddress::kBlockSize;
 constexpr int kExploreCost = 100;
 constexpr int kReexploreCost = 50;
 constexpr int kLabelId = 100;
-constexpr COLORREF kBlack = PALETTERGB(0, 0, 0);
-constexpr COLORREF kYellow = PALETTERGB(255, 255, 0);
-constexpr COLORREF kGreen = PALETTERGB(0, 255, 0);
 
 // Command sets of the cell command pane.
 const int kMultipleOwn[] = {CellManager::CMD_ABANDON, CellManager::CMD_BUILD, CellManager::CMD_PROFESSIONS,
@@ -41,15 +37,15 @@ constexpr int kAttackingKey = 0x100;
 // A row or column part that runs past its block moves into the next block, one below 0 into
 // the block before; off the world it becomes -1 (no cell).
 void Normalise(int& block, int& cell) {
-  if (cell >= kBlockSize) {
-    if (block + cell / kBlockSize >= CCellAddress::kBlocks) {
+  if (cell >= CCellAddress::kBlockSize) {
+    if (block + cell / CCellAddress::kBlockSize >= CCellAddress::kBlocks) {
       cell = -1;
       return;
     }
-    block += cell / kBlockSize;
-    cell %= kBlockSize;
+    block += cell / CCellAddress::kBlockSize;
+    cell %= CCellAddress::kBlockSize;
   } else if (cell < 0 && block > 0) {
-    cell += kBlockSize;
+    cell += CCellAddress::kBlockSize;
     --block;
   }
 }
@@ -311,7 +307,9 @@ int CellManager::SelectCell(const CCellAddress& cell, bool exclusive) {
   {
     CLockScope draw(m_drawLock);
     if (exclusive) {
-      for (RWCollectable* entry : list) DrawCellOutlineOnWindow(window, *static_cast<const CCellAddress*>(entry), kBlack, 0);
+      for (RWCollectable* entry : list) {
+        DrawCellOutlineOnWindow(window, *static_cast<const CCellAddress*>(entry), CMapCanvas::kBlack, 0);
+      }
       list.clearAndDestroy();
     }
     const int index = FindInList(list, cell);
@@ -321,11 +319,12 @@ int CellManager::SelectCell(const CCellAddress& cell, bool exclusive) {
       last = copy;
     } else {
       std::unique_ptr<RWCollectable> removed(list.removeAt(static_cast<size_t>(index)));
-      DrawCellOutlineOnWindow(window, cell, kBlack, 0);
+      DrawCellOutlineOnWindow(window, cell, CMapCanvas::kBlack, 0);
       last = static_cast<const CCellAddress*>(list.last());
       result = 0;
     }
-    if (last) DrawCellOutlineOnWindow(window, *last, mode == MODE_NORMAL ? kYellow : kGreen, 0);
+    const COLORREF outline = mode == MODE_NORMAL ? CMapCanvas::kYellow : CMapCanvas::kGreen;
+    if (last) DrawCellOutlineOnWindow(window, *last, outline, 0);
   }
   if (mode != MODE_NORMAL) return result;
   if (!last) {

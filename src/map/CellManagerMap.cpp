@@ -16,9 +16,8 @@
 
 namespace {
 
-constexpr int kBlockSize = CCellAddress::kBlockSize;
 constexpr int kLastBlock = CCellAddress::kBlocks - 1;
-constexpr int kLastCell = kBlockSize - 1;
+constexpr int kLastCell = CCellAddress::kBlockSize - 1;
 // What each of the world's cell requests carries to the view.
 constexpr int kRequestExploreResult = NR_CELLS;
 constexpr int kRequestCellStates = NR_TILE_REQUEST;

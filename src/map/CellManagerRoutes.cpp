@@ -10,13 +10,6 @@
 #include "model/CRulesTables.h"
 #include "model/CTerrainDef.h"
 
-namespace {
-
-constexpr COLORREF kBlack = PALETTERGB(0, 0, 0);
-constexpr COLORREF kGreen = PALETTERGB(0, 255, 0);
-
-}  // namespace
-
 int CellManager::Estimate(const CCellAddress& a, const CCellAddress& b) {
   const int ax = a.GetX(), ay = a.GetY(), bx = b.GetX(), by = b.GetY();
   int dx = std::abs(ax - bx);
@@ -79,9 +72,9 @@ void CellManager::MarkRoute(const RWOrdered& road, bool show) {
   if (!GetSafeHwnd()) return;
   CLockScope draw(m_drawLock);
   CClientDC dc(this);
-  DrawCellOutlines(nullptr, &dc, road, show ? kGreen : kBlack, true);
+  DrawCellOutlines(nullptr, &dc, road, show ? CMapCanvas::kGreen : CMapCanvas::kBlack, true);
   const CCellAddress current = GetCurrentCell();
-  if (current.m_c >= 0 && current.m_d >= 0) DrawCellOutlineOnWindow(&dc, current, kGreen, 0);
+  if (current.m_c >= 0 && current.m_d >= 0) DrawCellOutlineOnWindow(&dc, current, CMapCanvas::kGreen, 0);
 }
 
 void CellManager::BuildRouteCosts(const RWOrdered& road, RWOrdered& costs) {

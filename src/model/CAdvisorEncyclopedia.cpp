@@ -15,13 +15,13 @@
 
 namespace {
 
-struct HelpTopic {
+struct HelpTopicEntry {
   const char* title;
   const char* picture;  // empty: none
   const char* text;
 };
 
-const HelpTopic kTopics[CAdvisor::kHelpTopics] = {
+const HelpTopicEntry kTopics[CAdvisor::kHelpTopics] = {
     {"Professions", "AdviceProf.gif",
      "Your people work in six professions. Farmers grow the food that feeds the nation. Miners dig scrap and "
      "other resources out of the ground. Producers convert those resources into resource points. Scientists "
@@ -78,7 +78,7 @@ const HelpTopic kTopics[CAdvisor::kHelpTopics] = {
      "See \"Population morale\"."},
 };
 
-CString Printf(const char* format, int value) {
+CString NumberText(const char* format, int value) {
   CString text;
   text.Format(format, value);
   return text;
@@ -174,7 +174,7 @@ InfoPageData* CAdvisor::BuildItemPage() {
   for (RWCollectable* member : tools) {
     auto* item = dynamic_cast<CItemDef*>(member);
     if (!item) continue;
-    CString cost = Printf("Cost RP: %d", item->m_cost);
+    CString cost = NumberText("Cost RP: %d", item->m_cost);
     int count = 0;
     const int* ids = item->m_requiredResources.Ids(count);
     const int* amounts = item->m_requiredResources.Values();
@@ -185,7 +185,7 @@ InfoPageData* CAdvisor::BuildItemPage() {
       part.Format("%s: %d", resource->Name(), amounts[i]);
       cost += ", " + part;
     }
-    CString operation = Printf("Requires %d ", item->m_operators);
+    CString operation = NumberText("Requires %d ", item->m_operators);
     const CProfessionDef* profession = m_rules ? m_rules->GetProfession(item->m_operatorProfession) : nullptr;
     if (profession) {
       operation += profession->Name();
@@ -270,7 +270,7 @@ InfoPageData* CAdvisor::BuildTechnologyPage() {
     const CString affected =
         JoinNames("The following professions are affected by this technology:  ", professions, professions.size() > 1);
     CImage* picture = m_screen ? m_screen->LoadRequiredImage(item->m_pictureName.Text(), false) : nullptr;
-    AddEntry(*page, item->Name(), picture, Printf("Startup cost of %d resource points per cycle.", item->m_cost),
+    AddEntry(*page, item->Name(), picture, NumberText("Startup cost of %d resource points per cycle.", item->m_cost),
              affected + effects.Text(), DescriptionOrNone(*item));
   }
   return page.release();
@@ -303,7 +303,7 @@ void CAdvisor::DescribeEffects(CItemDef* item, CCollectableString& out) {
     const double factor = item->GetModifierFactor(parameters[i], count);
     const double change = factor < 1.0 ? 1.0 - factor : factor - 1.0;
     text += factor < 1.0 ? "-" : "+";
-    text += Printf("%d", static_cast<int>(change * 100.0 + 0.5)) + "%";
+    text += NumberText("%d", static_cast<int>(change * 100.0 + 0.5)) + "%";
   }
   out.SetText(text + ". ");
 }

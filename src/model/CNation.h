@@ -92,6 +92,7 @@ class CNation : public CTickListener,
   static constexpr int kMaxPeople = 255;
   static constexpr int kUnsettleable = -1;
   static constexpr int kMaxSettlementCost = 32;
+  static constexpr int kMaxScienceLevel = 255;
   static constexpr int kBlockSize = CCellAddress::kBlockSize;
 
   CNation();

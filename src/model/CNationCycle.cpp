@@ -22,7 +22,6 @@ namespace {
 
 // Resource points stay within plus and minus this, the food reserve within 0 and this.
 constexpr std::int64_t kBalanceLimit = 1000000000;
-constexpr int kMaxLevel = 255;
 
 }  // namespace
 
@@ -195,9 +194,9 @@ void CNation::Research(CScienceDef& science, int effective) {
     ++science.m_cyclesCounted;
     return;
   }
-  if (level < kMaxLevel) {
+  if (level < kMaxScienceLevel) {
     const int increment = sim::Nearest(effective / (m_squareRoots[level] + 20.0));
-    if (increment > 0) SetScienceLevel(id, std::min(kMaxLevel, level + increment), 1);
+    if (increment > 0) SetScienceLevel(id, std::min(kMaxScienceLevel, level + increment), 1);
   }
   science.m_cyclesCounted = 0;
 }

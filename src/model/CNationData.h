@@ -28,6 +28,8 @@ class CNationData {
   static constexpr int kProfessions = 6;
   static constexpr int kMaxGoals = 16;
   static constexpr int kMaxId = 255;  // ids are single bytes on the wire
+  // An id of a definition that can stand in the knowledge tables (indexed by id - 1).
+  static constexpr bool ValidId(int id) { return id >= 1 && id <= kMaxId; }
 
   CNationData();
   virtual ~CNationData();

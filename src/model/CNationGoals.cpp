@@ -26,8 +26,6 @@ bool Holds(int op, int current, int target) {
   }
 }
 
-bool ValidId(int id) { return id >= 1 && id <= CNationData::kMaxId; }
-
 }  // namespace
 
 int CNation::HasGoals() {

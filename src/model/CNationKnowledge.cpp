@@ -19,8 +19,6 @@
 
 namespace {
 
-bool ValidId(int id) { return id >= 1 && id <= CNationData::kMaxId; }
-
 int BitOf(const RWBitVec& bits, int id) { return id >= 0 && bits.testBit(static_cast<size_t>(id)) ? 1 : 0; }
 
 void SetBit(RWBitVec& bits, int id) {

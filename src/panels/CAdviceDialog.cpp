@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool kRegistered = plat::ui::RegisterDialogTemplate(
+const bool kAdviceRegistered = plat::ui::RegisterDialogTemplate(
     DialogResource(IDD_ADVICE, 0, 0, 285, 136, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
                    {
                        LText("Picture", IDC_ADVICE_PICTURE, 5, 5, 32, 25),

@@ -10,19 +10,19 @@ namespace {
 // The gauges' row, under the name and owner lines.
 constexpr int kGaugeRow = 19;
 
-DialogItem Place(UINT id, int x) { return LText("", id, x, kGaugeRow, 18, 8).Not(WS_VISIBLE); }
+DialogItem GaugePlaceAtX(UINT id, int x) { return LText("", id, x, kGaugeRow, 18, 8).Not(WS_VISIBLE); }
 
-const bool kRegistered = plat::ui::RegisterDialogTemplate(
+const bool kCellInfoRegistered = plat::ui::RegisterDialogTemplate(
     DialogResource(IDD_CELL_TERRAIN, 0, 0, 97, 53, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
                    {
                        LText("", IDC_TERRAIN_NAME, 0, 0, 95, 8),
                        LText("", IDC_TERRAIN_OWNER, 0, 9, 95, 8),
                        LText("F:", IDC_STATIC, 0, kGaugeRow, 8, 8),
-                       Place(IDC_FOOD_GAUGE, 8),
+                       GaugePlaceAtX(IDC_FOOD_GAUGE, 8),
                        LText("R:", IDC_STATIC, 30, kGaugeRow, 8, 8),
-                       Place(IDC_SCRAP_GAUGE, 38),
+                       GaugePlaceAtX(IDC_SCRAP_GAUGE, 38),
                        LText("S:", IDC_STATIC, 60, kGaugeRow, 8, 8),
-                       Place(IDC_SETTLEMENT_GAUGE, 68),
+                       GaugePlaceAtX(IDC_SETTLEMENT_GAUGE, 68),
                        LText("H", IDC_TERRAIN_POPUP, 88, kGaugeRow, 9, 8).Not(WS_VISIBLE),
                        LText("", IDC_TERRAIN_TEXT, 0, 28, 95, 25),
                    }));

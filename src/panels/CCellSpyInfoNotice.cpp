@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int kColumns = 4;
-constexpr int kRows = 2;
-constexpr int kCell = 32;
+constexpr int kContentsColumns = 4;
+constexpr int kContentsRows = 2;
+constexpr int kContentsCell = 32;
 constexpr int kContentsStyle = OLS_BORDER | OLS_NOHIGHLIGHT;
 
 const char* PictureNameOf(const CDefinition* definition) {
@@ -61,7 +61,8 @@ void CCellSpyInfoNotice::CreatePanel(CWnd* pane, CFont* font) {
     slot->GetWindowRect(place);
     d.ScreenToClient(place);
   }
-  const SIZE size = *COptionListCtrl::CalcSize(kColumns, kRows, kCell, kCell, kContentsStyle);
+  const SIZE size =
+      *COptionListCtrl::CalcSize(kContentsColumns, kContentsRows, kContentsCell, kContentsCell, kContentsStyle);
   m_contents.Init(size.cx, size.cy);
   m_contents.SetStyleFlag(kContentsStyle, 1);
   m_contents.SetBorderColour(PALETTERGB(128, 128, 128));
@@ -69,8 +70,8 @@ void CCellSpyInfoNotice::CreatePanel(CWnd* pane, CFont* font) {
   if (m_contents.Create(&d)) {
     m_contents.SetWindowPos(nullptr, place.left, place.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     if (!m_values.empty()) {
-      m_contents.SetColumnItems(m_pictures.data(), kRows, kColumns, kCell, kCell, this, static_cast<int>(m_values.size()),
-                                m_values.data(), m_values.data(), this);
+      m_contents.SetColumnItems(m_pictures.data(), kContentsRows, kContentsColumns, kContentsCell, kContentsCell, this,
+                                static_cast<int>(m_values.size()), m_values.data(), m_values.data(), this);
     }
   }
 

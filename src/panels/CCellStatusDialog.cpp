@@ -6,9 +6,9 @@
 namespace {
 
 DialogItem Value(UINT id, int y) { return RText("100%", id, 55, y, 20, 8); }
-DialogItem Place(UINT id, int y) { return LText("", id, 77, y, 18, 8).Not(WS_VISIBLE); }
+DialogItem GaugePlaceAtY(UINT id, int y) { return LText("", id, 77, y, 18, 8).Not(WS_VISIBLE); }
 
-const bool kRegistered = plat::ui::RegisterDialogTemplate(
+const bool kCellStatusRegistered = plat::ui::RegisterDialogTemplate(
     DialogResource(IDD_CELL_STATUS, 0, 0, 97, 50, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
                    {
                        LText("", IDC_STATUS_TITLE, 0, 0, 95, 8),
@@ -20,10 +20,10 @@ const bool kRegistered = plat::ui::RegisterDialogTemplate(
                        Value(IDC_FOOD_PRODUCTION, 20),
                        Value(IDC_SCRAP_MINING, 30),
                        Value(IDC_PROTECTION, 40),
-                       Place(IDC_MORALE_GAUGE, 10),
-                       Place(IDC_FOOD_PRODUCTION_GAUGE, 20),
-                       Place(IDC_SCRAP_MINING_GAUGE, 30),
-                       Place(IDC_PROTECTION_GAUGE, 40),
+                       GaugePlaceAtY(IDC_MORALE_GAUGE, 10),
+                       GaugePlaceAtY(IDC_FOOD_PRODUCTION_GAUGE, 20),
+                       GaugePlaceAtY(IDC_SCRAP_MINING_GAUGE, 30),
+                       GaugePlaceAtY(IDC_PROTECTION_GAUGE, 40),
                    }));
 
 }  // namespace

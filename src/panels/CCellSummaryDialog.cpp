@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool kRegistered = plat::ui::RegisterDialogTemplate(
+const bool kCellSummaryRegistered = plat::ui::RegisterDialogTemplate(
     DialogResource(IDD_CELL_SUMMARY, 0, 0, 97, 53, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
                    {
                        LText("", IDC_SUMMARY_TITLE, 0, 0, 96, 8),

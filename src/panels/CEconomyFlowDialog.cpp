@@ -41,7 +41,7 @@ std::vector<DialogItem> EconomyItems() {
   return items;
 }
 
-const bool kRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
+const bool kEconomyFlowRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
     IDD_ECONOMY_FLOW, 0, 0, 97, 59, WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT, "", EconomyItems()));
 
 }  // namespace

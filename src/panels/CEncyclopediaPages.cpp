@@ -1,5 +1,6 @@
 #include "panels/CEncyclopediaPages.h"
 
+#include "panels/PaneDialogs.h"
 #include "panels/PanelResource.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CListBox.h"
@@ -28,16 +29,6 @@ const bool kEncyclopediaPagesRegistered =
                                                         DefPushButton("Done", IDOK, 230, 123, 40, 14),
                                                     }));
 
-// The control's place in the page's client coordinates.
-CRect PlaceOf(CWnd* page, UINT id) {
-  CRect rect;
-  if (CWnd* control = page->GetDlgItem(id)) {
-    control->GetWindowRect(rect);
-    page->ScreenToClient(rect);
-  }
-  return rect;
-}
-
 // The picture window over the slot, hidden until an entry has a picture; the slot's static
 // only gives the place.
 void LayPicture(CWnd* page, CPictureWnd& picture, UINT slot, const CRect& place) {
@@ -53,9 +44,9 @@ CInfoPage::CInfoPage() : CDMPropertyPage(IDD_INFO_PAGE) {}
 
 BOOL CInfoPage::OnInitDialog() {
   CDMPropertyPage::OnInitDialog();
-  m_pictureRect = PlaceOf(this, IDC_INFO_PICTURE);
-  m_titleRect = PlaceOf(this, IDC_INFO_TITLE);
-  m_subtitleRect = PlaceOf(this, IDC_INFO_SUBTITLE);
+  m_pictureRect = ControlPlace(this, IDC_INFO_PICTURE);
+  m_titleRect = ControlPlace(this, IDC_INFO_TITLE);
+  m_subtitleRect = ControlPlace(this, IDC_INFO_SUBTITLE);
   LayPicture(this, m_picture, IDC_INFO_PICTURE, m_pictureRect);
   return TRUE;
 }
@@ -64,8 +55,8 @@ CHelpPage::CHelpPage() : CDMPropertyPage(IDD_HELP_PAGE) {}
 
 BOOL CHelpPage::OnInitDialog() {
   CDMPropertyPage::OnInitDialog();
-  m_pictureRect = PlaceOf(this, IDC_HELP_PICTURE);
-  m_textRect = PlaceOf(this, IDC_HELP_TEXT);
+  m_pictureRect = ControlPlace(this, IDC_HELP_PICTURE);
+  m_textRect = ControlPlace(this, IDC_HELP_TEXT);
   LayPicture(this, m_picture, IDC_HELP_PICTURE, m_pictureRect);
   return TRUE;
 }

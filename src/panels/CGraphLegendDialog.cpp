@@ -28,7 +28,7 @@ std::vector<DialogItem> LegendItems() {
   return items;
 }
 
-const bool kRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
+const bool kGraphLegendRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
     IDD_GRAPH_LEGEND, 0, 0, 97, 59, WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT, "", LegendItems()));
 
 // Hover texts in the order the icons are looked for, by the icon's control.

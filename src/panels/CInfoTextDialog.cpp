@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool kRegistered = plat::ui::RegisterDialogTemplate(
+const bool kInfoTextRegistered = plat::ui::RegisterDialogTemplate(
     DialogResource(IDD_INFO_TEXT, 0, 0, 285, 75, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
                    {
                        LText("", IDC_INFO_TEXT, 0, 0, 285, 59),

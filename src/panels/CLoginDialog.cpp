@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool kRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
+const bool kLoginRegistered = plat::ui::RegisterDialogTemplate(DialogResource(
     IDD_LOGIN, 0, 0, 285, 100, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
     {
         LText("&Game name:", IDC_STATIC, 5, 0, 44, 8),

@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool kRegistered = plat::ui::RegisterDialogTemplate(
+const bool kMessageBoxRegistered = plat::ui::RegisterDialogTemplate(
     DialogResource(IDD_MESSAGE_BOX, 0, 0, 285, 70, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
                    {
                        DefPushButton("OK", IDOK, 245, 0, 40, 14),

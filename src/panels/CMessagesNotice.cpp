@@ -15,14 +15,14 @@
 namespace {
 
 constexpr int kMaxLineChars = 252;
-constexpr const char* kIndent = "    ";
+constexpr const char* kLineIndent = "    ";
 
 int IntAt(const COwningList& list, size_t i) { return static_cast<RWCollectableInt*>(list.at(i))->value(); }
 void AppendInt(COwningList& list, int value) {
   if (auto* entry = new (std::nothrow) RWCollectableInt(value)) list.append(entry);
 }
 
-const char* TextAt(const COwningList& list, size_t i) { return static_cast<CCollectableString*>(list.at(i))->Text().c_str(); }
+const char* StringAt(const COwningList& list, size_t i) { return static_cast<CCollectableString*>(list.at(i))->Text().c_str(); }
 
 }  // namespace
 
@@ -105,7 +105,7 @@ int CMessagesNotice::AddMessageLines(int id, const char* name, const char* text)
   for (int i = 0; i < lines; ++i) {
     char buffer[kMaxLineChars + 1] = {};
     const int n = m_dialog->m_wrap.GetLine(i, buffer, kMaxLineChars);
-    list.AddString((std::string(kIndent) + std::string(buffer, static_cast<size_t>(std::max(n, 0)))).c_str());
+    list.AddString((std::string(kLineIndent) + std::string(buffer, static_cast<size_t>(std::max(n, 0)))).c_str());
     AppendInt(m_lineSenders, id);
   }
   const int last = list.GetCount() - 1;
@@ -133,8 +133,8 @@ void CMessagesNotice::Refresh() {
   int lastIncoming = -1;
   for (size_t i = m_texts.entries(); i < total; ++i) {
     const int id = IntAt(ids, i);
-    const std::string name = TextAt(names, i);
-    last = AddMessageLines(id, name.c_str(), TextAt(texts, i));
+    const std::string name = StringAt(names, i);
+    last = AddMessageLines(id, name.c_str(), StringAt(texts, i));
     if (id != kOwnId && name != "News Flash") lastIncoming = last;
   }
   // A reply goes to the sender of the newest message unless someone is chosen already.

@@ -5,25 +5,16 @@
 #include "model/CItemDef.h"
 #include "model/CTerrainDef.h"
 #include "panels/CCaravanDialog.h"
+#include "panels/PaneDialogs.h"
 #include "panels/PanelResource.h"
 #include "model/CScreenServices.h"
 
 namespace {
 
-constexpr int kColumns = 4;
-constexpr int kRows = 2;
-constexpr int kCell = 32;
+constexpr int kListColumns = 4;
+constexpr int kListRows = 2;
+constexpr int kListCell = 32;
 constexpr int kListStyle = OLS_STICKYSELECT | OLS_BORDER | OLS_KEEPSCROLL;
-
-// Where the static of that id lies in the panel's client coordinates.
-CRect PlaceOf(CWnd& panel, UINT id) {
-  CRect place;
-  if (CWnd* slot = panel.GetDlgItem(id)) {
-    slot->GetWindowRect(place);
-    panel.ScreenToClient(place);
-  }
-  return place;
-}
 
 }  // namespace
 
@@ -55,9 +46,9 @@ void CMoveItemsNotice::CreatePanel(CWnd* pane, CFont* font) {
   if (!m_dialog) return;
   m_dialog->m_withOperators = 1;
   m_dialog->UpdateData(FALSE);
-  const SIZE size = *COptionListCtrl::CalcSize(kColumns, kRows, kCell, kCell, kListStyle);
+  const SIZE size = *COptionListCtrl::CalcSize(kListColumns, kListRows, kListCell, kListCell, kListStyle);
   for (auto [list, id] : {std::pair{&m_origin, IDC_CARAVAN_ORIGIN}, std::pair{&m_destination, IDC_CARAVAN_DESTINATION}}) {
-    const CRect place = PlaceOf(*m_dialog, id);
+    const CRect place = ControlPlace(m_dialog, id);
     list->Init(size.cx, size.cy);
     list->SetCountFont(font);
     list->SetStyleFlag(kListStyle, 1);
@@ -90,8 +81,8 @@ void CMoveItemsNotice::FillSide(COptionListCtrl& list, Side& side, const std::ve
   static const int kNoValues = 0;
   const int* values = side.values.empty() ? &kNoValues : side.values.data();
   if (list.m_hWnd)
-    list.SetColumnItems(side.pictures.data(), kRows, kColumns, kCell, kCell, this, static_cast<int>(side.values.size()), values,
-                        nullptr, this);
+    list.SetColumnItems(side.pictures.data(), kListRows, kListColumns, kListCell, kListCell, this,
+                        static_cast<int>(side.values.size()), values, nullptr, this);
 }
 
 void CMoveItemsNotice::RefreshLists() {

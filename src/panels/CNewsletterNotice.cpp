@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kIndent = 10;  // pixels the text stands in from its headline
-constexpr int kGap = 5;      // pixels between two items
+constexpr int kBodyIndent = 10;  // pixels the text stands in from its headline
+constexpr int kGap = 5;           // pixels between two items
 
 }  // namespace
 
@@ -66,9 +66,9 @@ void CNewsletterNotice::LayOutItems() {
     m_dialog->m_bold[k] = 1;
     y += extent.cy;
     // One line more than the text fills; a line too narrow to wrap into counts as one line.
-    const int lineWidth = width - kIndent;
+    const int lineWidth = width - kBodyIndent;
     const int height = (lineWidth > 0 ? extent.cx / lineWidth + 1 : 1) * extent.cy;
-    body->SetWindowPos(nullptr, kIndent, y, std::max(lineWidth, 0), height, SWP_NOZORDER | SWP_NOACTIVATE);
+    body->SetWindowPos(nullptr, kBodyIndent, y, std::max(lineWidth, 0), height, SWP_NOZORDER | SWP_NOACTIVATE);
     body->SetWindowText(text);
     body->ShowWindow(SW_SHOWNA);
     k += 2;

@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool kRegistered = plat::ui::RegisterDialogTemplate(
+const bool kOptionsRegistered = plat::ui::RegisterDialogTemplate(
     DialogResource(IDD_OPTIONS, 0, 0, 290, 40, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
                    {
                        AutoCheckBox("Play sound &effects", IDC_SOUND_EFFECTS, 0, 5, 190, 10),

@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool kRegistered = plat::ui::RegisterDialogTemplate(
+const bool kPagedTextRegistered = plat::ui::RegisterDialogTemplate(
     DialogResource(IDD_PAGED_TEXT, 0, 0, 285, 249, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_SETFONT, "",
                    {
                        PushButton("&<", IDC_PREVIOUS_PAGE, 0, 235, 20, 14),

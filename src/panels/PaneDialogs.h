@@ -19,5 +19,7 @@ Panel* OpenInPane(std::unique_ptr<Panel> panel, CWnd* pane) {
 // The window rectangle of the dialog's control `id` in the dialog's client coordinates; false
 // (and `out` untouched) when there is no such control.
 bool GetControlPlace(const CWnd* dialog, int id, CRect& out);
+// The same place as a value: an empty rectangle when there is no such control.
+CRect ControlPlace(const CWnd* dialog, int id);
 // Makes the gauge on the place of the dialog's control `id`.
 void CreateGaugeOver(CWnd* dialog, int id, CGauge& gauge);

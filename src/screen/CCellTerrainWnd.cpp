@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "model/CMapPort.h"
 #include "model/CNation.h"
 #include "model/CRulesTables.h"
 #include "model/CTerrainDef.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int kTerrainBits = 0x0F;
 constexpr int kLeastSettlementPercent = 10;
 
 }  // namespace
@@ -72,7 +72,7 @@ void CCellTerrainWnd::SetCell(const CCellAddress* address, CCell* record, const 
   if (valid && stored && address->isEqual(&m_address)) {
     // The same cell: a settlement scale that was missing, and who owns it, can change.
     if (!m_settleScale && EnsureSettleScale() && dialog) {
-      dialog->m_settlementGauge.SetValue(SettlementPercent(m_address.m_tag & kTerrainBits));
+      dialog->m_settlementGauge.SetValue(SettlementPercent(m_address.m_tag & CMapPort::STATE_TERRAIN));
     }
     if (dialog && dialog->m_ownerLine != owner) {
       dialog->m_ownerLine = owner;
@@ -84,7 +84,7 @@ void CCellTerrainWnd::SetCell(const CCellAddress* address, CCell* record, const 
   CString nameLine = "No cell selected", description;
   if (valid) {
     EnsureSettleScale();
-    const int terrainId = address->m_tag & kTerrainBits;
+    const int terrainId = address->m_tag & CMapPort::STATE_TERRAIN;
     CTerrainDef* terrain = m_rules ? m_rules->GetTerrain(terrainId) : nullptr;
     if (!terrain) {
       WriteLog("No terrain entry for cell %s", address->Format().c_str());
