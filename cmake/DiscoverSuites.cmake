@@ -1,7 +1,8 @@
 # Run by CTest before the tests of one program (dm_test): lists the program's test suites again
-# when the program is newer than the list, and registers each suite as a test that runs only its
-# own tests. Set by the includer: DM_PROGRAM, DM_SUITES (the list written here),
-# DM_WORKING_DIRECTORY and DM_ENVIRONMENT.
+# when the program, the includer (its settings) or this script is newer than the list, and
+# registers each suite as a test that runs only its own tests. Set by the includer: DM_PROGRAM,
+# DM_INCLUDER (its own file), DM_SUITES (the list written here), DM_WORKING_DIRECTORY and
+# DM_ENVIRONMENT.
 if(NOT EXISTS "${DM_PROGRAM}")
   # As gtest_discover_tests does: a test that fails, rather than a silently shorter run.
   get_filename_component(program "${DM_PROGRAM}" NAME)
@@ -9,7 +10,8 @@ if(NOT EXISTS "${DM_PROGRAM}")
   return()
 endif()
 
-if(NOT EXISTS "${DM_SUITES}" OR "${DM_PROGRAM}" IS_NEWER_THAN "${DM_SUITES}")
+if(NOT EXISTS "${DM_SUITES}" OR "${DM_PROGRAM}" IS_NEWER_THAN "${DM_SUITES}"
+   OR "${DM_INCLUDER}" IS_NEWER_THAN "${DM_SUITES}" OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${DM_SUITES}")
   execute_process(
     COMMAND "${DM_PROGRAM}" --gtest_list_tests
     WORKING_DIRECTORY "${DM_WORKING_DIRECTORY}"

@@ -73,6 +73,7 @@ function(dm_test name)
   set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
   file(GENERATE OUTPUT "${include}" CONTENT
 "set(DM_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(DM_INCLUDER [==[${include}]==])
 set(DM_SUITES [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
 set(DM_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(DM_ENVIRONMENT [==[${A_ENVIRONMENT}]==])
